@@ -1,0 +1,98 @@
+#include "engine/anim/Routine.h"
+
+#include <algorithm>
+
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+namespace {
+constexpr float kTimeEpsilon = 1e-4f;
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = other.handle_;
+    other.handle_ = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+RoutineSystem::~RoutineSystem() {
+  for (auto& e : entries_)
+    if (e.handle) e.handle.destroy();
+}
+
+void RoutineSystem::Start(Component* owner, Routine routine) {
+  auto h = routine.Release();
+  if (!h || !owner) {
+    if (h) h.destroy();
+    return;
+  }
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  // Started while routines run: its first wait counts from the next step.
+  entries_.push_back({h, Ref<Component>(owner), stepping_ ? stepCount_ : 0});
+}
+
+void RoutineSystem::Finish(Entry& e) {
+  if (e.handle) e.handle.destroy();
+  e.handle = {};
+}
+
+void RoutineSystem::Step(float dt) {
+  ++stepCount_;
+  stepping_ = true;
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!entries_[i].handle) continue;
+    if (entries_[i].bornInStep == stepCount_) continue;
+    if (!entries_[i].owner) {
+      Finish(entries_[i]);
+      continue;
+    }
+    auto h = entries_[i].handle;
+    auto& p = h.promise();
+    if (p.waitFrame) {
+      p.waitFrame = false;
+    } else {
+      p.waitSeconds -= dt;
+      if (p.waitSeconds > kTimeEpsilon) continue;
+    }
+    // Resuming may start other routines (entries_ may grow): use the index afterwards.
+    h.resume();
+    if (h.done()) Finish(entries_[i]);
+  }
+  stepping_ = false;
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle; }),
+                 entries_.end());
+}
+
+void RoutineSystem::StopAllOf(const Component* owner) {
+  for (auto& e : entries_)
+    if (e.handle && e.owner.Get() == owner) {
+      if (stepping_) {
+        // Destroying a frame that is running would be fatal; a running routine stops
+        // itself by returning, so here only the others are destroyed.
+        if (!e.handle.done()) e.owner.Reset();
+      } else {
+        Finish(e);
+      }
+    }
+}
+
+size_t RoutineSystem::ActiveCount() const {
+  size_t n = 0;
+  for (auto& e : entries_) n += (e.handle && e.owner) ? 1 : 0;
+  return n;
+}
+
+}  // namespace eng

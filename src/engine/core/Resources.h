@@ -1,0 +1,21 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::Resources {
+
+// Folders searched in order for a resource path ("Prefabs/Glass", "Cfg/levelCfg").
+void SetRoots(std::vector<std::string> roots);
+const std::vector<std::string>& Roots();
+// The default roots: the build's generated resources, then the source tree's.
+std::vector<std::string> DefaultRoots();
+
+// The file for a path with the first extension that exists, in the first root that has
+// it; empty when none does. Paths with ".." or a leading "/" are refused.
+std::string FindFile(std::string_view path, std::initializer_list<std::string_view> extensions);
+// A text resource (.json or .txt); false when absent or unreadable.
+bool LoadText(std::string_view path, std::string& out);
+
+}  // namespace eng::Resources

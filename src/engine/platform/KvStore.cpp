@@ -1,0 +1,296 @@
+#include "engine/platform/KvStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+// Resets a cached statement when the call that used it ends, on every path,
+// so the next call starts clean and no read transaction stays open.
+class StatementScope {
+ public:
+  explicit StatementScope(sqlite3_stmt* statement) : stmt(statement) {}
+  ~StatementScope() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  StatementScope(const StatementScope&) = delete;
+  StatementScope& operator=(const StatementScope&) = delete;
+
+ private:
+  sqlite3_stmt* stmt;
+};
+
+int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+  // The bound text stays alive until the statement is reset by its scope.
+  return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool IsPlainIdentifier(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KvStore::KvStore(OpenTag, std::string filePath, sqlite3* handle) : path(std::move(filePath)), db(handle) {}
+
+KvStore::~KvStore() {
+  sqlite3_finalize(selectStmt);
+  sqlite3_finalize(upsertStmt);
+  sqlite3_finalize(deleteStmt);
+  sqlite3_finalize(deleteAllStmt);
+  sqlite3_close_v2(db);
+}
+
+std::unique_ptr<KvStore> KvStore::Open(const std::string& filePath, std::string& error) {
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(filePath.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  // SQLite hands back a handle even when opening failed; the store owns it
+  // from here so that every path closes it.
+  auto store = std::make_unique<KvStore>(OpenTag{}, filePath, handle);
+  if (rc != SQLITE_OK || handle == nullptr) {
+    error = "cannot open key-value store " + Quoted(filePath) + ": " +
+            (handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    return nullptr;
+  }
+  if (!store->Configure(error) || !store->Prepare(error)) return nullptr;
+  return store;
+}
+
+bool KvStore::Configure(std::string& error) {
+  auto fail = [&](const std::string& what) {
+    error = "cannot open key-value store " + Quoted(path) + ": " + what + ": " + sqlite3_errmsg(db);
+    return false;
+  };
+  sqlite3_extended_result_codes(db, 1);
+  // Another process (a second game instance, a test) may hold the write lock
+  // for a moment; wait briefly instead of failing the write.
+  sqlite3_busy_timeout(db, 2000);
+
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    error = "cannot open key-value store " + Quoted(path) + ": the file is read-only";
+    return false;
+  }
+
+  // The layout is checked before anything is changed in the file. This first
+  // query is also what reads the file, so a file that is not a database is
+  // reported here. A prefs table with another layout would convert values to
+  // its column's type: refuse it rather than damage what it holds.
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return fail("cannot read the file");
+  }
+  std::string layout;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* name = sqlite3_column_text(stmt, 0);
+    const unsigned char* type = sqlite3_column_text(stmt, 1);
+    if (!layout.empty()) layout += ", ";
+    if (name != nullptr) layout += reinterpret_cast<const char*>(name);
+    if (type != nullptr && *type != '\0') {
+      layout += ' ';
+      layout += reinterpret_cast<const char*>(type);
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return fail("cannot read the file");
+  if (!layout.empty() && layout != "key TEXT, value") {
+    error = "cannot open key-value store " + Quoted(path) + ": table prefs has the columns (" + layout +
+            "), expected (key TEXT, value)";
+    return false;
+  }
+
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return fail("cannot set the WAL journal");
+  }
+  std::string mode;
+  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text != nullptr) mode = reinterpret_cast<const char*>(text);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW) return fail("cannot set the WAL journal");
+  if (mode != "wal") {
+    error = "cannot open key-value store " + Quoted(path) + ": the WAL journal was refused (journal mode is " +
+            Quoted(mode) + ")";
+    return false;
+  }
+
+  // FULL syncs the journal on every commit, which in WAL mode is what makes a
+  // finished set survive a power loss (NORMAL may roll the last one back).
+  // fullfsync only matters on macOS, where a plain fsync leaves data in the
+  // drive's cache.
+  const char* setup =
+      "PRAGMA synchronous=FULL;"
+      "PRAGMA fullfsync=ON;"
+      "PRAGMA checkpoint_fullfsync=ON;"
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);";
+  if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot create table prefs");
+  return true;
+}
+
+bool KvStore::Prepare(std::string& error) {
+  struct Entry {
+    sqlite3_stmt** slot;
+    const char* sql;
+  };
+  const Entry entries[] = {
+      {&selectStmt, "SELECT value FROM prefs WHERE key = ?1"},
+      {&upsertStmt, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&deleteStmt, "DELETE FROM prefs WHERE key = ?1"},
+      {&deleteAllStmt, "DELETE FROM prefs"},
+  };
+  for (const Entry& entry : entries) {
+    if (sqlite3_prepare_v3(db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.slot, nullptr) != SQLITE_OK) {
+      error = "cannot open key-value store " + Quoted(path) + ": cannot prepare \"" + entry.sql +
+              "\": " + sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  return true;
+}
+
+const std::string& KvStore::Path() const { return path; }
+
+bool KvStore::FindValue(const std::string& key) const {
+  int rc = BindText(selectStmt, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(selectStmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    Log::Error("KvStore: cannot read key " + Quoted(key) + " from " + Quoted(path) + ": " + sqlite3_errmsg(db));
+  }
+  return false;
+}
+
+bool KvStore::HasKey(const std::string& key) const {
+  StatementScope scope(selectStmt);
+  return FindValue(key);
+}
+
+int32_t KvStore::GetInt(const std::string& key, int32_t def) const {
+  StatementScope scope(selectStmt);
+  if (!FindValue(key) || sqlite3_column_type(selectStmt, 0) != SQLITE_INTEGER) return def;
+  sqlite3_int64 value = sqlite3_column_int64(selectStmt, 0);
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    Log::Warning("KvStore: key " + Quoted(key) + " in " + Quoted(path) + " holds " + std::to_string(value) +
+                 ", outside the 32-bit range; reading the default");
+    return def;
+  }
+  return static_cast<int32_t>(value);
+}
+
+float KvStore::GetFloat(const std::string& key, float def) const {
+  StatementScope scope(selectStmt);
+  if (!FindValue(key) || sqlite3_column_type(selectStmt, 0) != SQLITE_FLOAT) return def;
+  double value = sqlite3_column_double(selectStmt, 0);
+  if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    Log::Warning("KvStore: key " + Quoted(key) + " in " + Quoted(path) + " holds " + std::to_string(value) +
+                 ", outside the float range; reading the default");
+    return def;
+  }
+  return static_cast<float>(value);
+}
+
+std::string KvStore::GetString(const std::string& key, const std::string& def) const {
+  StatementScope scope(selectStmt);
+  if (!FindValue(key) || sqlite3_column_type(selectStmt, 0) != SQLITE_TEXT) return def;
+  // Read the bytes with their length: a stored text may hold any byte.
+  const unsigned char* text = sqlite3_column_text(selectStmt, 0);
+  int size = sqlite3_column_bytes(selectStmt, 0);
+  if (text == nullptr) return std::string();
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+}
+
+bool KvStore::RunWrite(sqlite3_stmt* stmt, const char* what, const std::string& key) {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(std::string("KvStore: cannot ") + what + " key " + Quoted(key) + " in " + Quoted(path) + ": " +
+             sqlite3_errmsg(db));
+  return false;
+}
+
+bool KvStore::SetInt(const std::string& key, int32_t value) {
+  StatementScope scope(upsertStmt);
+  if (BindText(upsertStmt, 1, key) != SQLITE_OK || sqlite3_bind_int64(upsertStmt, 2, value) != SQLITE_OK) {
+    Log::Error("KvStore: cannot bind key " + Quoted(key) + " in " + Quoted(path) + ": " + sqlite3_errmsg(db));
+    return false;
+  }
+  return RunWrite(upsertStmt, "write", key);
+}
+
+bool KvStore::SetFloat(const std::string& key, float value) {
+  // SQLite stores NaN as NULL, which would read back as a missing key.
+  if (std::isnan(value)) {
+    Log::Error("KvStore: cannot write key " + Quoted(key) + " in " + Quoted(path) + ": the value is NaN");
+    return false;
+  }
+  StatementScope scope(upsertStmt);
+  if (BindText(upsertStmt, 1, key) != SQLITE_OK ||
+      sqlite3_bind_double(upsertStmt, 2, static_cast<double>(value)) != SQLITE_OK) {
+    Log::Error("KvStore: cannot bind key " + Quoted(key) + " in " + Quoted(path) + ": " + sqlite3_errmsg(db));
+    return false;
+  }
+  return RunWrite(upsertStmt, "write", key);
+}
+
+bool KvStore::SetString(const std::string& key, const std::string& value) {
+  StatementScope scope(upsertStmt);
+  if (BindText(upsertStmt, 1, key) != SQLITE_OK || BindText(upsertStmt, 2, value) != SQLITE_OK) {
+    Log::Error("KvStore: cannot bind key " + Quoted(key) + " in " + Quoted(path) + ": " + sqlite3_errmsg(db));
+    return false;
+  }
+  return RunWrite(upsertStmt, "write", key);
+}
+
+void KvStore::DeleteKey(const std::string& key) {
+  StatementScope scope(deleteStmt);
+  if (BindText(deleteStmt, 1, key) != SQLITE_OK) {
+    Log::Error("KvStore: cannot bind key " + Quoted(key) + " in " + Quoted(path) + ": " + sqlite3_errmsg(db));
+    return;
+  }
+  RunWrite(deleteStmt, "delete", key);
+}
+
+void KvStore::DeleteAll() {
+  StatementScope scope(deleteAllStmt);
+  if (sqlite3_step(deleteAllStmt) != SQLITE_DONE) {
+    Log::Error("KvStore: cannot delete all keys in " + Quoted(path) + ": " + sqlite3_errmsg(db));
+  }
+}
+
+std::string KvStore::QueryPragma(const std::string& name) const {
+  if (!IsPlainIdentifier(name)) return std::string();
+  std::string sql = "PRAGMA " + name;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return std::string();
+  }
+  std::string value;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text != nullptr) value = reinterpret_cast<const char*>(text);
+  }
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+// Text, 32-bit integer and float values under text keys, in one SQLite file:
+// table prefs(key TEXT PRIMARY KEY NOT NULL, value), each value kept in its
+// own SQLite type (INTEGER, REAL, TEXT). Every set is its own transaction in a
+// WAL journal with synchronous=FULL, so once it returns it survives a crash or
+// a power loss. Reading a key stored with another type gives the default.
+class KvStore {
+ public:
+  // Opens or creates the file. Failure returns nullptr and puts the path and
+  // SQLite's message in `error`.
+  static std::unique_ptr<KvStore> Open(const std::string& filePath, std::string& error);
+  ~KvStore();
+  KvStore(const KvStore&) = delete;
+  KvStore& operator=(const KvStore&) = delete;
+
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.0f) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+
+  // Each returns false, with a logged error, when the write failed.
+  bool SetInt(const std::string& key, int32_t value);
+  bool SetFloat(const std::string& key, float value);
+  bool SetString(const std::string& key, const std::string& value);
+
+  const std::string& Path() const;
+
+  // The value of a PRAGMA on this store's own connection ("journal_mode",
+  // "synchronous"), as text; "" when the name is not a plain identifier or the
+  // query failed. For diagnostics and tests.
+  std::string QueryPragma(const std::string& name) const;
+
+ private:
+  // Only Open makes a store; the tag keeps the constructor usable by make_unique.
+  struct OpenTag {
+    explicit OpenTag() = default;
+  };
+
+ public:
+  KvStore(OpenTag, std::string filePath, sqlite3* handle);
+
+ private:
+  bool Configure(std::string& error);
+  bool Prepare(std::string& error);
+  // Runs a bound write statement to its end; logs and returns false on failure.
+  bool RunWrite(sqlite3_stmt* stmt, const char* what, const std::string& key);
+  // Binds `key` to the read statement and steps it; true when a row is ready.
+  // The caller resets the statement.
+  bool FindValue(const std::string& key) const;
+
+  std::string path;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* selectStmt = nullptr;
+  sqlite3_stmt* upsertStmt = nullptr;
+  sqlite3_stmt* deleteStmt = nullptr;
+  sqlite3_stmt* deleteAllStmt = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#pragma once
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/Object.h"
+
+namespace eng {
+
+class Node;
+class Routine;
+
+// Behaviour attached to a node. The hooks run in the frame order of the scene:
+// created (Awake) when attached, first frame (Start) before the first every-frame hook
+// (on the next frame when attached during a frame), every frame (Update) while the node
+// is shown in the tree, destroyed (OnDestroy) at the end of the frame it was destroyed in,
+// and application quit (OnApplicationQuit).
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  Node* GetNode() const { return node_; }
+  // The registered type name ("Glass", "Image"); what templates and `dump` call it.
+  virtual std::string_view TypeName() const = 0;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update(float /*dt*/) {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  // Main state shown by the automation `dump`.
+  virtual void Dump(nlohmann::json& /*out*/) const {}
+
+  bool IsStarted() const { return started_; }
+  bool enabled = true;
+
+  // Timed routines belong to the component that starts them and end with it.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+ private:
+  friend class Node;
+  friend class Scene;
+  Node* node_ = nullptr;
+  bool started_ = false;
+  bool awoken_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,161 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/anim/Routine.h"
+#include "engine/anim/Tween.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+namespace {
+Scene* g_current = nullptr;
+}
+
+Scene* Scene::Current() { return g_current; }
+void Scene::SetCurrent(Scene* scene) { g_current = scene; }
+
+Scene::Scene()
+    : root_(std::make_unique<Node>("Scene")),
+      tweens_(std::make_unique<TweenSystem>()),
+      routines_(std::make_unique<RoutineSystem>()) {
+  root_->scene_ = this;
+  components_.reserve(256);
+  pendingStart_.reserve(256);
+  startSnapshot_.reserve(256);
+}
+
+Scene::~Scene() {
+  // Routines and tweens hold handles into the tree; end them before the tree goes.
+  routines_.reset();
+  tweens_.reset();
+  root_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+void Scene::OnComponentAttached(Component* component) {
+  components_.push_back(Ref<Component>(component));
+  pendingStart_.push_back(Ref<Component>(component));
+}
+
+void Scene::RunCreated(Component* component) {
+  if (component->awoken_) return;
+  component->awoken_ = true;
+  component->Awake();
+}
+
+void Scene::Destroy(Node* node) {
+  if (!node || node->destroying_ || node == root_.get()) return;
+  node->destroying_ = true;
+  destroyNodes_.push_back(Ref<Node>(node));
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->destroying_) return;
+  component->destroying_ = true;
+  destroyComponents_.push_back(Ref<Component>(component));
+}
+
+void Scene::Frame(float dt) {
+  clock_.Advance(dt);
+  RunFirstFrameHooks();
+  RunEveryFrameHooks(clock_.deltaTime);
+  routines_->Step(clock_.deltaTime);
+  tweens_->Step(clock_.deltaTime);
+  FlushDestroyed();
+}
+
+// A component gets its first-frame hook once its node is shown in the tree. Components
+// attached while the hooks run wait for the next frame.
+void Scene::RunFirstFrameHooks() {
+  if (pendingStart_.empty()) return;
+  startSnapshot_.swap(pendingStart_);
+  pendingStart_.clear();
+  for (auto& ref : startSnapshot_) {
+    Component* c = ref.Get();
+    if (!c || c->started_) continue;
+    if (c->destroying_ || !c->node_->ActiveInHierarchy()) {
+      if (!c->destroying_) pendingStart_.push_back(ref);
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  startSnapshot_.clear();
+}
+
+void Scene::RunEveryFrameHooks(float dt) {
+  // Components added during the loop are appended after `count` and wait a frame.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i].Get();
+    if (!c) {
+      ++deadComponents_;
+      continue;
+    }
+    if (!c->started_ || !c->enabled || c->destroying_ || !c->node_->ActiveInHierarchy()) continue;
+    c->Update(dt);
+  }
+}
+
+void Scene::RunDestroyHooks(Node* node) {
+  for (auto& c : node->components_) {
+    if (!c->awoken_) continue;
+    c->OnDestroy();
+  }
+  for (auto& ch : node->children_) RunDestroyHooks(ch.get());
+}
+
+void Scene::DestroyNow(Node* node) {
+  RunDestroyHooks(node);
+  std::unique_ptr<Node> owned = node->parent_ ? node->parent_->DetachChild(node) : nullptr;
+  // Freed here: the life cells clear, so every handle to the subtree reads as none and
+  // the tweens and routines bound to it end on their next step.
+}
+
+void Scene::FlushDestroyed() {
+  // Destroy hooks may destroy more; keep flushing until the queues are empty.
+  while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroyComponents_);
+    for (auto& ref : comps) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      Node* owner = c->node_;
+      if (c->awoken_) c->OnDestroy();
+      auto& list = owner->components_;
+      auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+      if (it != list.end()) list.erase(it);
+    }
+    std::vector<Ref<Node>> nodes;
+    nodes.swap(destroyNodes_);
+    for (auto& ref : nodes)
+      if (Node* n = ref.Get()) DestroyNow(n);
+  }
+  if (deadComponents_ > 64) CompactComponents();
+}
+
+void Scene::CompactComponents() {
+  components_.erase(std::remove_if(components_.begin(), components_.end(), [](auto& r) { return !r; }),
+                    components_.end());
+  deadComponents_ = 0;
+}
+
+void Scene::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (Component* c = components_[i].Get()) c->OnApplicationQuit();
+}
+
+Vec2 Scene::WorldToScreen(Vec2 world) const {
+  return {screen_.width * 0.5f + world.x * screen_.canvasScale, screen_.height * 0.5f - world.y * screen_.canvasScale};
+}
+
+Vec2 Scene::ScreenToWorld(Vec2 screen) const {
+  const float s = screen_.canvasScale > 0 ? screen_.canvasScale : 1.0f;
+  return {(screen.x - screen_.width * 0.5f) / s, (screen_.height * 0.5f - screen.y) / s};
+}
+
+}  // namespace eng

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include "TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/platform/KvStore.h"
+
+namespace eng {
+namespace {
+
+// A second connection, independent of the store, to see what is really in the file.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "raw open failed: " << sqlite3_errmsg(db);
+    }
+  }
+  ~RawDb() { sqlite3_close_v2(db); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  // First column of the first row as text; nullopt when there is no row.
+  std::optional<std::string> Query(const std::string& sql, const std::optional<std::string>& key = std::nullopt) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "raw prepare failed for " << sql << ": " << sqlite3_errmsg(db);
+      return std::nullopt;
+    }
+    if (key) sqlite3_bind_text64(stmt, 1, key->data(), key->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    std::optional<std::string> out;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      out = text != nullptr ? std::string(reinterpret_cast<const char*>(text),
+                                          static_cast<size_t>(sqlite3_column_bytes(stmt, 0)))
+                            : std::string("<null>");
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  }
+
+  void Exec(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      ADD_FAILURE() << "raw exec failed for " << sql << ": " << (message != nullptr ? message : "");
+    }
+    sqlite3_free(message);
+  }
+
+  std::optional<std::string> TypeOf(const std::string& key) {
+    return Query("SELECT typeof(value) FROM prefs WHERE key = ?1", key);
+  }
+
+ private:
+  sqlite3* db = nullptr;
+};
+
+class KvStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetStderrEnabled(false);
+    path = dir.File("prefs.db");
+    store = Open();
+    ASSERT_NE(store, nullptr);
+  }
+  void TearDown() override { Log::SetStderrEnabled(true); }
+
+  std::unique_ptr<KvStore> Open() {
+    std::string error;
+    auto opened = KvStore::Open(path, error);
+    EXPECT_NE(opened, nullptr) << error;
+    EXPECT_EQ(error, "");
+    return opened;
+  }
+
+  void Reopen() {
+    store.reset();
+    store = Open();
+    ASSERT_NE(store, nullptr);
+  }
+
+  test::TempDir dir;
+  std::string path;
+  std::unique_ptr<KvStore> store;
+};
+
+TEST_F(KvStoreTest, EachValueKeepsItsOwnSqliteType) {
+  ASSERT_TRUE(store->SetInt("coins", 1234));
+  ASSERT_TRUE(store->SetFloat("setting_music_volume", 0.25f));
+  ASSERT_TRUE(store->SetString("player_data", "{\"level\":3}"));
+  // A text that looks like a number must stay text.
+  ASSERT_TRUE(store->SetString("numeric_text", "42"));
+
+  RawDb raw(path);
+  EXPECT_EQ(raw.TypeOf("coins"), "integer");
+  EXPECT_EQ(raw.TypeOf("setting_music_volume"), "real");
+  EXPECT_EQ(raw.TypeOf("player_data"), "text");
+  EXPECT_EQ(raw.TypeOf("numeric_text"), "text");
+  EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'coins'"), "1234");
+  EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'setting_music_volume'"), "0.25");
+}
+
+TEST_F(KvStoreTest, OverwritingWithAnotherTypeReplacesTheType) {
+  ASSERT_TRUE(store->SetInt("k", 7));
+  ASSERT_TRUE(store->SetString("k", "seven"));
+  EXPECT_EQ(store->GetInt("k", -1), -1);
+  EXPECT_EQ(store->GetString("k"), "seven");
+  EXPECT_EQ(RawDb(path).TypeOf("k"), "text");
+  EXPECT_EQ(RawDb(path).Query("SELECT count(*) FROM prefs"), "1");
+}
+
+TEST_F(KvStoreTest, ValuesRoundTripExactly) {
+  const int32_t ints[] = {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+  for (int32_t value : ints) {
+    ASSERT_TRUE(store->SetInt("i", value));
+    EXPECT_EQ(store->GetInt("i", 99), value);
+  }
+  const float floats[] = {0.0f,
+                          0.1f,
+                          -3.75f,
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::infinity()};
+  for (float value : floats) {
+    ASSERT_TRUE(store->SetFloat("f", value));
+    EXPECT_EQ(store->GetFloat("f", 99.0f), value);
+  }
+}
+
+TEST_F(KvStoreTest, TextWithQuotesAndUnicodeIsStoredAsIs) {
+  const std::string texts[] = {
+      "",
+      "it's \"quoted\" and 'single'",
+      "'); DROP TABLE prefs; --",
+      "\u6c34\u676f \u2615 caf\u00e9 \U0001F964",
+      "line one\nline two\ttab\\backslash",
+      std::string(100000, 'x'),
+  };
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(store->SetString(text, text)) << text.substr(0, 40);
+  }
+  Reopen();
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(store->HasKey(text)) << text.substr(0, 40);
+    EXPECT_EQ(store->GetString(text, "<default>"), text) << text.substr(0, 40);
+  }
+  EXPECT_EQ(RawDb(path).Query("SELECT count(*) FROM prefs"), std::to_string(std::size(texts)));
+}
+
+TEST_F(KvStoreTest, EmptyKeyIsAnOrdinaryKey) {
+  EXPECT_FALSE(store->HasKey(""));
+  ASSERT_TRUE(store->SetInt("", 1700000000));
+  EXPECT_TRUE(store->HasKey(""));
+  EXPECT_FALSE(store->HasKey(" "));
+  EXPECT_EQ(store->GetInt(""), 1700000000);
+
+  RawDb raw(path);
+  EXPECT_EQ(raw.Query("SELECT typeof(key) FROM prefs"), "text");
+  EXPECT_EQ(raw.TypeOf(""), "integer");
+
+  store->DeleteKey("");
+  EXPECT_FALSE(store->HasKey(""));
+}
+
+TEST_F(KvStoreTest, KeyOfAnotherTypeReadsAsDefault) {
+  ASSERT_TRUE(store->SetInt("int", 5));
+  ASSERT_TRUE(store->SetFloat("float", 1.5f));
+  ASSERT_TRUE(store->SetString("text", "5"));
+
+  struct Case {
+    const char* key;
+    int32_t expectInt;
+    float expectFloat;
+    const char* expectText;
+  };
+  // Only the getter of the stored type sees the value; the others give the default.
+  const Case cases[] = {
+      {"int", 5, -1.0f, "<def>"},
+      {"float", -1, 1.5f, "<def>"},
+      {"text", -1, -1.0f, "5"},
+      {"missing", -1, -1.0f, "<def>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store->GetInt(c.key, -1), c.expectInt);
+    EXPECT_EQ(store->GetFloat(c.key, -1.0f), c.expectFloat);
+    EXPECT_EQ(store->GetString(c.key, "<def>"), c.expectText);
+  }
+}
+
+TEST_F(KvStoreTest, ForeignValuesOutsideTheRangeReadAsDefaultWithAWarning) {
+  store.reset();
+  {
+    RawDb raw(path);
+    raw.Exec("INSERT INTO prefs(key, value) VALUES('big', 1099511627776), ('huge', 1e300), ('blob', x'00ff'), "
+             "('null', NULL)");
+  }
+  Reopen();
+  LogCapture capture;
+  EXPECT_EQ(store->GetInt("big", 3), 3);
+  EXPECT_EQ(store->GetFloat("huge", 2.0f), 2.0f);
+  EXPECT_EQ(store->GetString("blob", "d"), "d");
+  EXPECT_EQ(store->GetInt("null", 4), 4);
+  EXPECT_TRUE(store->HasKey("null"));
+  EXPECT_TRUE(capture.ContainsSubstring("\"big\""));
+  EXPECT_TRUE(capture.ContainsSubstring("\"huge\""));
+}
+
+TEST_F(KvStoreTest, ValuesSurviveCloseAndReopen) {
+  ASSERT_TRUE(store->SetInt("add_glass", 1));
+  ASSERT_TRUE(store->SetFloat("setting_sound_volume", 0.5f));
+  ASSERT_TRUE(store->SetString("player_data", "{}"));
+  Reopen();
+  EXPECT_EQ(store->GetInt("add_glass"), 1);
+  EXPECT_EQ(store->GetFloat("setting_sound_volume"), 0.5f);
+  EXPECT_EQ(store->GetString("player_data"), "{}");
+}
+
+// A set must be on disk when it returns: a process that dies right after,
+// without closing the store or checkpointing the journal, loses nothing.
+TEST_F(KvStoreTest, SetSurvivesAProcessKilledWithoutClosing) {
+  store.reset();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    auto childStore = KvStore::Open(path, error);
+    bool ok = childStore != nullptr && childStore->SetString("player_data", "{\"coins\":10}") &&
+              childStore->SetInt("add_glass", 1);
+    // _exit skips every destructor, as a crash would.
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  Reopen();
+  EXPECT_EQ(store->GetString("player_data"), "{\"coins\":10}");
+  EXPECT_EQ(store->GetInt("add_glass"), 1);
+}
+
+TEST_F(KvStoreTest, DeleteKeyRemovesOnlyThatKey) {
+  ASSERT_TRUE(store->SetInt("a", 1));
+  ASSERT_TRUE(store->SetInt("b", 2));
+  store->DeleteKey("a");
+  store->DeleteKey("never_set");
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(store->GetInt("a", -1), -1);
+  EXPECT_EQ(store->GetInt("b"), 2);
+  Reopen();
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_TRUE(store->HasKey("b"));
+}
+
+TEST_F(KvStoreTest, DeleteAllEmptiesTheStoreAndKeepsItUsable) {
+  ASSERT_TRUE(store->SetInt("a", 1));
+  ASSERT_TRUE(store->SetString("", "x"));
+  store->DeleteAll();
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_FALSE(store->HasKey(""));
+  EXPECT_EQ(RawDb(path).Query("SELECT count(*) FROM prefs"), "0");
+  ASSERT_TRUE(store->SetInt("a", 2));
+  EXPECT_EQ(store->GetInt("a"), 2);
+}
+
+TEST_F(KvStoreTest, WalJournalAndFullSyncAreInForce) {
+  EXPECT_EQ(store->QueryPragma("journal_mode"), "wal");
+  // synchronous is per connection: 2 is FULL.
+  EXPECT_EQ(store->QueryPragma("synchronous"), "2");
+  // The journal mode is recorded in the file itself.
+  EXPECT_EQ(RawDb(path).Query("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(store->QueryPragma("journal_mode; DROP TABLE prefs"), "");
+  EXPECT_EQ(RawDb(path).Query("SELECT count(*) FROM prefs"), "0");
+}
+
+TEST_F(KvStoreTest, NanIsRefusedWithAnError) {
+  ASSERT_TRUE(store->SetFloat("f", 1.0f));
+  LogCapture capture;
+  EXPECT_FALSE(store->SetFloat("f", std::nanf("")));
+  EXPECT_EQ(store->GetFloat("f"), 1.0f);
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+  EXPECT_TRUE(capture.ContainsSubstring("NaN"));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(KvStoreOpenTest, UnopenablePathsGiveAnErrorWithPathAndReason) {
+  test::TempDir dir;
+  std::string notDb = dir.File("not_a_db.db");
+  const std::string garbage = "this is a text file, not a database, and it must stay as it is\n" + std::string(600, 'z');
+  std::ofstream(notDb, std::ios::binary) << garbage;
+
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing folder", dir.File("no/such/folder/prefs.db"), "unable to open"},
+      {"a folder", dir.Path().string(), "unable to open"},
+      {"not a database", notDb, "not a database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(KvStore::Open(c.path, error), nullptr);
+    EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadFile(notDb), garbage);
+}
+
+TEST(KvStoreOpenTest, PrefsTableOfAnotherLayoutIsRefusedAndLeftAlone) {
+  test::TempDir dir;
+  std::string path = dir.File("prefs.db");
+  {
+    RawDb raw(path);
+    raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+  }
+  std::string error;
+  EXPECT_EQ(KvStore::Open(path, error), nullptr);
+  EXPECT_NE(error.find("key TEXT, value TEXT"), std::string::npos) << error;
+  RawDb raw(path);
+  EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'a'"), "b");
+  EXPECT_EQ(raw.Query("PRAGMA journal_mode"), "delete");
+}
+
+}  // namespace
+}  // namespace eng
