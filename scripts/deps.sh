@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Cupful builds, runs and tests with; skips what is already there.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libtweeny-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
