@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "engine/app/Application.h"
+
+int main(int argc, char** argv) { return eng::RunApplication(argc, argv, eng::AppConfig{}); }

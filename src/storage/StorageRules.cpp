@@ -44,6 +44,14 @@ int NoAdLeftTime(const StorageData& data, int32_t now) {
     return 0;
 }
 
+bool AppendTicket(StorageData& data, int32_t id, int32_t time) {
+    const bool paired = data.buyTimeList.size() == data.buyIdList.size();
+    data.buyTimeList.resize(data.buyIdList.size(), 0);
+    data.buyIdList.push_back(id);
+    data.buyTimeList.push_back(time);
+    return paired;
+}
+
 bool ServerRecordWins(const StorageData& server, const StorageData& local) {
     return server.maxLevel > local.maxLevel
         || server.userId != local.userId

@@ -17,6 +17,12 @@ void RepairRecord(StorageData& data, std::string_view platformText);
 // without a row in the ticket table is not running.
 int NoAdLeftTime(const StorageData& data, int32_t now);
 
+// Records a ticket bought at `time`. A record from elsewhere may carry a time list of
+// another length than its id list; it is first brought to the id list's length (missing
+// times as 0, a ticket long over; surplus times dropped) so the new time pairs with the
+// new id. Returns false when such a mend was needed.
+bool AppendTicket(StorageData& data, int32_t id, int32_t time);
+
 // True when the server's copy shows more progress or another account than the local one.
 bool ServerRecordWins(const StorageData& server, const StorageData& local);
 

@@ -185,6 +185,17 @@ bool KvStore::HasKey(const std::string& key) const {
   return FindValue(key);
 }
 
+KvStore::ValueType KvStore::TypeOf(const std::string& key) const {
+  StatementScope scope(selectStmt);
+  if (!FindValue(key)) return ValueType::None;
+  switch (sqlite3_column_type(selectStmt, 0)) {
+    case SQLITE_INTEGER: return ValueType::Int;
+    case SQLITE_FLOAT: return ValueType::Float;
+    case SQLITE_TEXT: return ValueType::Text;
+    default: return ValueType::None;
+  }
+}
+
 int32_t KvStore::GetInt(const std::string& key, int32_t def) const {
   StatementScope scope(selectStmt);
   if (!FindValue(key) || sqlite3_column_type(selectStmt, 0) != SQLITE_INTEGER) return def;

@@ -16,6 +16,9 @@ namespace eng {
 // a power loss. Reading a key stored with another type gives the default.
 class KvStore {
  public:
+  // How a key's value is stored; None when the key is absent.
+  enum class ValueType { None, Int, Float, Text };
+
   // Opens or creates the file. Failure returns nullptr and puts the path and
   // SQLite's message in `error`.
   static std::unique_ptr<KvStore> Open(const std::string& filePath, std::string& error);
@@ -24,6 +27,7 @@ class KvStore {
   KvStore& operator=(const KvStore&) = delete;
 
   bool HasKey(const std::string& key) const;
+  ValueType TypeOf(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
 

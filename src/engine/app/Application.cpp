@@ -1,0 +1,319 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "engine/app/Automation.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Options.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Resources.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/KvStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/Widgets.h"
+
+#if __has_include("engine/scene/Template.h")
+#include "engine/scene/Template.h"
+#define CUPFUL_HAS_TEMPLATES 1
+#else
+#define CUPFUL_HAS_TEMPLATES 0
+#endif
+
+namespace eng {
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+
+// The running application: SDL, the renderer, the scene and the loop. Torn down in the
+// reverse order of set-up, the scene before the renderer its pictures live in.
+class App final : public AutomationHost {
+ public:
+  App(const Options& options, const AppConfig& config) : opts_(options), config_(config) {}
+  ~App() override;
+
+  int Run();
+
+  Scene& GetScene() override { return *scene_; }
+  void StepFrames(int count) override {
+    for (int i = 0; i < count && !closeRequested_; ++i) Frame(kFixedStep);
+  }
+  bool SaveScreenshot(const std::string& file, std::string& error) override {
+    // Drawn afresh: after a present the window's back buffer holds nothing reliable.
+    renderer_->Draw(*scene_);
+    return renderer_->SavePng(file, error);
+  }
+
+ private:
+  bool StartUp();
+  bool OpenStore();
+  bool OpenVideo();
+  bool LoadMainScene();
+  void PumpEvents();
+  void Frame(float dt);
+  void UpdateScreenSize();
+  int RunScript();
+  int RunLoop();
+  void Finish();
+
+  Options opts_;
+  AppConfig config_;
+  bool sdlUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Scene> scene_;
+  bool closeRequested_ = false;
+  long long drawnFrames_ = 0;
+  Uint64 lastTicks_ = 0;
+};
+
+App::~App() {
+  // The scene's widgets hold pictures of the renderer: the scene goes first.
+  if (scene_ && Scene::Current() == scene_.get()) Scene::SetCurrent(nullptr);
+  scene_.reset();
+  renderer_.reset();
+  PointerInput::Get().Reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (target_) SDL_FreeSurface(target_);
+  if (window_) SDL_DestroyWindow(window_);
+  Audio::Shutdown();
+  Prefs::Install(nullptr);
+  if (sdlUp_) {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+bool App::OpenStore() {
+  std::string dir, error;
+  if (!ResolveDataDir(opts_.dataDir, dir, error)) {
+    Log::Error(error);
+    return false;
+  }
+  std::unique_ptr<KvStore> store = KvStore::Open(PrefsFilePath(dir), error);
+  if (!store) {
+    Log::Error(error);
+    return false;
+  }
+  Prefs::Install(std::move(store));
+  return true;
+}
+
+bool App::OpenVideo() {
+  if (opts_.headless) {
+    // No display needed: the offscreen driver, a software renderer on a plain surface and
+    // the dummy sound device, whatever the environment says.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("Cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  sdlUp_ = true;
+  if (TTF_Init() != 0) Log::Warning(std::string("Cannot start the font library, texts are not drawn: ") + TTF_GetError());
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+  if (opts_.headless) {
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (target_) sdlRenderer_ = SDL_CreateSoftwareRenderer(target_);
+  } else {
+    window_ = SDL_CreateWindow("Cupful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width, opts_.height,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      Log::Error(std::string("Cannot open the window (try --headless): ") + SDL_GetError());
+      return false;
+    }
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdlRenderer_) {
+    Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  // Typing goes to text fields only while one has the keyboard.
+  SDL_StopTextInput();
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  return true;
+}
+
+bool App::LoadMainScene() {
+#if CUPFUL_HAS_TEMPLATES
+  std::string error;
+  std::unique_ptr<Node> tree = LoadTemplate(config_.mainScene, &error);
+  if (!tree) {
+    if (error.empty()) {
+      std::string where;
+      for (const std::string& root : Resources::Roots()) where += (where.empty() ? "" : ", ") + root;
+      error = "Main scene " + config_.mainScene + ": no file " + config_.mainScene + ".json in " + where;
+    }
+    Log::Error(error);
+    return false;
+  }
+  scene_->Root()->AddChild(std::move(tree));
+  return true;
+#else
+  Log::Error("Main scene " + config_.mainScene + ": this build cannot load templates");
+  return false;
+#endif
+}
+
+bool App::StartUp() {
+  SetCurrentPlatform(opts_.platform);
+  if (!opts_.resourcesDir.empty()) {
+    std::vector<std::string> roots{opts_.resourcesDir};
+    for (std::string& r : Resources::DefaultRoots()) roots.push_back(std::move(r));
+    Resources::SetRoots(std::move(roots));
+  }
+  if (!OpenStore() || !OpenVideo()) return false;
+  Audio::Init();
+
+  scene_ = std::make_unique<Scene>();
+  Scene::SetCurrent(scene_.get());
+  UpdateScreenSize();
+  if (config_.beforeScene) config_.beforeScene();
+  return LoadMainScene();
+}
+
+void App::UpdateScreenSize() {
+  int w = opts_.width, h = opts_.height;
+  if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  ScreenInfo& screen = scene_->Screen();
+  screen.width = w;
+  screen.height = h;
+}
+
+void App::PumpEvents() {
+  PointerInput& input = PointerInput::Get();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: closeRequested_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        break;
+      // Touches arrive as mouse events too (SDL's default), so fingers need no path of their own.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+          input.Push(PointerAction::Press, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+          input.Push(PointerAction::Release, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        input.Push(PointerAction::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
+      case SDL_TEXTINPUT:
+        if (TextInput* field = TextInput::Focused()) field->InsertText(e.text.text);
+        break;
+      case SDL_KEYDOWN:
+        if (TextInput* field = TextInput::Focused()) {
+          const SDL_Keycode key = e.key.keysym.sym;
+          if (key == SDLK_BACKSPACE) field->Backspace();
+          else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) field->EndEdit();
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void App::Frame(float dt) {
+  PumpEvents();
+  PointerInput::Get().Process(*scene_);
+  scene_->Frame(dt);
+  renderer_->Draw(*scene_);
+  SDL_RenderPresent(sdlRenderer_);
+  ++drawnFrames_;
+  // The on-screen keyboard (or the desktop's text input) follows the focused field.
+  const bool wantText = TextInput::Focused() != nullptr;
+  if (window_ && wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wantText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+}
+
+int App::RunScript() {
+  Log::SetBufferEnabled(true);
+  if (opts_.script == "-") {
+    RunAutomationScript(std::cin, std::cout, *this);
+    return 0;
+  }
+  std::ifstream file(opts_.script);
+  if (!file) {
+    Log::Error("Script " + opts_.script + ": cannot open the file");
+    return 1;
+  }
+  RunAutomationScript(file, std::cout, *this);
+  return 0;
+}
+
+int App::RunLoop() {
+  lastTicks_ = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (long long n = 0; opts_.frames < 0 || n < opts_.frames; ++n) {
+    float dt = kFixedStep;
+    if (!opts_.headless) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      dt = static_cast<float>(static_cast<double>(now - lastTicks_) / freq);
+      lastTicks_ = now;
+    }
+    Frame(dt);
+    if (closeRequested_) break;
+  }
+  return 0;
+}
+
+void App::Finish() {
+  if (!opts_.screenshot.empty()) {
+    std::string error;
+    // With no frame run yet (--frames 0) the picture shows the scene as loaded.
+    if (drawnFrames_ == 0) renderer_->Draw(*scene_);
+    if (!renderer_->SavePng(opts_.screenshot, error)) Log::Error("Screenshot: " + error);
+  }
+  scene_->Quit();
+}
+
+int App::Run() {
+  if (!StartUp()) return 1;
+  const int code = opts_.script.empty() ? RunLoop() : RunScript();
+  Finish();
+  return code;
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv, const AppConfig& config) {
+  RegisterWidgets();
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "cupful: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(OptionsUsage().c_str(), stdout);
+    return 0;
+  }
+  App app(options, config);
+  return app.Run();
+}
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+// Fits the UI's reference resolution to the screen: the scale is a blend, in log space, of
+// the width ratio and the height ratio by `match` (0 = width only, 1 = height only). It
+// sets the scene's canvas scale and sizes its node to the screen in canvas units, so
+// stretched children fill the screen.
+class CanvasScaler : public Component {
+ public:
+  std::string_view TypeName() const override { return "CanvasScaler"; }
+  void Awake() override { Apply(); }
+  void Update(float) override { Apply(); }
+  void Dump(nlohmann::json& out) const override;
+
+  // Recomputes now (after a change of `match` or of the screen size).
+  void Apply();
+
+  Vec2 referenceResolution{768.0f, 1366.0f};
+  float match = 0.0f;
+};
+
+float CanvasScale(float screenW, float screenH, Vec2 reference, float match);
+
+}  // namespace eng

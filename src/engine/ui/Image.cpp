@@ -1,0 +1,43 @@
+#include "engine/ui/Image.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/ColorText.h"
+
+namespace eng {
+
+void Image::Awake() {
+  if (nativeSize) SetNativeSize();
+}
+
+void Image::SetPicture(const std::string& path) {
+  picture = path;
+  if (nativeSize) SetNativeSize();
+}
+
+void Image::SetNativeSize() {
+  const Texture* tex = GetTexture();
+  if (!tex || !tex->handle || !GetNode()) return;
+  GetNode()->size = {static_cast<float>(tex->width), static_cast<float>(tex->height)};
+}
+
+const Texture* Image::GetTexture() const {
+  if (picture.empty()) return nullptr;
+  if (looked_ && loadedPath_ == picture) return texture_.get();
+  TextureCache* cache = TextureCache::Current();
+  if (!cache) return nullptr;
+  texture_ = cache->Get(picture);
+  loadedPath_ = picture;
+  looked_ = true;
+  return texture_.get();
+}
+
+void Image::Dump(nlohmann::json& out) const {
+  out["picture"] = picture;
+  out["color"] = ColorToText(color);
+  out["raycast"] = raycast;
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+struct Texture;
+
+// A picture drawn stretched to its node's rect, tinted by `color` and faded by the node's
+// alpha. Without a picture it fills the rect with `color` (masks, plain panels).
+class Image : public Component {
+ public:
+  std::string_view TypeName() const override { return "Image"; }
+  void Awake() override;
+  void Dump(nlohmann::json& out) const override;
+
+  void SetPicture(const std::string& path);
+  const std::string& Picture() const { return picture; }
+  // Sets the node's size to the picture's size in pixels (when it can be loaded).
+  void SetNativeSize();
+
+  // Resolved through the texture cache on first use; none while no renderer exists or the
+  // picture is missing.
+  const Texture* GetTexture() const;
+
+  std::string picture;
+  Color color;
+  bool raycast = true;
+  bool nativeSize = false;
+
+ private:
+  mutable std::shared_ptr<Texture> texture_;
+  mutable std::string loadedPath_;
+  mutable bool looked_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/Singleton.h"
+
+// The device bridge: the device identifier and the screen notch's height. On Android both
+// come later as messages from the native activity; on desktop the identifier is a network
+// hardware address; on iOS nothing is asked.
+class PlatformUtil : public Singleton<PlatformUtil> {
+ public:
+  static constexpr const char* kActivityClass = "com.tarvo.utils.MainActivity";
+
+  void Init();
+  std::string GetUUID();
+  float GetNotchHeight() const { return notchHeight; }
+  std::string GetMacAddress() const;
+
+  // Messages from the native activity, one text each.
+  void SetUUID(const std::string& resultStr);
+  void SetNotchHeight(const std::string& resultStr);
+
+  // One network interface as the system lists it.
+  struct Interface {
+    std::string description;
+    std::string hardwareAddress;  // upper-case hex digits, no separators; empty when none
+  };
+  // The first "en0" (whatever its address), else the first with an address, else "".
+  static std::string PickMacAddress(const std::vector<Interface>& interfaces);
+  static std::vector<Interface> ListInterfaces();
+
+  std::string uuid;
+  float notchHeight = -1.0f;
+  // Calls made to the native activity, in order (Android only; there is no JVM on desktop,
+  // so they are recorded rather than sent).
+  std::vector<std::string> nativeCalls;
+
+ private:
+  void FinishGetUUID();
+};

@@ -1,0 +1,227 @@
+#include "storage/StorageManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/EventManager.h"
+#include "app/TimeManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "net/NetManager.h"
+#include "storage/StorageRules.h"
+
+namespace {
+
+const char* const kChangeAccountPanel = "Prefabs/ui/ChangeAcountLayer";
+
+std::string PlatformText() {
+  switch (eng::CurrentPlatform()) {
+    case eng::PlatformKind::Android: return "android";
+    case eng::PlatformKind::Ios: return "ios";
+    default: return "other";
+  }
+}
+
+// The screen manager and the device bridge are reached through these, so every call
+// the record makes into them sits in one place.
+void ShowTip(std::string_view text) { eng::Log::Info("QADEBUG StorageManager tip: " + std::string(text)); }
+void OpenAccountChangeNotice() { eng::Log::Info(std::string("QADEBUG StorageManager open ") + kChangeAccountPanel); }
+void RefreshBackground() {}
+std::string DeviceUuid() { return std::string(); }
+
+}  // namespace
+
+void StorageManager::Init() {
+  hasRecord = true;
+  const std::string text = eng::Prefs::GetString(STORAGE_PLAYER_DATA, "");
+  if (text.empty()) {
+    InitPlayData();
+    SaveToLocal();
+    return;
+  }
+  StorageData loaded;
+  std::string error;
+  if (!FromJson(text, loaded, error)) {
+    // Starting with a new record must not throw the old one away: it stays in the store
+    // for a later look, and the server copy can still bring the progress back at login.
+    eng::Prefs::SetString(STORAGE_PLAYER_DATA_UNREADABLE, text);
+    eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA + "\" is not a player record (" +
+                    error + "); kept under \"" + STORAGE_PLAYER_DATA_UNREADABLE + "\", starting with a new record");
+    InitPlayData();
+    SaveToLocal();
+    return;
+  }
+  playerData = std::move(loaded);
+  ChechPlayData();
+  eng::Log::Info("QADEBUG StorageManager playerData.coin=" + std::to_string(playerData.coin));
+}
+
+void StorageManager::InitPlayData() {
+  playerData = StorageData{};
+  playerData.deviceId = DeviceUuid();
+  checkPlatform();
+}
+
+void StorageManager::ChechPlayData() { RepairRecord(playerData, PlatformText()); }
+
+void StorageManager::checkPlatform() { playerData.platform = PlatformText(); }
+
+void StorageManager::SaveToLocal() {
+  const std::string json = ToJson(playerData);
+  eng::Prefs::SetString(STORAGE_PLAYER_DATA, json);
+  eng::Log::Info("QADEBUG: SaveToLocal =" + json);
+}
+
+void StorageManager::Save() { needSave = true; }
+
+void StorageManager::SaveToServer() {
+  if (NetManager* net = NetManager::Instance()) net->UploadPlayerData();
+}
+
+StorageData& StorageManager::GetPlayData() { return playerData; }
+std::string StorageManager::GetPlayerDataString() const { return ToJson(playerData); }
+std::string StorageManager::GetUserId() const { return playerData.userId; }
+int32_t StorageManager::GetCurElement() const { return playerData.curElement; }
+int32_t StorageManager::GetCurBg() const { return playerData.curBg; }
+int32_t StorageManager::GetMaxLevel() const { return playerData.maxLevel; }
+int32_t StorageManager::GetCurLevel() const { return playerData.curLevel; }
+
+void StorageManager::SetCurElement(int32_t value) {
+  if (playerData.curElement == value) return;
+  playerData.curElement = value;
+  Save();
+}
+
+void StorageManager::SetCurBg(int32_t value) {
+  if (playerData.curBg == value) return;
+  playerData.curBg = value;
+  Save();
+}
+
+namespace {
+// Appends the id unless it is already owned; true when the list changed.
+bool AddOwned(std::vector<int32_t>& list, int32_t id) {
+  if (std::find(list.begin(), list.end(), id) != list.end()) return false;
+  list.push_back(id);
+  return true;
+}
+}  // namespace
+
+void StorageManager::AddElement(int32_t id) {
+  if (AddOwned(playerData.elementList, id)) Save();
+}
+
+void StorageManager::AddBg(int32_t id) {
+  if (AddOwned(playerData.bgList, id)) Save();
+}
+
+void StorageManager::ClearElement() {
+  playerData.elementList.clear();
+  playerData.curElement = 1;
+  Save();
+}
+
+void StorageManager::ClearBg() {
+  playerData.bgList.clear();
+  playerData.curBg = 1;
+  Save();
+}
+
+void StorageManager::SetCoin(int32_t num) {
+  playerData.coin = num;
+  EventManager::TriggerEvent(EventEnum::CoinChange);
+  Save();
+}
+
+void StorageManager::AddCoin(int32_t num) {
+  playerData.coin += num;
+  EventManager::TriggerEvent(EventEnum::CoinChange);
+  Save();
+}
+
+bool StorageManager::CostCoin(int32_t num) {
+  if (playerData.coin < num) return false;
+  playerData.coin -= num;
+  EventManager::TriggerEvent(EventEnum::CoinChange);
+  Save();
+  return true;
+}
+
+void StorageManager::UpdateCurLevel(int32_t levelId) {
+  if (levelId == playerData.curLevel) return;
+  playerData.curLevel = levelId;
+  playerData.maxLevel = std::max(playerData.maxLevel, levelId);
+  Save();
+}
+
+bool StorageManager::BuyTicket(GoodId id) { return BuyTicket(static_cast<int32_t>(id)); }
+
+bool StorageManager::BuyTicket(int32_t id) {
+  // The shop only offers ids of the table; anything else is refused instead of being
+  // charged a made-up price.
+  const GoodInfo* info = Common::findGoodInfo(id);
+  if (info == nullptr) {
+    eng::Log::Error("StorageManager BuyTicket: no ticket with id " + std::to_string(id));
+    return false;
+  }
+  if (playerData.coin < info->coin) {
+    ShowTip(CommonStr::coinNotEnough);
+    return false;
+  }
+  CostCoin(info->coin);
+  BuyTicketFree(id);
+  return true;
+}
+
+void StorageManager::BuyTicketFree(GoodId id) { BuyTicketFree(static_cast<int32_t>(id)); }
+
+void StorageManager::BuyTicketFree(int32_t id) {
+  if (!AppendTicket(playerData, id, TimeManager::GetTimeStamp())) {
+    eng::Log::Warning("StorageManager: ticket times did not match the ticket ids; brought to the same length");
+  }
+  Save();
+}
+
+int32_t StorageManager::GetNoAdLeftTime() const { return NoAdLeftTime(playerData, TimeManager::GetTimeStamp()); }
+
+void StorageManager::UpdateUUID(const std::string& uuid) {
+  if (!hasRecord || playerData.deviceId == uuid) return;
+  playerData.deviceId = uuid;
+  Save();
+}
+
+void StorageManager::CheckServerData(const std::string& dataStr) {
+  StorageData server;
+  std::string error;
+  if (!FromJson(dataStr, server, error)) {
+    eng::Log::Error("StorageManager CheckServerData: the server's record was not taken (" + error +
+                    "); the local record stays");
+    return;
+  }
+  const MergeOutcome outcome = MergeServerRecord(playerData, std::move(server), PlatformText());
+  if (outcome.replaced) {
+    // Written at once but not marked dirty: the server already has this record.
+    SaveToLocal();
+    if (outcome.notice == MergeNotice::AccountChange) OpenAccountChangeNotice();
+  }
+  RefreshBackground();
+}
+
+nlohmann::json StorageManager::GetBiInfo() const {
+  return nlohmann::json{{"userId", playerData.userId},     {"deviceId", playerData.deviceId},
+                        {"platform", playerData.platform}, {"curLevel", playerData.curLevel},
+                        {"maxLevel", playerData.maxLevel}, {"coin", playerData.coin}};
+}
+
+void StorageManager::ClearAll() {
+  InitPlayData();
+  Save();
+}
+
+void StorageManager::Update(float /*dt*/) {
+  if (!needSave) return;
+  SaveToLocal();
+  SaveToServer();
+  needSave = false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Singleton.h"
+#include "puzzle/Common.h"
+#include "storage/StorageData.h"
+
+// Owns the one player record: loads or creates it at start-up, offers every change to it,
+// writes it to the key-value store once per frame in which it changed and hands each of
+// those writes to the server link for upload. It also decides whether a record sent back
+// by the server replaces the local one.
+class StorageManager : public Singleton<StorageManager> {
+ public:
+  static constexpr const char* STORAGE_PLAYER_DATA = "player_data";
+  // Where a stored text that does not read as a record is kept, so no progress is thrown
+  // away and the server copy can still restore it.
+  static constexpr const char* STORAGE_PLAYER_DATA_UNREADABLE = "player_data_unreadable";
+
+  // The current record; always present after Init.
+  StorageData playerData;
+  // The other name some callers use for the same record.
+  StorageData& storageData = playerData;
+  // The record changed and has not been written yet.
+  bool needSave = false;
+
+  // Start-up: loads the stored record (repairing it) or creates and writes a new one.
+  void Init();
+  // Replaces the record by a brand-new one for this device.
+  void InitPlayData();
+  // Repairs a loaded or received record; does not mark dirty.
+  void ChechPlayData();
+  void checkPlatform();
+
+  // Writes the record under "player_data" now.
+  void SaveToLocal();
+  // Marks the record dirty; it is written and uploaded on the next frame update.
+  void Save();
+  void SaveToServer();
+
+  StorageData& GetPlayData();
+  std::string GetPlayerDataString() const;
+  std::string GetUserId() const;
+  int32_t GetCurElement() const;
+  int32_t GetCurBg() const;
+  int32_t GetMaxLevel() const;
+  int32_t GetCurLevel() const;
+
+  void SetCurElement(int32_t value);
+  void SetCurBg(int32_t value);
+  void AddElement(int32_t id);
+  void AddBg(int32_t id);
+  void ClearElement();
+  void ClearBg();
+
+  void SetCoin(int32_t num);
+  void AddCoin(int32_t num);
+  // False, with nothing changed and no event, when the coins are short.
+  bool CostCoin(int32_t num);
+
+  void UpdateCurLevel(int32_t levelId);
+
+  // Pays the ticket's price in coins and starts it; false (with a tip) when coins are short.
+  bool BuyTicket(GoodId id);
+  bool BuyTicket(int32_t id);
+  // Starts a ticket without payment (the tutorial's gift).
+  void BuyTicketFree(GoodId id);
+  void BuyTicketFree(int32_t id);
+  // Seconds of no-ad time left; 0 when no ticket runs.
+  int32_t GetNoAdLeftTime() const;
+
+  void UpdateUUID(const std::string& uuid);
+
+  // Merges the record text the server answered with; bad text leaves the record alone.
+  void CheckServerData(const std::string& dataStr);
+
+  // "userId", "deviceId", "platform" (texts), "curLevel", "maxLevel", "coin" (integers).
+  nlohmann::json GetBiInfo() const;
+
+  // A brand-new record, marked dirty.
+  void ClearAll();
+
+  // The write cadence: one write and one upload per frame in which the record changed.
+  void Update(float dt) override;
+
+ private:
+  // Set by Init; before it there is no record to bring up to date.
+  bool hasRecord = false;
+};

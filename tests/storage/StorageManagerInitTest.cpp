@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "StorageTestEnv.h"
+
+namespace storage_test {
+namespace {
+
+using InitTest = StorageEnv;
+
+constexpr const char* kNewRecordOnDesktop =
+    R"({"deviceId":"","userId":"","platform":"other","maxLevel":1,"curLevel":1,"coin":0,"ver":0,)"
+    R"("appleId":"","curElement":1,"curBg":1,"freeBgId":0,"freeBgTime":0,"deviceList":[],)"
+    R"("elementList":[],"bgList":[],"buyIdList":[],"buyTimeList":[]})";
+
+TEST_F(InitTest, FirstStartWritesTheNewRecordAtOnceWithoutUpload) {
+  eng::LogCapture log;
+  StorageManager& storage = Boot();
+
+  EXPECT_EQ(Stored(), kNewRecordOnDesktop);
+  EXPECT_EQ(storage.GetPlayerDataString(), kNewRecordOnDesktop);
+  EXPECT_EQ(Writes(log), 1);
+  EXPECT_FALSE(storage.needSave);
+  Frame();
+  Frame();
+  EXPECT_EQ(Writes(log), 1);
+  EXPECT_EQ(Uploads(log), 0);
+}
+
+// The record must survive a restart of the game: a new store connection reads it back.
+TEST_F(InitTest, RecordWrittenByOneRunIsLoadedByTheNext) {
+  Boot();
+  StorageManager::Instance()->AddCoin(40);
+  StorageManager::Instance()->AddBg(3);
+  Frame();
+  eng::Prefs::Install(nullptr);
+  OpenStore();
+
+  StorageManager reloaded;
+  reloaded.Init();
+  EXPECT_EQ(reloaded.playerData.coin, 40);
+  EXPECT_EQ(reloaded.playerData.bgList, (std::vector<int32_t>{3}));
+}
+
+TEST_F(InitTest, LoadRepairsWithoutMarkingDirty) {
+  struct Case {
+    const char* stored;
+    int32_t curLevel, maxLevel, curElement, curBg;
+  };
+  const Case cases[] = {
+      {R"({"curLevel":0,"maxLevel":5})", 5, 5, 1, 1},
+      {R"({"curLevel":0,"maxLevel":0})", 1, 1, 1, 1},
+      {R"({"curLevel":3,"maxLevel":7,"curBg":-3,"curElement":0})", 3, 7, 1, 1},
+      {R"({"curLevel":4,"maxLevel":9,"curBg":2,"curElement":6,"platform":"ios"})", 4, 9, 6, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    StorageManager storage;
+    eng::Prefs::SetString("player_data", c.stored);
+    eng::LogCapture log;
+    storage.Init();
+    EXPECT_EQ(storage.GetCurLevel(), c.curLevel);
+    EXPECT_EQ(storage.GetMaxLevel(), c.maxLevel);
+    EXPECT_EQ(storage.GetCurElement(), c.curElement);
+    EXPECT_EQ(storage.GetCurBg(), c.curBg);
+    EXPECT_EQ(storage.playerData.platform, "other");
+    EXPECT_FALSE(storage.needSave);
+    EXPECT_EQ(Writes(log), 0);
+    EXPECT_EQ(Stored(), c.stored);
+    EXPECT_TRUE(log.Contains("QADEBUG StorageManager playerData.coin=0"));
+  }
+}
+
+TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
+  const char* cases[] = {
+      "{\"coin\":5",                    // cut short
+      "[1,2,3]",                        // not an object
+      R"({"coin":"many","maxLevel":9})",  // wrong type
+      R"({"maxLevel":9,"bgList":[2,"3"]})",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    eng::Prefs::DeleteAll();
+    eng::LogCapture log;
+    StorageManager& storage = Boot(std::string(text));
+
+    EXPECT_EQ(eng::Prefs::GetString("player_data_unreadable"), text);
+    EXPECT_EQ(Stored(), kNewRecordOnDesktop);
+    EXPECT_EQ(storage.GetMaxLevel(), 1);
+    bool named = false;
+    for (const auto& line : log.Lines())
+      named |= line.level == eng::LogLevel::Error && line.text.find("player_data") != std::string::npos &&
+               line.text.find("player_data_unreadable") != std::string::npos;
+    EXPECT_TRUE(named) << "no error naming the key and the backup";
+    Frame();
+    EXPECT_EQ(Uploads(log), 0);
+  }
+}
+
+TEST_F(InitTest, ClearAllStartsOverAndIsUploadedOnTheNextFrame) {
+  StorageManager& storage = Boot(std::string(R"({"userId":"u7","maxLevel":30,"curLevel":30,"coin":900,"bgList":[4]})"));
+  eng::LogCapture log;
+  storage.ClearAll();
+  EXPECT_EQ(storage.GetPlayerDataString(), kNewRecordOnDesktop);
+  Frame();
+  EXPECT_EQ(Stored(), kNewRecordOnDesktop);
+  EXPECT_EQ(Uploads(log), 1);
+}
+
+TEST_F(InitTest, UpdateUUIDChangesTheDeviceOnlyWhenItDiffers) {
+  StorageManager& storage = *StorageManager::Instance();
+  // Before start-up there is no record to bring up to date.
+  storage.UpdateUUID("dev-early");
+  EXPECT_FALSE(storage.needSave);
+
+  storage.Init();
+  storage.UpdateUUID("dev-1");
+  EXPECT_EQ(storage.playerData.deviceId, "dev-1");
+  EXPECT_TRUE(storage.needSave);
+  Frame();
+  storage.UpdateUUID("dev-1");
+  EXPECT_FALSE(storage.needSave);
+}
+
+TEST_F(InitTest, BiInfoCarriesIdentityAndProgress) {
+  StorageManager& storage =
+      Boot(std::string(R"({"userId":"u9","deviceId":"d9","maxLevel":12,"curLevel":11,"coin":345})"));
+  const nlohmann::json info = storage.GetBiInfo();
+  EXPECT_EQ(info, (nlohmann::json{{"userId", "u9"},
+                                  {"deviceId", "d9"},
+                                  {"platform", "other"},
+                                  {"curLevel", 11},
+                                  {"maxLevel", 12},
+                                  {"coin", 345}}));
+}
+
+}  // namespace
+}  // namespace storage_test

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/EventManager.h"
+#include "app/Singleton.h"
+#include "app/TimeManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/KvStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/Scene.h"
+#include "storage/StorageManager.h"
+
+namespace storage_test {
+
+// A real scene with the bus up, a real SQLite store in a fresh folder and a clock the test
+// sets, so the record manager runs exactly as it does in the game.
+class StorageEnv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cupful-storage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    dir = pattern;
+    OpenStore();
+    ResetSingletons();
+    eng::Scene::SetCurrent(&scene);
+    EventManager::Instance()->Init();
+    SetNow(1'700'000'000);
+  }
+
+  void TearDown() override {
+    eng::Prefs::Install(nullptr);
+    TimeManager::SetTickSource({});
+    eng::Scene::SetCurrent(nullptr);
+    ResetSingletons();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  void OpenStore() {
+    std::string error;
+    auto store = eng::KvStore::Open((dir / "prefs.db").string(), error);
+    ASSERT_TRUE(store) << error;
+    eng::Prefs::Install(std::move(store));
+  }
+
+  // Unix seconds that TimeManager reports from now on.
+  void SetNow(int64_t seconds) {
+    TimeManager::SetTickSource([seconds] { return TimeManager::kEpochTicks + seconds * 10'000'000; });
+  }
+
+  // Puts a stored text in place (or none) and starts the manager as start-up does.
+  StorageManager& Boot(const std::string* stored = nullptr) {
+    if (stored) eng::Prefs::SetString("player_data", *stored);
+    StorageManager* storage = StorageManager::Instance();
+    storage->Init();
+    return *storage;
+  }
+  StorageManager& Boot(const std::string& stored) { return Boot(&stored); }
+
+  void Frame() { scene.Frame(1.0f / 60.0f); }
+
+  static std::string Stored() { return eng::Prefs::GetString("player_data", "<absent>"); }
+
+  static int CountStarting(const eng::LogCapture& log, std::string_view prefix) {
+    int n = 0;
+    for (const auto& line : log.Lines())
+      if (line.text.starts_with(prefix)) ++n;
+    return n;
+  }
+  static int Writes(const eng::LogCapture& log) { return CountStarting(log, "QADEBUG: SaveToLocal ="); }
+  static int Uploads(const eng::LogCapture& log) {
+    return CountStarting(log, "QADEBUG NetManager UploadPlayerData playStr:");
+  }
+
+  std::filesystem::path dir;
+  eng::Scene scene;
+};
+
+}  // namespace storage_test

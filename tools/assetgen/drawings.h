@@ -1,0 +1,15 @@
+#pragma once
+
+// Each function appends the pictures of one family.
+
+#include <vector>
+
+#include "picture_set.h"
+
+namespace cupful::assetgen {
+
+void AddBoardPictures(std::vector<Picture>& out);       // glass, glass_front, mat, units, confetti, bubble
+void AddBackgroundPictures(std::vector<Picture>& out);  // game_bg_01..09 and shop background cards
+void AddUiPictures(std::vector<Picture>& out);          // HUD, panels, tabs, tutorial, chest, icons
+
+}  // namespace cupful::assetgen

@@ -1,0 +1,119 @@
+// Makes every picture and sound of the game into the generated resources folder and
+// lists them in manifest.txt. Run by the build; see assets/README.md.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drawings.h"
+#include "picture_set.h"
+#include "sound_synth.h"
+#include "wav_file.h"
+
+namespace fs = std::filesystem;
+using namespace cupful::assetgen;
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr, "usage: cupful_assetgen --out DIR [--work DIR] [--rsvg-convert PATH] [--jobs N]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  options.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--out" && hasValue) options.outDir = argv[++i];
+    else if (arg == "--work" && hasValue) options.workDir = argv[++i];
+    else if (arg == "--rsvg-convert" && hasValue) options.rsvgConvert = argv[++i];
+    else if (arg == "--jobs" && hasValue) options.jobs = std::atoi(argv[++i]);
+    else {
+      Usage();
+      return 2;
+    }
+  }
+  if (options.outDir.empty()) {
+    Usage();
+    return 2;
+  }
+  if (options.workDir.empty()) options.workDir = (fs::path(options.outDir) / ".." / "assetgen_work").string();
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+    std::fprintf(stderr, "assetgen: SDL_image has no PNG support: %s\n", IMG_GetError());
+    return 1;
+  }
+
+  std::vector<Picture> pictures;
+  AddBoardPictures(pictures);
+  AddUiPictures(pictures);
+  AddBackgroundPictures(pictures);
+
+  std::set<std::string> seen;
+  for (const Picture& p : pictures) {
+    if (!seen.insert(p.path).second) {
+      std::fprintf(stderr, "assetgen: picture %s is made twice\n", p.path.c_str());
+      return 1;
+    }
+  }
+
+  std::vector<std::string> produced;
+  std::thread soundThread;
+  bool soundsOk = true;
+  std::vector<std::string> soundFiles;
+  // Sounds are cheap next to the pictures: synthesise them while rsvg-convert runs.
+  soundThread = std::thread([&] {
+    for (const SoundAsset& s : MakeSounds()) {
+      const fs::path file = fs::path(options.outDir) / (s.path + ".wav");
+      std::error_code ec;
+      fs::create_directories(file.parent_path(), ec);
+      std::string error;
+      if (!WriteWav(file.string(), s.sound, &error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        soundsOk = false;
+        return;
+      }
+      soundFiles.push_back(s.path + ".wav");
+    }
+  });
+  const bool picturesOk = RenderPictures(pictures, options);
+  soundThread.join();
+  IMG_Quit();
+  if (!picturesOk || !soundsOk) return 1;
+
+  for (const Picture& p : pictures) produced.push_back(p.path + ".png");
+  produced.insert(produced.end(), soundFiles.begin(), soundFiles.end());
+  std::sort(produced.begin(), produced.end());
+
+  // The manifest is written last and whole: the build treats it as the sign that
+  // everything before it was made.
+  const fs::path manifest = fs::path(options.outDir) / "manifest.txt";
+  const fs::path temp = fs::path(options.outDir) / "manifest.txt.tmp";
+  {
+    std::ofstream out(temp);
+    for (const std::string& path : produced) out << path << '\n';
+    if (!out) {
+      std::fprintf(stderr, "assetgen: cannot write %s\n", temp.string().c_str());
+      return 1;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, manifest, ec);
+  if (ec) {
+    std::fprintf(stderr, "assetgen: cannot write %s: %s\n", manifest.string().c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::printf("assetgen: %zu pictures and %zu sounds\n", pictures.size(), soundFiles.size());
+  return 0;
+}

@@ -1,0 +1,195 @@
+#include "picture_set.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "svg_text.h"
+
+namespace cupful::assetgen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Gap between pictures on a sheet so a blur never reaches the neighbour's pixels
+// (each picture is clipped to its own viewport anyway).
+constexpr int kGap = 2;
+constexpr int kMaxSheetWidth = 2048;
+
+struct Placed {
+  const Picture* picture;
+  int x;
+  int y;
+};
+
+struct Sheet {
+  std::vector<Placed> items;
+  int width = 0;
+  int height = 0;
+};
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Shelf packing in the given order; callers group similar sizes together.
+std::vector<Sheet> Pack(const std::vector<Picture>& pictures) {
+  std::vector<Sheet> sheets;
+  Sheet current;
+  int shelfX = 0;
+  int shelfY = 0;
+  int shelfH = 0;
+  auto flush = [&] {
+    if (!current.items.empty()) sheets.push_back(std::move(current));
+    current = Sheet{};
+    shelfX = shelfY = shelfH = 0;
+  };
+  for (const Picture& p : pictures) {
+    // Large pictures get a sheet of their own: one process each is cheap for a few.
+    if (p.width * p.height >= 512 * 512) {
+      Sheet single;
+      single.items.push_back({&p, 0, 0});
+      single.width = p.width;
+      single.height = p.height;
+      sheets.push_back(std::move(single));
+      continue;
+    }
+    if (shelfX + p.width > kMaxSheetWidth) {
+      shelfY += shelfH + kGap;
+      shelfX = 0;
+      shelfH = 0;
+    }
+    if (shelfY + p.height > kMaxSheetWidth) flush();
+    current.items.push_back({&p, shelfX, shelfY});
+    current.width = std::max(current.width, shelfX + p.width);
+    current.height = std::max(current.height, shelfY + p.height);
+    shelfX += p.width + kGap;
+    shelfH = std::max(shelfH, p.height);
+  }
+  flush();
+  return sheets;
+}
+
+std::string UniqueIds(const std::string& body, const std::string& prefix) {
+  std::string out;
+  out.reserve(body.size() + 64);
+  for (char c : body) {
+    if (c == '@') out += prefix;
+    else out += c;
+  }
+  return out;
+}
+
+std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex) {
+  std::string svg = Fmt(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
+      sheet.width, sheet.height, sheet.width, sheet.height);
+  for (std::size_t i = 0; i < sheet.items.size(); ++i) {
+    const Placed& item = sheet.items[i];
+    const Picture& p = *item.picture;
+    svg += Fmt("<svg x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" overflow=\"hidden\">\n",
+               item.x, item.y, p.width, p.height, p.width, p.height);
+    svg += UniqueIds(p.body, Fmt("s%zu_%zu_", sheetIndex, i));
+    svg += "\n</svg>\n";
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
+bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir, std::string& error) {
+  const Picture& p = *item.picture;
+  const Uint32 format = p.opaque ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ABGR8888;
+  SurfacePtr cut(SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, format));
+  if (!cut) {
+    error = "cannot make a surface for " + p.path + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_Rect src{item.x, item.y, p.width, p.height};
+  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
+  if (SDL_BlitSurface(sheet, &src, cut.get(), nullptr) != 0) {
+    error = "cannot cut " + p.path + ": " + SDL_GetError();
+    return false;
+  }
+  const fs::path file = outDir / (p.path + ".png");
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (IMG_SavePNG(cut.get(), file.string().c_str()) != 0) {
+    error = "cannot write " + file.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& options, std::string& error) {
+  const fs::path work(options.workDir);
+  const fs::path svgFile = work / Fmt("sheet_%03zu.svg", index);
+  const fs::path pngFile = work / Fmt("sheet_%03zu.png", index);
+  {
+    std::ofstream out(svgFile, std::ios::binary);
+    out << SheetSvg(sheet, index);
+    if (!out) {
+      error = "cannot write " + svgFile.string();
+      return false;
+    }
+  }
+  const std::string command = "\"" + options.rsvgConvert + "\" -o \"" + pngFile.string() + "\" \"" +
+                              svgFile.string() + "\"";
+  if (std::system(command.c_str()) != 0) {
+    error = "rsvg-convert failed on " + svgFile.string();
+    return false;
+  }
+  SurfacePtr loaded(IMG_Load(pngFile.string().c_str()));
+  if (!loaded) {
+    error = "cannot read " + pngFile.string() + ": " + IMG_GetError();
+    return false;
+  }
+  if (loaded->w != sheet.width || loaded->h != sheet.height) {
+    error = Fmt("%s is %dx%d, expected %dx%d", pngFile.string().c_str(), loaded->w, loaded->h, sheet.width,
+                sheet.height);
+    return false;
+  }
+  for (const Placed& item : sheet.items) {
+    if (!SavePicture(loaded.get(), item, options.outDir, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RenderPictures(const std::vector<Picture>& pictures, const RenderOptions& options) {
+  std::error_code ec;
+  fs::create_directories(options.workDir, ec);
+  const std::vector<Sheet> sheets = Pack(pictures);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> ok{true};
+  std::mutex errorMutex;
+  auto worker = [&] {
+    for (std::size_t i = next++; i < sheets.size() && ok; i = next++) {
+      std::string error;
+      if (!RenderSheet(sheets[i], i, options, error)) {
+        std::lock_guard lock(errorMutex);
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        ok = false;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  const int jobs = std::max(1, options.jobs);
+  for (int i = 0; i < jobs; ++i) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
+  return ok;
+}
+
+}  // namespace cupful::assetgen
