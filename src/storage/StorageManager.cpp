@@ -9,7 +9,9 @@
 #include "engine/core/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "net/NetManager.h"
+#include "services/PlatformUtil.h"
 #include "storage/StorageRules.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -25,10 +27,19 @@ std::string PlatformText() {
 
 // The screen manager and the device bridge are reached through these, so every call
 // the record makes into them sits in one place.
-void ShowTip(std::string_view text) { eng::Log::Info("QADEBUG StorageManager tip: " + std::string(text)); }
-void OpenAccountChangeNotice() { eng::Log::Info(std::string("QADEBUG StorageManager open ") + kChangeAccountPanel); }
-void RefreshBackground() {}
-std::string DeviceUuid() { return std::string(); }
+void ShowTip(std::string_view text) {
+  if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(text));
+}
+void OpenAccountChangeNotice() {
+  if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kChangeAccountPanel);
+}
+void RefreshBackground() {
+  if (UIManager* ui = UIManager::Instance()) ui->RefreshBg();
+}
+std::string DeviceUuid() {
+  PlatformUtil* platform = PlatformUtil::Instance();
+  return platform ? platform->GetUUID() : std::string();
+}
 
 }  // namespace
 
@@ -37,7 +48,7 @@ void StorageManager::Init() {
   const std::string text = eng::Prefs::GetString(STORAGE_PLAYER_DATA, "");
   if (text.empty()) {
     InitPlayData();
-    SaveToLocal();
+    Save();
     return;
   }
   StorageData loaded;
@@ -187,7 +198,7 @@ int32_t StorageManager::GetNoAdLeftTime() const { return NoAdLeftTime(playerData
 
 void StorageManager::UpdateUUID(const std::string& uuid) {
   if (!hasRecord || playerData.deviceId == uuid) return;
-  playerData.deviceId = uuid;
+  playerData.deviceId = DeviceUuid();
   Save();
 }
 
@@ -224,4 +235,9 @@ void StorageManager::Update(float /*dt*/) {
   SaveToLocal();
   SaveToServer();
   needSave = false;
+}
+
+void StorageManager::Dump(nlohmann::json& out) const {
+  out["needSave"] = needSave;
+  out["playerData"] = nlohmann::json::parse(ToJson(playerData), nullptr, false);
 }

@@ -85,6 +85,8 @@ class StorageManager : public Singleton<StorageManager> {
 
   // The write cadence: one write and one upload per frame in which the record changed.
   void Update(float dt) override;
+  // The record and the dirty flag, for the automation's dump.
+  void Dump(nlohmann::json& out) const override;
 
  private:
   // Set by Init; before it there is no record to bring up to date.

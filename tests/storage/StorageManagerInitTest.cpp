@@ -3,6 +3,7 @@
 #include <string>
 
 #include "StorageTestEnv.h"
+#include "services/PlatformUtil.h"
 
 namespace storage_test {
 namespace {
@@ -115,6 +116,7 @@ TEST_F(InitTest, UpdateUUIDChangesTheDeviceOnlyWhenItDiffers) {
   EXPECT_FALSE(storage.needSave);
 
   storage.Init();
+  PlatformUtil::Instance()->uuid = "dev-1";
   storage.UpdateUUID("dev-1");
   EXPECT_EQ(storage.playerData.deviceId, "dev-1");
   EXPECT_TRUE(storage.needSave);

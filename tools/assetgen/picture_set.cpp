@@ -101,7 +101,7 @@ std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex) {
     const Picture& p = *item.picture;
     svg += Fmt("<svg x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" overflow=\"hidden\">\n",
                item.x, item.y, p.width, p.height, p.width, p.height);
-    svg += UniqueIds(p.body, Fmt("s%zu_%zu_", sheetIndex, i));
+    svg += MergeRepeatedAttributes(UniqueIds(p.body, Fmt("s%zu_%zu_", sheetIndex, i)));
     svg += "\n</svg>\n";
   }
   svg += "</svg>\n";

@@ -17,6 +17,11 @@ inline std::string Hex(Rgb8 c) { return ToHex(c); }
 inline Rgb8 Shade(Rgb8 c, double t) { return Mix(c, Rgb8{0, 0, 0}, t); }
 inline Rgb8 Tint(Rgb8 c, double t) { return Mix(c, Rgb8{255, 255, 255}, t); }
 
+// Drawing helpers set default attributes that callers may repeat to override them; XML
+// forbids repeats, so in every tag a later attribute replaces an earlier one of the
+// same name.
+std::string MergeRepeatedAttributes(const std::string& svg);
+
 // A soft drop shadow filter definition named @shadow (dy, blur in px, opacity).
 std::string ShadowFilter(const std::string& id, double dy, double blur, double opacity);
 // A vertical two-stop linear gradient.

@@ -68,12 +68,15 @@ void PointerInput::Handle(Scene& scene, const PointerEvent& e) {
     case PointerAction::Move: {
       if (!held_) break;
       const Vec2 d = e.screen - pressPos_;
+      Vec2 step = delta;
       if (!dragging_ && std::hypot(d.x, d.y) > kTapSlop) {
         dragging_ = true;
+        // The first drag step covers the whole way from the press, so the slop is not lost.
+        step = d;
         if (PointerHandler* h = handler()) h->OnBeginDrag(pressPos_);
       }
       if (dragging_)
-        if (PointerHandler* h = handler()) h->OnDrag(e.screen, delta);
+        if (PointerHandler* h = handler()) h->OnDrag(e.screen, step);
       break;
     }
     case PointerAction::Release: {

@@ -71,12 +71,20 @@ bool ResolveHandler(const nlohmann::json& v, const BindContext& ctx, int kind, R
   }
   const std::string typeName = call.substr(0, dot);
   method = call.substr(dot + 1);
-  Node* n = ctx.root ? ctx.root->Find(path) : nullptr;
-  if (!n) {
-    err = "handler '" + text + "': no node at path '" + path + "'";
-    return false;
+  Node* n = nullptr;
+  Component* c = nullptr;
+  if (path.empty() && ctx.self) {
+    n = ctx.self;
+    c = n->FindComponent(typeName);
   }
-  Component* c = n->FindComponent(typeName);
+  if (!c) {
+    n = ctx.root ? ctx.root->Find(path) : nullptr;
+    if (!n) {
+      err = "handler '" + text + "': no node at path '" + path + "'";
+      return false;
+    }
+    c = n->FindComponent(typeName);
+  }
   if (!c) {
     err = "handler '" + text + "': node has no component " + typeName;
     return false;

@@ -15,9 +15,12 @@ namespace eng {
 // root of the template being built.
 struct BindContext {
   Node* root = nullptr;
+  // The node the bound component sits on: a handler without a path looks here first.
+  Node* self = nullptr;
 };
 
-// Resolves "Type.Method" (a component on the template's root) or "path:Type.Method".
+// Resolves "Type.Method" (a component on the bound component's own node, else on the
+// template's root) or "path:Type.Method" (path relative to the template's root).
 bool ResolveHandler(const nlohmann::json& v, const BindContext& ctx, int kind, Ref<Component>& target,
                     std::string& method, std::string& err);
 // The handler table entry for the method, by kind: 0 plain, 1 float, 2 text.

@@ -1,0 +1,56 @@
+#include "puzzle/Element.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Image.h"
+#include "puzzle/GameManager.h"
+
+#if __has_include("engine/anim/AnimationPlayer.h")
+#include "engine/anim/AnimationPlayer.h"
+#define CUPFUL_HAS_ANIMATION_PLAYER 1
+#elif __has_include("engine/anim/AnimationClip.h")
+#include "engine/anim/AnimationClip.h"
+#define CUPFUL_HAS_ANIMATION_PLAYER 1
+#else
+#define CUPFUL_HAS_ANIMATION_PLAYER 0
+#endif
+
+namespace {
+const bool registered = [] {
+    eng::Registry::Get()
+        .Register<Element>("Element")
+        .Field("m_Animation", &Element::m_Animation)
+        .Field("image", &Element::image);
+    return true;
+}();
+}  // namespace
+
+void Element::Awake() {
+    // The template may leave the references out: both live on the element's own node.
+    if (!image) image = GetNode()->GetComponent<eng::Image>();
+    if (!m_Animation) m_Animation = GetNode()->FindComponent("Animation");
+}
+
+void Element::Refresh(WaterType scrType) {
+    curType = scrType;
+    eng::Image* img = image.Get();
+    if (!img) return;
+    // Read every time: a skin bought in the shop shows on the next picture drawn.
+    GameManager* manager = GameManager::Existing();
+    const ElementCfg& skin = manager ? manager->GetCurElementCfg() : ElementCfgRows().front();
+    img->SetPicture(ElementPicturePath(skin.name, static_cast<int>(scrType)));
+}
+
+void Element::RefreshImage() {
+    if (curType != WaterType::Empty) Refresh(curType);
+}
+
+void Element::PlayAnim() {
+#if CUPFUL_HAS_ANIMATION_PLAYER
+    if (auto* player = dynamic_cast<eng::AnimationPlayer*>(m_Animation.Get())) player->Play(kBounceClip);
+#endif
+}
+
+void Element::Dump(nlohmann::json& out) const { out["curType"] = static_cast<int>(curType); }

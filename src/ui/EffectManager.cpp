@@ -1,0 +1,3 @@
+#include "ui/EffectManager.h"
+
+void EffectManager::Init() { initialised = true; }

@@ -1,0 +1,20 @@
+#include "ui/TipLayer.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+
+namespace {
+const bool registered = [] {
+  eng::Registry::Get().Register<TipLayer>("TipLayer").Field("tip", &TipLayer::tip);
+  return true;
+}();
+}  // namespace
+
+void TipLayer::Start() { StartRoutine(CloseLater()); }
+
+eng::Routine TipLayer::CloseLater() {
+  co_await eng::WaitSeconds{kShowSeconds};
+  if (eng::Scene* scene = GetNode()->GetScene()) scene->Destroy(GetNode());
+}

@@ -1,0 +1,188 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../platform/TempDir.h"
+#include "UiFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Draws the fixture's scene with the software renderer into a 540×960 surface, the way
+// the headless game does, and reads pixels back.
+class RenderTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    TTF_Init();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    renderer = std::make_unique<eng::Renderer>(sdl);
+    savedRoots = eng::Resources::Roots();
+    eng::Resources::SetRoots({dir.Path().string()});
+  }
+  void TearDown() override {
+    eng::Resources::SetRoots(savedRoots);
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+    UiFixture::TearDown();
+  }
+
+  Rgb At(eng::Vec2 p) {
+    renderer->Draw(scene);
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(p.y) * surface->pitch;
+    const Uint32 px = reinterpret_cast<const Uint32*>(row)[static_cast<int>(p.x)];
+    Uint8 r, g, b;
+    SDL_GetRGB(px, surface->format, &r, &g, &b);
+    return {r, g, b};
+  }
+
+  // A picture file in the test's resource folder: the left half white, the right half blue.
+  void WritePicture(const std::string& name) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    SDL_Rect right{4, 0, 4, 8};
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    IMG_SavePNG(s, dir.File(name + ".png").c_str());
+    SDL_FreeSurface(s);
+  }
+
+  eng::Node* Fill(eng::Node* parent, const std::string& name, float x, float y, float w, float h, eng::Color c) {
+    eng::Node* n = Box(parent, name, x, y, w, h);
+    n->GetComponent<eng::Image>()->color = c;
+    return n;
+  }
+
+  eng::test::TempDir dir;
+  std::vector<std::string> savedRoots;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<eng::Renderer> renderer;
+};
+
+void ExpectRgb(Rgb got, Rgb want, const char* what, int tolerance = 3) {
+  EXPECT_NEAR(got.r, want.r, tolerance) << what;
+  EXPECT_NEAR(got.g, want.g, tolerance) << what;
+  EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+TEST_F(RenderTest, TreeDrawsInChildOrderWithAlphaAndSkipsHiddenNodes) {
+  eng::Node* back = Fill(canvas, "back", 0, 0, 400, 400, {1, 0, 0, 1});
+  Fill(back, "child", 0, 0, 100, 100, {0, 1, 0, 1});
+  eng::Node* faded = Fill(canvas, "faded", 0, -400, 200, 200, {1, 1, 1, 1});
+  faded->alpha = 0.5f;
+  eng::Node* hidden = Fill(canvas, "hidden", 0, 400, 200, 200, {0, 0, 1, 1});
+  hidden->SetActive(false);
+  eng::Node* clear = Fill(canvas, "clear", 300, 0, 100, 100, {1, 1, 1, 0});
+
+  ExpectRgb(At(Px(150, 0)), {255, 0, 0}, "parent");
+  ExpectRgb(At(Px(0, 0)), {0, 255, 0}, "a child covers its parent");
+  ExpectRgb(At(Px(0, -400)), {128, 128, 128}, "half alpha over black");
+  ExpectRgb(At(Px(0, 400)), {0, 0, 0}, "hidden");
+  ExpectRgb(At(Px(300, 0)), {0, 0, 0}, "colour with zero alpha");
+  (void)clear;
+}
+
+TEST_F(RenderTest, PicturesAreStretchedTintedAndTurned) {
+  WritePicture("pic");
+  eng::Node* n = Box(canvas, "pic", 0, 0, 400, 200);
+  auto* image = n->GetComponent<eng::Image>();
+  image->SetPicture("pic");
+  ExpectRgb(At(Px(-150, 0)), {255, 255, 255}, "left half");
+  ExpectRgb(At(Px(150, 0)), {0, 0, 255}, "right half");
+  image->color = {1, 0, 0, 1};
+  ExpectRgb(At(Px(-150, 0)), {255, 0, 0}, "tinted white");
+  image->color = {1, 1, 1, 1};
+  // Half a turn puts the blue half on the left; a mirror does the same.
+  n->rotation = 180;
+  ExpectRgb(At(Px(-150, 0)), {0, 0, 255}, "turned");
+  n->rotation = 0;
+  n->localScale = {-1, 1, 1};
+  ExpectRgb(At(Px(-150, 0)), {0, 0, 255}, "mirrored");
+  n->localScale = {1, 1, 1};
+  // A quarter turn stands the picture up: the blue half is now on top.
+  n->rotation = 90;
+  ExpectRgb(At(Px(0, 150)), {0, 0, 255}, "quarter turn, top");
+  ExpectRgb(At(Px(0, -150)), {255, 255, 255}, "quarter turn, bottom");
+  ExpectRgb(At(Px(-150, 0)), {0, 0, 0}, "quarter turn, outside");
+}
+
+TEST_F(RenderTest, NativeSizeTakesThePictureSize) {
+  WritePicture("pic");
+  eng::Node* n = canvas->CreateChild("native");
+  auto* image = n->AddComponent<eng::Image>();
+  image->nativeSize = true;
+  image->SetPicture("pic");
+  EXPECT_EQ(n->size.x, 8.0f);
+  EXPECT_EQ(n->size.y, 8.0f);
+}
+
+TEST_F(RenderTest, AMissingPictureDrawsNothingAndIsReportedOnce) {
+  eng::LogCapture log;
+  eng::Node* a = Box(canvas, "a", 0, 0, 200, 200);
+  a->GetComponent<eng::Image>()->SetPicture("UIpicture/none");
+  Box(canvas, "b", 0, 300, 200, 200)->GetComponent<eng::Image>()->SetPicture("UIpicture/none");
+  ExpectRgb(At(Px(0, 0)), {0, 0, 0}, "missing picture");
+  At(Px(0, 0));
+  EXPECT_EQ(log.Count("Picture 'UIpicture/none' not found"), 1);
+}
+
+TEST_F(RenderTest, TextIsRenderedOnceUntilItChanges) {
+  eng::Node* n = canvas->CreateChild("label");
+  n->size = {600, 120};
+  auto* text = n->AddComponent<eng::Text>();
+  text->SetText("Level 12 关卡");
+  text->size = 60;
+  renderer->Draw(scene);
+  ASSERT_TRUE(text->rendered.texture);
+  ASSERT_NE(text->rendered.texture->handle, nullptr) << "no font drew the text";
+  EXPECT_EQ(text->rendered.fontKind, 1) << "CJK characters pick the CJK font";
+  const eng::Texture* first = text->rendered.texture.get();
+  renderer->Draw(scene);
+  EXPECT_EQ(text->rendered.texture.get(), first) << "an idle frame renders the text again";
+  // Some pixels of the label are lit.
+  int lit = 0;
+  const eng::Rect r = eng::Rect{0, 0, 540, 960};
+  for (int y = 440; y < 520; y += 2)
+    for (int x = static_cast<int>(r.x); x < 540; x += 2) {
+      const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+      if ((reinterpret_cast<const Uint32*>(row)[x] & 0x00ffffffu) != 0) ++lit;
+    }
+  EXPECT_GT(lit, 20);
+  text->SetText("Level 13");
+  renderer->Draw(scene);
+  EXPECT_EQ(text->rendered.text, "Level 13");
+  EXPECT_EQ(text->rendered.fontKind, 0);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheOutputSize) {
+  Fill(canvas, "back", 0, 0, 400, 400, {1, 0, 0, 1});
+  renderer->Draw(scene);
+  std::string error;
+  const std::string file = dir.File("shot.png");
+  ASSERT_TRUE(renderer->SavePng(file, error)) << error;
+  SDL_Surface* back = IMG_Load(file.c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->w, 540);
+  EXPECT_EQ(back->h, 960);
+  SDL_FreeSurface(back);
+  EXPECT_FALSE(renderer->SavePng(dir.File("no/such/folder/x.png"), error));
+  EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+}  // namespace
