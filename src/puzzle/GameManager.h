@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Singleton.h"
+#include "engine/anim/Routine.h"
 #include "engine/core/Math.h"
 #include "puzzle/ElementCfg.h"
 #include "puzzle/LevelCfg.h"
@@ -17,12 +19,20 @@ class Glass;
 class Element;
 
 // The level manager: owns the board (glasses, flying units, pour history, per-level counters),
-// builds levels from the level file and decides when one is won.
+// builds levels from the level file, runs the rule of play and decides when a level is won.
+// Pooled glasses, move elements and mats live under the board layer for the whole game.
 class GameManager : public Singleton<GameManager> {
  public:
-    static constexpr std::string_view STORAGE_ADD_GLASS_KEY = "add_glass";
+    static constexpr const char* STORAGE_ADD_GLASS_KEY = "add_glass";
     static constexpr int MAX_BACK_NUM = 5;
     static constexpr int NOT_SELECT = -1;
+    static constexpr const char* kLevelFile = "Cfg/levelCfg";
+    static constexpr const char* kGlassPrefab = "Prefabs/Glass";
+    static constexpr const char* kElementPrefab = "Prefabs/Element";
+    static constexpr const char* kMatPrefab = "Prefabs/Mat";
+    static constexpr const char* kWinPanel = "Prefabs/ui/Clear";
+    static constexpr float kWinDelaySeconds = 1.0f;
+    static constexpr float kFlightStepSeconds = 0.2f;
 
     std::map<int, ElementCfg> elementCfgMap;
     std::vector<Glass*> cacheGlassList;
@@ -41,6 +51,9 @@ class GameManager : public Singleton<GameManager> {
     int moveElementNum = 0;
     int64_t levelBeginTime = 0;
 
+    void Dump(nlohmann::json& out) const override;
+
+    // --- Start and level lifecycle ---
     // Skin table, pools, level file; once at start.
     void Init();
     // Builds the player's current level.
@@ -54,7 +67,58 @@ class GameManager : public Singleton<GameManager> {
     int GetMaxLevel() const;
     bool IsMaxLevel() const;
     void refreshUi();
-
     void ReadLevelCfg();
     const ElementCfg& GetCurElementCfg() const;
+
+    // --- Layout and glasses ---
+    std::vector<eng::Vec2> GetPositionList(int num) const;
+    float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis) const;
+    Glass* InitOneGlass(int index, const std::vector<eng::Vec2>& posList, const std::vector<WaterType>& waterList);
+    void UpdateGlassImage();
+    bool CanOneGlass() const;
+    void AddOneGlass();
+
+    // --- Win ---
+    void CheckFinish();
+    void ShowWinLayer();
+
+    // --- Rule of play and undo ---
+    void SelectOne(int index);
+    bool checkCanMove() const;
+    bool HasBackNum() const { return curBackNum < MAX_BACK_NUM; }
+    void BackPath();
+    void AddBackNum();
+    void WatchAddBack();
+    void RefreshBackTxt();
+
+    // --- Pour animation ---
+    void PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType);
+    void PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum);
+
+    // --- Pools ---
+    Element* GetMoveElement();
+    void CacheMoveElement(Element* ele);
+    eng::Node* GetMat();
+    void CacheMat(eng::Node* mat);
+
+    // The board layer (UIManager.gameLayer) every board object lives under.
+    eng::Node* BoardLayer() const;
+    // Whether the screen is pad-shaped (UIManager.isPad).
+    bool IsPad() const;
+    // Units flying into glass index (0 without an entry).
+    int FlightsInto(int index) const;
+
+ private:
+    struct Landing;
+    eng::Routine WinLayerRoutine();
+    void Pour(int desIndex);
+    void LandUnit(const Landing& landing);
+    // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
+    void StopBoardAnimations();
+    // Builds one more pooled object when a pool runs dry; it stays in the pool afterwards.
+    Glass* GrowGlassPool();
+    Element* GrowElementPool();
+    eng::Node* GrowMatPool();
+    eng::Node* MakePooled(const char* prefab);
+    bool initDone_ = false;
 };

@@ -296,6 +296,8 @@ void Glass::RemoveMoveElement(Element* ele) {
     if (ele && moveElement.Get() == ele) moveElement = nullptr;
 }
 
+Element* Glass::GetMoveElement() const { return moveElement.Get(); }
+
 eng::Vec3 Glass::GetMoveEndPos() const {
     const int n = static_cast<int>(myWaterList.size());
     if (eng::Node* slot = Slot(n)) return slot->WorldPosition();

@@ -55,7 +55,7 @@ class Glass : public eng::Component {
     void QuickDown();
     Element* CreateTopMoveElement();
     void RemoveMoveElement(Element* ele);
-    Element* GetMoveElement() const { return moveElement.Get(); }
+    Element* GetMoveElement() const;
     eng::Vec3 GetMoveEndPos() const;
     eng::Vec3 GetMovePassPos() const { return flyPassPos; }
     eng::Vec3 GetMoveUpPos() const { return moveUpPos; }

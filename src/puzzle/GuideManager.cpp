@@ -21,7 +21,9 @@ void GuideManager::StartLevel(int /*level*/) { isGuiding = false; }
 bool GuideManager::SelectOne(int selectIndex, int curIndex) {
     eng::Log::Info("SelectOne selectIndex=" + std::to_string(selectIndex));
     eng::Log::Info("SelectOne curIndex=" + std::to_string(curIndex));
-    return isGuiding && false;
+    if (!isGuiding) return false;
+    // The pour script arrives with the tutorial screens; until then no tap is swallowed.
+    return false;
 }
 
 void GuideManager::HideHand() {

@@ -41,31 +41,54 @@ std::string DeviceUuid() {
   return platform ? platform->GetUUID() : std::string();
 }
 
+// What sits under the record's key: its text, or the value of another type as text with
+// the fault named (reading it as text would answer empty and look like a first start).
+struct StoredRecord {
+  std::string text;
+  std::string fault;
+};
+
+StoredRecord ReadStoredRecord(const std::string& key) {
+  StoredRecord stored{eng::Prefs::GetString(key, ""), ""};
+  const eng::KvStore* store = eng::Prefs::Store();
+  if (!store) return stored;
+  switch (store->TypeOf(key)) {
+    case eng::KvStore::ValueType::Int:
+      stored = {std::to_string(store->GetInt(key)), "stored as an integer, not as a text"};
+      break;
+    case eng::KvStore::ValueType::Float:
+      stored = {std::to_string(store->GetFloat(key)), "stored as a float, not as a text"};
+      break;
+    default: break;
+  }
+  return stored;
+}
+
 }  // namespace
 
 void StorageManager::Init() {
   hasRecord = true;
-  const std::string text = eng::Prefs::GetString(STORAGE_PLAYER_DATA, "");
-  if (text.empty()) {
-    InitPlayData();
-    Save();
-    return;
-  }
-  StorageData loaded;
-  std::string error;
-  if (!FromJson(text, loaded, error)) {
-    // Starting with a new record must not throw the old one away: it stays in the store
-    // for a later look, and the server copy can still bring the progress back at login.
-    eng::Prefs::SetString(STORAGE_PLAYER_DATA_UNREADABLE, text);
-    eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA + "\" is not a player record (" +
-                    error + "); kept under \"" + STORAGE_PLAYER_DATA_UNREADABLE + "\", starting with a new record");
+  const StoredRecord stored = ReadStoredRecord(STORAGE_PLAYER_DATA);
+  if (stored.text.empty() && stored.fault.empty()) {
     InitPlayData();
     SaveToLocal();
     return;
   }
-  playerData = std::move(loaded);
-  ChechPlayData();
-  eng::Log::Info("QADEBUG StorageManager playerData.coin=" + std::to_string(playerData.coin));
+  StorageData loaded;
+  std::string error = stored.fault;
+  if (error.empty() && FromJson(stored.text, loaded, error)) {
+    playerData = std::move(loaded);
+    ChechPlayData();
+    eng::Log::Info("QADEBUG StorageManager playerData.coin=" + std::to_string(playerData.coin));
+    return;
+  }
+  // Starting with a new record must not throw the old one away: it stays in the store for
+  // a later look, and the server copy can still bring the progress back at login.
+  eng::Prefs::SetString(STORAGE_PLAYER_DATA_UNREADABLE, stored.text);
+  eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA + "\" is not a player record (" +
+                  error + "); kept under \"" + STORAGE_PLAYER_DATA_UNREADABLE + "\", starting with a new record");
+  InitPlayData();
+  SaveToLocal();
 }
 
 void StorageManager::InitPlayData() {

@@ -248,8 +248,7 @@ TEST_F(FreeBackgroundTest, GrantedOnceThereIsMoreThanOneLevel) {
 }
 
 TEST_F(FreeBackgroundTest, BrandNewPlayerGetsItOnTheFirstStart) {
-  // The fixture's start built a fresh record; the level file decides, not progress.
-  if (game->GetMaxLevel() < 2) GTEST_SKIP() << "the level file has fewer than two levels";
+  // The fixture's start built a fresh record; the number of levels decides, not progress.
   EXPECT_EQ(storage->playerData.maxLevel, 1);
   Frame();
   EXPECT_EQ(storage->playerData.freeBgId, 9);
@@ -290,9 +289,10 @@ TEST_F(FreeBackgroundTest, WithdrawalRepeatsAtEveryStart) {
   EXPECT_EQ(storage->playerData.curBg, 1);
   EXPECT_EQ(ui->curBgId, 1);
 
-  // The player picks another background; at the next launch it is set back to 1 again.
+  // The player picks another background in the shop; at the next launch it is 1 again.
   storage->playerData.curBg = 4;
   storage->needSave = true;
+  ui->RefreshBg();
   Frame();
   Restart();
   ASSERT_EQ(StorageManager::Instance()->playerData.curBg, 4);

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,14 @@ class Probe : public eng::Component {
   static inline int live = 0;
 };
 
+// A component with nothing in it.
+class Tag : public eng::Component {
+ public:
+  std::string_view TypeName() const override { return "Tag"; }
+};
+
 inline void RegisterProbe() {
+  eng::Registry::Get().Register<Tag>("Tag");
   eng::Registry::Get()
       .Register<Probe>("Probe")
       .Field("label", &Probe::label)

@@ -142,14 +142,14 @@ class AutomationRun : public UiFixture {
   }
 
   // Runs a script and returns its answers, one parsed line each.
-  std::vector<nlohmann::json> Run(const std::string& script, bool* quitted = nullptr) {
+  std::vector<nlohmann::ordered_json> Run(const std::string& script, bool* quitted = nullptr) {
     std::istringstream in(script);
     std::ostringstream out;
     const bool q = eng::RunAutomationScript(in, out, host);
     if (quitted) *quitted = q;
-    std::vector<nlohmann::json> answers;
+    std::vector<nlohmann::ordered_json> answers;
     std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::ordered_json::parse(line));
     return answers;
   }
 
@@ -162,11 +162,11 @@ TEST_F(AutomationRun, EveryLineGetsOneAnswerAndQuitEndsTheScript) {
   bool quitted = false;
   const auto a = Run("frames 3\n\n# note\nbogus\nwait 0.5\nquit\nframes 10\n", &quitted);
   ASSERT_EQ(a.size(), 4u);
-  EXPECT_EQ(a[0], nlohmann::json::parse(R"({"ok":true,"frame":3})"));
+  EXPECT_EQ(a[0], nlohmann::ordered_json::parse(R"({"ok":true,"frame":3})"));
   EXPECT_EQ(a[1]["ok"], false);
   EXPECT_NE(a[1]["error"].get<std::string>().find("unknown command 'bogus'"), std::string::npos);
   EXPECT_EQ(a[2]["frame"], 33);
-  EXPECT_EQ(a[3], nlohmann::json::parse(R"({"ok":true})"));
+  EXPECT_EQ(a[3], nlohmann::ordered_json::parse(R"({"ok":true})"));
   EXPECT_TRUE(quitted);
   EXPECT_EQ(host.stepped, 33);
   // Without quit the script ends at the end of the input.
@@ -184,8 +184,8 @@ TEST_F(AutomationRun, TapsByPointAndByPathReachButtons) {
   EXPECT_EQ(a[1]["hit"], "Canvas/play");
   EXPECT_EQ(a[2]["hit"], nullptr);
   EXPECT_EQ(a[2]["clicked"], false);
-  EXPECT_EQ(a[3], nlohmann::json::parse(R"({"ok":false,"error":"tap: no node 'Canvas/nothing'"})"));
-  EXPECT_EQ(a[4], nlohmann::json::parse(R"({"ok":false,"error":"tap: node 'Canvas/hidden' is not shown"})"));
+  EXPECT_EQ(a[3], nlohmann::ordered_json::parse(R"({"ok":false,"error":"tap: no node 'Canvas/nothing'"})"));
+  EXPECT_EQ(a[4], nlohmann::ordered_json::parse(R"({"ok":false,"error":"tap: node 'Canvas/hidden' is not shown"})"));
   EXPECT_EQ(plays, 2);
 }
 
@@ -203,8 +203,8 @@ TEST_F(AutomationRun, DumpOfTheWholeSceneOrOneNode) {
   ASSERT_EQ(a.size(), 3u);
   EXPECT_EQ(a[0]["node"]["children"][0]["name"], "Canvas");
   EXPECT_EQ(a[1]["node"]["name"], "play");
-  EXPECT_EQ(a[1]["node"]["rect"], nlohmann::json::parse("[199.7, 444.8, 140.6, 70.3]"));
-  EXPECT_EQ(a[2], nlohmann::json::parse(R"({"ok":false,"error":"dump: no node 'Canvas/none'"})"));
+  EXPECT_EQ(a[1]["node"]["rect"], nlohmann::ordered_json::parse("[199.7, 444.8, 140.6, 70.3]"));
+  EXPECT_EQ(a[2], nlohmann::ordered_json::parse(R"({"ok":false,"error":"dump: no node 'Canvas/none'"})"));
 }
 
 TEST_F(AutomationRun, KvShowsEachValueInItsOwnTypeAndNullWhenAbsent) {
@@ -214,11 +214,11 @@ TEST_F(AutomationRun, KvShowsEachValueInItsOwnTypeAndNullWhenAbsent) {
   eng::Prefs::SetInt("", 7);
   const auto a = Run("kv coins\nkv music\nkv name\nkv\nkv missing\n");
   ASSERT_EQ(a.size(), 5u);
-  EXPECT_EQ(a[0], nlohmann::json::parse(R"({"ok":true,"value":120})"));
-  EXPECT_EQ(a[1], nlohmann::json::parse(R"({"ok":true,"value":0.5})"));
-  EXPECT_EQ(a[2], nlohmann::json::parse(R"({"ok":true,"value":"猫"})"));
-  EXPECT_EQ(a[3], nlohmann::json::parse(R"({"ok":true,"value":7})"));
-  EXPECT_EQ(a[4], nlohmann::json::parse(R"({"ok":true,"value":null})"));
+  EXPECT_EQ(a[0], nlohmann::ordered_json::parse(R"({"ok":true,"value":120})"));
+  EXPECT_EQ(a[1], nlohmann::ordered_json::parse(R"({"ok":true,"value":0.5})"));
+  EXPECT_EQ(a[2], nlohmann::ordered_json::parse(R"({"ok":true,"value":"猫"})"));
+  EXPECT_EQ(a[3], nlohmann::ordered_json::parse(R"({"ok":true,"value":7})"));
+  EXPECT_EQ(a[4], nlohmann::ordered_json::parse(R"({"ok":true,"value":null})"));
 }
 
 TEST_F(AutomationRun, LogGivesTheLinesSinceTheLastLog) {
@@ -227,15 +227,15 @@ TEST_F(AutomationRun, LogGivesTheLinesSinceTheLastLog) {
   eng::Log::Warning("second");
   const auto a = Run("log\nlog\n");
   ASSERT_EQ(a.size(), 2u);
-  EXPECT_EQ(a[0]["lines"], nlohmann::json::parse(R"(["[info] first", "[warning] second"])"));
-  EXPECT_EQ(a[1]["lines"], nlohmann::json::array());
+  EXPECT_EQ(a[0]["lines"], nlohmann::ordered_json::parse(R"(["[info] first", "[warning] second"])"));
+  EXPECT_EQ(a[1]["lines"], nlohmann::ordered_json::array());
 }
 
 TEST_F(AutomationRun, ScreenshotAnswersWithTheFileOrTheFault) {
   const auto a = Run("screenshot shot.png\nscreenshot bad.png\n");
   ASSERT_EQ(a.size(), 2u);
-  EXPECT_EQ(a[0], nlohmann::json::parse(R"({"ok":true,"file":"shot.png"})"));
-  EXPECT_EQ(a[1], nlohmann::json::parse(R"({"ok":false,"error":"screenshot: cannot write bad.png"})"));
+  EXPECT_EQ(a[0], nlohmann::ordered_json::parse(R"({"ok":true,"file":"shot.png"})"));
+  EXPECT_EQ(a[1], nlohmann::ordered_json::parse(R"({"ok":false,"error":"screenshot: cannot write bad.png"})"));
 }
 
 TEST_F(AutomationRun, TypingGoesToTheFocusedField) {
@@ -253,7 +253,7 @@ TEST_F(AutomationRun, TypingGoesToTheFocusedField) {
 }
 
 TEST(AutomationAnswer, BadUtf8IsReplacedNotRefused) {
-  const std::string line = eng::AnswerLine(nlohmann::json{{"ok", true}, {"text", std::string("a\xff")}});
+  const std::string line = eng::AnswerLine(nlohmann::ordered_json{{"ok", true}, {"text", std::string("a\xff")}});
   EXPECT_NE(line.find("\"ok\":true"), std::string::npos);
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }

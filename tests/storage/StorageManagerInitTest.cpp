@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "StorageTestEnv.h"
@@ -74,24 +75,33 @@ TEST_F(InitTest, LoadRepairsWithoutMarkingDirty) {
 }
 
 TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
-  const char* cases[] = {
-      "{\"coin\":5",                    // cut short
-      "[1,2,3]",                        // not an object
-      R"({"coin":"many","maxLevel":9})",  // wrong type
-      R"({"maxLevel":9,"bgList":[2,"3"]})",
+  struct Case {
+    const char* label;
+    std::function<void()> put;
+    const char* kept;
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  const auto text = [](const char* t) { return [t] { eng::Prefs::SetString("player_data", t); }; };
+  const Case cases[] = {
+      {"cut short", text("{\"coin\":5"), "{\"coin\":5"},
+      {"not an object", text("[1,2,3]"), "[1,2,3]"},
+      {"wrong type", text(R"({"coin":"many","maxLevel":9})"), R"({"coin":"many","maxLevel":9})"},
+      {"wrong type in a list", text(R"({"maxLevel":9,"bgList":[2,"3"]})"), R"({"maxLevel":9,"bgList":[2,"3"]})"},
+      // Read as text a number answers empty, which must not pass for a first start.
+      {"a number, not a text", [] { eng::Prefs::SetInt("player_data", 42); }, "42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     eng::Prefs::DeleteAll();
+    c.put();
     eng::LogCapture log;
-    StorageManager& storage = Boot(std::string(text));
+    StorageManager& storage = Boot();
 
-    EXPECT_EQ(eng::Prefs::GetString("player_data_unreadable"), text);
+    EXPECT_EQ(eng::Prefs::GetString("player_data_unreadable"), c.kept);
     EXPECT_EQ(Stored(), kNewRecordOnDesktop);
     EXPECT_EQ(storage.GetMaxLevel(), 1);
     bool named = false;
     for (const auto& line : log.Lines())
-      named |= line.level == eng::LogLevel::Error && line.text.find("player_data") != std::string::npos &&
+      named |= line.level == eng::LogLevel::Error && line.text.find("\"player_data\"") != std::string::npos &&
                line.text.find("player_data_unreadable") != std::string::npos;
     EXPECT_TRUE(named) << "no error naming the key and the backup";
     Frame();

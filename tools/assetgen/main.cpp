@@ -25,13 +25,14 @@ using namespace cupful::assetgen;
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: cupful_assetgen --out DIR [--work DIR] [--rsvg-convert PATH] [--jobs N]\n");
+  std::fprintf(stderr, "usage: cupful_assetgen --out DIR [--work DIR] [--rsvg-convert PATH] [--jobs N] | --list\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RenderOptions options;
+  bool listOnly = false;
   options.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -40,10 +41,20 @@ int main(int argc, char** argv) {
     else if (arg == "--work" && hasValue) options.workDir = argv[++i];
     else if (arg == "--rsvg-convert" && hasValue) options.rsvgConvert = argv[++i];
     else if (arg == "--jobs" && hasValue) options.jobs = std::atoi(argv[++i]);
+    else if (arg == "--list") listOnly = true;
     else {
       Usage();
       return 2;
     }
+  }
+  if (listOnly) {
+    // Prints every picture with its size, for the table in assets/README.md.
+    std::vector<Picture> all;
+    AddBoardPictures(all);
+    AddUiPictures(all);
+    AddBackgroundPictures(all);
+    for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
+    return 0;
   }
   if (options.outDir.empty()) {
     Usage();

@@ -101,7 +101,7 @@ PcmSound MakeTan() {
     const double noise = (static_cast<double>(seed >> 8) / 16777216.0) * 2.0 - 1.0;
     low += 0.08 * (noise - low);
     const double tail = std::min(1.0, (0.22 - t) / 0.03);
-    mix.data[i] = tail * (env * std::sin(phase) + 0.25 * std::exp(-t / 0.02) * low);
+    mix.data[i] = tail * (env * std::sin(phase) + 0.25 * std::min(1.0, t / 0.003) * std::exp(-t / 0.02) * low);
   }
   return ToPcm(mix);
 }

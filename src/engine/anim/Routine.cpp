@@ -39,8 +39,10 @@ void RoutineSystem::Start(Component* owner, Routine routine) {
     h.destroy();
     return;
   }
-  // Started while routines run: its first wait counts from the next step.
-  entries_.push_back({h, Ref<Component>(owner), stepping_ ? stepCount_ : 0});
+  // Its first wait counts from the next frame's step: a routine started in this frame's
+  // hooks (or by another routine) must not resume, or count this frame's time, in this
+  // frame's step.
+  entries_.push_back({h, Ref<Component>(owner), stepping_ ? stepCount_ : stepCount_ + 1});
 }
 
 void RoutineSystem::Finish(Entry& e) {

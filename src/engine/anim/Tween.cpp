@@ -110,12 +110,14 @@ TweenSpec& TweenSpec::SetEase(Ease ease) {
 }
 
 TweenSpec& TweenSpec::Append(TweenSpec next) {
+  // An appended tween's delay is a wait inside the sequence.
+  if (next.delay_ > 0.0f) steps_.push_back(Interval(next.delay_).steps_.front());
   for (auto& s : next.steps_) steps_.push_back(std::move(s));
   return *this;
 }
 
 TweenSpec& TweenSpec::SetDelay(float seconds) {
-  if (seconds > 0.0f) steps_.insert(steps_.begin(), Interval(seconds).steps_.front());
+  delay_ = seconds > 0.0f ? seconds : 0.0f;
   return *this;
 }
 
@@ -130,7 +132,7 @@ TweenSpec& TweenSpec::OnComplete(std::function<void()> code) {
 }
 
 float TweenSpec::Duration() const {
-  float d = 0.0f;
+  float d = delay_;
   for (auto& s : steps_) d += s.duration;
   return d;
 }
@@ -155,6 +157,8 @@ TweenHandle TweenSystem::Play(Node* owner, TweenSpec spec) {
   e.stepBegun = false;
   e.stepIndex = 0;
   e.stepElapsed = 0.0f;
+  e.delayLeft = e.spec.delay_;
+  e.firstPass = true;
   e.loopsLeft = e.spec.loops_;
   return {index, e.generation};
 }
@@ -189,20 +193,31 @@ bool TweenSystem::Advance(Entry& e, float dt) {
   float remaining = dt;
   const uint32_t generation = e.generation;
   auto stillMine = [&] { return e.alive && e.generation == generation && e.owner; };
+  if (e.delayLeft > 0.0f) {
+    const float take = remaining < e.delayLeft ? remaining : e.delayLeft;
+    e.delayLeft -= take;
+    remaining -= take;
+    if (e.delayLeft > kTimeEpsilon) return false;
+    e.delayLeft = 0.0f;
+  }
   // A tween with no duration at all must not spin forever when it loops.
-  const bool zeroLength = e.spec.Duration() <= 0.0f;
+  float passLength = 0.0f;
+  for (auto& s : e.spec.steps_) passLength += s.duration;
+  const bool zeroLength = passLength <= 0.0f;
   while (true) {
     if (e.stepIndex >= e.spec.steps_.size()) {
       if (e.loopsLeft > 0) --e.loopsLeft;
       if (e.loopsLeft == 0) return true;
       e.stepIndex = 0;
+      e.firstPass = false;
       if (zeroLength || remaining <= kTimeEpsilon) return false;
     }
     TweenStep& step = e.spec.steps_[e.stepIndex];
     if (!e.stepBegun) {
       e.stepBegun = true;
       e.stepElapsed = 0.0f;
-      if (step.begin) step.begin();
+      // Later passes replay from the values the first pass started at.
+      if (step.begin && e.firstPass) step.begin();
       if (!stillMine()) return false;
     }
     if (step.duration <= 0.0f) {

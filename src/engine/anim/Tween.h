@@ -45,18 +45,21 @@ class TweenSpec {
   TweenSpec& Append(TweenSpec next);
   TweenSpec& AppendInterval(float duration) { return Append(Interval(duration)); }
   TweenSpec& AppendCallback(std::function<void()> code) { return Append(Call(std::move(code))); }
-  // Waits before the first step.
+  // Waits before the first step, once (not again on each loop).
   TweenSpec& SetDelay(float seconds);
-  // -1 repeats without end; n plays n times in all.
+  // -1 repeats without end; n plays n times in all. Each pass restarts from the values
+  // captured when the steps first began.
   TweenSpec& SetLoops(int loops);
   TweenSpec& OnComplete(std::function<void()> code);
 
+  // The delay plus one pass of the steps.
   float Duration() const;
   static TweenSpec FromStep(TweenStep step);
 
  private:
   friend class TweenSystem;
   std::vector<TweenStep> steps_;
+  float delay_ = 0.0f;
   int loops_ = 1;
   std::function<void()> onComplete_;
 };
@@ -95,6 +98,8 @@ class TweenSystem {
     bool stepBegun = false;
     size_t stepIndex = 0;
     float stepElapsed = 0.0f;
+    float delayLeft = 0.0f;
+    bool firstPass = true;
     int loopsLeft = 1;
   };
   // Advances one tween; returns true when it has completed.

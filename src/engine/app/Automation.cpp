@@ -61,26 +61,26 @@ bool ParsePoint(const std::vector<std::string_view>& args, Vec2& out) {
   return true;
 }
 
-nlohmann::json Ok() { return nlohmann::json{{"ok", true}}; }
-nlohmann::json Fail(const std::string& error) { return nlohmann::json{{"ok", false}, {"error", error}}; }
+nlohmann::ordered_json Ok() { return nlohmann::ordered_json{{"ok", true}}; }
+nlohmann::ordered_json Fail(const std::string& error) { return nlohmann::ordered_json{{"ok", false}, {"error", error}}; }
 
-nlohmann::json PathOrNull(const Node* n) { return n ? nlohmann::json(n->Path()) : nlohmann::json(nullptr); }
+nlohmann::ordered_json PathOrNull(const Node* n) { return n ? nlohmann::ordered_json(n->Path()) : nlohmann::ordered_json(nullptr); }
 
-nlohmann::json TapAt(AutomationHost& host, Vec2 p) {
+nlohmann::ordered_json TapAt(AutomationHost& host, Vec2 p) {
   PointerInput& input = PointerInput::Get();
   input.Push(PointerAction::Press, p);
   input.Push(PointerAction::Release, p);
   host.StepFrames(1);
-  nlohmann::json answer = Ok();
+  nlohmann::ordered_json answer = Ok();
   answer["hit"] = PathOrNull(input.LastTapHit());
   answer["clicked"] = input.LastTapClicked();
   return answer;
 }
 
-nlohmann::json KvValue(const std::string& key) {
+nlohmann::ordered_json KvValue(const std::string& key) {
   KvStore* store = Prefs::Store();
   if (!store) return Fail("kv: no key-value store is open");
-  nlohmann::json answer = Ok();
+  nlohmann::ordered_json answer = Ok();
   switch (store->TypeOf(key)) {
     case KvStore::ValueType::Int: answer["value"] = store->GetInt(key); break;
     case KvStore::ValueType::Float: answer["value"] = store->GetFloat(key); break;
@@ -166,13 +166,13 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
   return true;
 }
 
-nlohmann::json RunAutomationCommand(const AutomationCommand& cmd, AutomationHost& host, bool& quit) {
+nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, AutomationHost& host, bool& quit) {
   Scene& scene = host.GetScene();
   switch (cmd.kind) {
     case Kind::Wait:
     case Kind::Frames: {
       host.StepFrames(cmd.frames);
-      nlohmann::json answer = Ok();
+      nlohmann::ordered_json answer = Ok();
       answer["frame"] = scene.GetClock().frameCount;
       return answer;
     }
@@ -182,7 +182,7 @@ nlohmann::json RunAutomationCommand(const AutomationCommand& cmd, AutomationHost
       if (!node) return Fail("tap: no node '" + cmd.text + "'");
       if (!node->ActiveInHierarchy()) return Fail("tap: node '" + cmd.text + "' is not shown");
       const Rect r = ScreenRect(scene, *node);
-      nlohmann::json answer = TapAt(host, {r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+      nlohmann::ordered_json answer = TapAt(host, {r.x + r.w * 0.5f, r.y + r.h * 0.5f});
       answer["at"] = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
       return answer;
     }
@@ -199,23 +199,23 @@ nlohmann::json RunAutomationCommand(const AutomationCommand& cmd, AutomationHost
     case Kind::Dump: {
       Node* node = cmd.text.empty() ? scene.Root() : scene.Find(cmd.text);
       if (!node) return Fail("dump: no node '" + cmd.text + "'");
-      nlohmann::json answer = Ok();
+      nlohmann::ordered_json answer = Ok();
       answer["node"] = DumpNode(scene, *node);
       return answer;
     }
     case Kind::Kv: return KvValue(cmd.text);
     case Kind::Log: {
-      nlohmann::json lines = nlohmann::json::array();
+      nlohmann::ordered_json lines = nlohmann::ordered_json::array();
       for (const LogLine& l : Log::DrainBuffer())
         lines.push_back("[" + std::string(Log::LevelName(l.level)) + "] " + l.text);
-      nlohmann::json answer = Ok();
+      nlohmann::ordered_json answer = Ok();
       answer["lines"] = std::move(lines);
       return answer;
     }
     case Kind::Screenshot: {
       std::string error;
       if (!host.SaveScreenshot(cmd.text, error)) return Fail("screenshot: " + error);
-      nlohmann::json answer = Ok();
+      nlohmann::ordered_json answer = Ok();
       answer["file"] = cmd.text;
       return answer;
     }
@@ -225,7 +225,7 @@ nlohmann::json RunAutomationCommand(const AutomationCommand& cmd, AutomationHost
       if (!field) return Fail("type: no text field has the keyboard (tap one first)");
       field->InsertText(cmd.text);
       host.StepFrames(1);
-      nlohmann::json answer = Ok();
+      nlohmann::ordered_json answer = Ok();
       answer["text"] = field->GetText();
       return answer;
     }
@@ -241,8 +241,8 @@ nlohmann::json RunAutomationCommand(const AutomationCommand& cmd, AutomationHost
   return Fail("unhandled command");
 }
 
-std::string AnswerLine(const nlohmann::json& answer) {
-  return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string AnswerLine(const nlohmann::ordered_json& answer) {
+  return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool RunAutomationScript(std::istream& in, std::ostream& out, AutomationHost& host) {

@@ -36,13 +36,13 @@ class AutomationHost {
 
 // Runs one command and returns its answer ({"ok":true,...} or {"ok":false,"error":...}).
 // Pointer commands queue their events and run one frame so the tap or drag takes effect.
-nlohmann::json RunAutomationCommand(const AutomationCommand& command, AutomationHost& host, bool& quit);
+nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& command, AutomationHost& host, bool& quit);
 
 // Reads commands until the end of the input or `quit`, one answer line each on `out`.
 // Returns true when the script ended with `quit`.
 bool RunAutomationScript(std::istream& in, std::ostream& out, AutomationHost& host);
 
 // One answer line: compact JSON, bad UTF-8 replaced rather than refused.
-std::string AnswerLine(const nlohmann::json& answer);
+std::string AnswerLine(const nlohmann::ordered_json& answer);
 
 }  // namespace eng

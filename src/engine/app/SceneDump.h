@@ -10,6 +10,6 @@ class Node;
 // {"name", "active" (shown in the tree), "rect": [x, y, w, h] (screen pixels from the
 // top-left), "text" and "image" where it has them, "components": [{"type", ...}],
 // "children": [...]}.
-nlohmann::json DumpNode(const Scene& scene, const Node& node);
+nlohmann::ordered_json DumpNode(const Scene& scene, const Node& node);
 
 }  // namespace eng

@@ -43,7 +43,7 @@ bool Init() {
   if (s.open) return true;
   if (s.triedOpen) return false;
   s.triedOpen = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
     Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
     return false;
   }

@@ -43,6 +43,15 @@ ScreenBox Place(const Scene& scene, const Rect& r, const Affine& m) {
   return box;
 }
 
+// Tint and fade; an opaque picture drawn unfaded needs no blending, which is much cheaper
+// in software.
+void PrepareTexture(SDL_Texture* handle, Color c, float a, bool opaque) {
+  SDL_SetTextureColorMod(handle, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+  const Uint8 alpha = ToByte(a);
+  SDL_SetTextureAlphaMod(handle, alpha);
+  SDL_SetTextureBlendMode(handle, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {
@@ -51,6 +60,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(rend
 
 void Renderer::Draw(const Scene& scene) {
   drawCalls_ = 0;
+  textures_.NextFrame();
   SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
                          ToByte(clearColor.a));
   SDL_RenderClear(renderer_);
@@ -83,18 +93,23 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& nod
     FillQuad(scene, r, world, {c.r, c.g, c.b, a});
     return;
   }
-  const Texture* tex = image.GetTexture();
+  Texture* tex = image.GetTexture();
   if (!tex || !tex->handle) return;
   const ScreenBox box = Place(scene, r, world);
   if (box.w <= 0.0f || box.h <= 0.0f) return;
-  SDL_SetTextureColorMod(tex->handle, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  SDL_SetTextureAlphaMod(tex->handle, ToByte(a));
-  const SDL_FRect dst{box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
   ++drawCalls_;
   if (box.Upright()) {
-    SDL_RenderCopyF(renderer_, tex->handle, nullptr, &dst);
+    // Whole pixels, so a picture resized once is copied one to one.
+    const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
+    SDL_Texture* handle = textures_.ForSize(*tex, w, h);
+    PrepareTexture(handle, c, a, tex->opaque);
+    const SDL_Rect dst{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
+                       static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};
+    SDL_RenderCopy(renderer_, handle, nullptr, &dst);
     return;
   }
+  PrepareTexture(tex->handle, c, a, tex->opaque);
+  const SDL_FRect dst{box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
   const SDL_FPoint pivot{box.w * 0.5f, box.h * 0.5f};
   SDL_RenderCopyExF(renderer_, tex->handle, nullptr, &dst, box.angle, &pivot,
                     box.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -16,10 +17,27 @@ struct Texture {
   SDL_Texture* handle = nullptr;
   int width = 0;
   int height = 0;
+  // No pixel is see-through: drawn without blending when not faded.
+  bool opaque = false;
   Texture() = default;
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
-  ~Texture();
+  ~Texture() { Release(); }
+  // Frees the picture and its resized copies; the texture reads as empty afterwards.
+  void Release();
+
+ private:
+  friend class TextureCache;
+  // With the software renderer, stretching a picture every frame is the biggest cost of a
+  // frame, so pictures shown at a steady size keep a copy resized once (a few at most).
+  struct Sized {
+    int w = 0, h = 0;
+    SDL_Texture* handle = nullptr;
+    unsigned long long lastUse = 0;
+  };
+  SDL_Surface* source = nullptr;
+  std::vector<Sized> sized;
+  int pendingW = 0, pendingH = 0;
 };
 
 // Pictures by resource path ("UIpicture/cat_01" → .png), loaded once per renderer.
@@ -40,11 +58,19 @@ class TextureCache {
   std::shared_ptr<Texture> Adopt(SDL_Texture* handle, int width, int height);
   SDL_Renderer* Renderer() const { return renderer_; }
 
+  // What to draw for the texture shown w×h pixels: a copy resized once when the software
+  // renderer would otherwise stretch it every frame, else the texture itself.
+  SDL_Texture* ForSize(Texture& texture, int w, int h);
+  // Counts frames, so resized copies not used for a while are the first to go.
+  void NextFrame() { ++frame_; }
+
  private:
   SDL_Renderer* renderer_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::vector<std::weak_ptr<Texture>> adopted_;
   size_t adoptedAtLastSweep_ = 0;
+  bool software_ = false;
+  unsigned long long frame_ = 0;
 };
 
 }  // namespace eng

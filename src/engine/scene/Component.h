@@ -44,6 +44,7 @@ class Component : public Object {
   Node* node_ = nullptr;
   bool started_ = false;
   bool awoken_ = false;
+  bool registered_ = false;  // in the scene's component list (once, however often it moves)
 };
 
 }  // namespace eng

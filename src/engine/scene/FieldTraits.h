@@ -41,8 +41,27 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_
         err = "expected an integer";
         return false;
       }
+      if constexpr (std::is_unsigned_v<F>) {
+        if (v.is_number_integer() && !v.is_number_unsigned()) {
+          err = "expected a whole number of 0 or more";
+          return false;
+        }
+      }
     }
     out = v.get<F>();
+    return true;
+  }
+};
+
+// Enumerations are written as their number.
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
+  static bool Read(const nlohmann::json& v, const BindContext&, F& out, std::string& err) {
+    if (!v.is_number_integer()) {
+      err = "expected an integer";
+      return false;
+    }
+    out = static_cast<F>(v.get<std::underlying_type_t<F>>());
     return true;
   }
 };

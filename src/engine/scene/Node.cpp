@@ -58,6 +58,8 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
 }
 
 void Node::SetParent(Node* newParent, bool keepWorld) {
+  // No parent means the top of the scene.
+  if (!newParent && scene_) newParent = scene_->Root();
   if (!parent_ || !newParent || newParent == parent_) {
     if (newParent == parent_) SetAsLastSibling();
     return;
@@ -65,6 +67,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
   for (Node* n = newParent; n; n = n->parent_)
     if (n == this) return;  // would make a cycle
   const Affine world = WorldMatrix();
+  const float worldZ = WorldPosition().z;
   std::unique_ptr<Node> owned = parent_->DetachChild(this);
   newParent->AddChild(std::move(owned));
   if (keepWorld) {
@@ -78,6 +81,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
     const Vec2 s = local.Scale();
     localScale.x = s.x;
     localScale.y = s.y;
+    localPosition.z = worldZ - newParent->WorldPosition().z;
   }
 }
 
@@ -118,11 +122,15 @@ Node* Node::Find(std::string_view path) const {
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     int nth = 0;
-    if (const size_t hash = part.rfind('#'); hash != std::string_view::npos) {
+    // "name#K" when what follows the last '#' is a count; otherwise '#' is part of the name.
+    if (const size_t hash = part.rfind('#'); hash != std::string_view::npos && hash + 1 < part.size()) {
       std::string_view num = part.substr(hash + 1);
-      auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), nth);
-      if (ec != std::errc{} || p != num.data() + num.size()) return nullptr;
-      part = part.substr(0, hash);
+      int k = 0;
+      auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), k);
+      if (ec == std::errc{} && p == num.data() + num.size() && k >= 0) {
+        nth = k;
+        part = part.substr(0, hash);
+      }
     }
     cur = cur->FindChild(part, nth);
   }

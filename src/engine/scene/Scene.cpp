@@ -34,6 +34,8 @@ Scene::~Scene() {
 }
 
 void Scene::OnComponentAttached(Component* component) {
+  if (component->registered_) return;
+  component->registered_ = true;
   components_.push_back(Ref<Component>(component));
   pendingStart_.push_back(Ref<Component>(component));
 }
@@ -74,7 +76,8 @@ void Scene::RunFirstFrameHooks() {
   for (auto& ref : startSnapshot_) {
     Component* c = ref.Get();
     if (!c || c->started_) continue;
-    if (c->destroying_ || !c->node_->ActiveInHierarchy()) {
+    // A disabled component, or one on a hidden or detached node, waits.
+    if (c->destroying_ || !c->enabled || c->node_->GetScene() != this || !c->node_->ActiveInHierarchy()) {
       if (!c->destroying_) pendingStart_.push_back(ref);
       continue;
     }
@@ -93,17 +96,23 @@ void Scene::RunEveryFrameHooks(float dt) {
       ++deadComponents_;
       continue;
     }
-    if (!c->started_ || !c->enabled || c->destroying_ || !c->node_->ActiveInHierarchy()) continue;
+    if (!c->started_ || !c->enabled || c->destroying_ || c->node_->GetScene() != this ||
+        !c->node_->ActiveInHierarchy())
+      continue;
     c->Update(dt);
   }
 }
 
+// Indexes, not iterators: a destroy hook may add to the lists it is walking.
 void Scene::RunDestroyHooks(Node* node) {
-  for (auto& c : node->components_) {
+  for (size_t i = 0; i < node->components_.size(); ++i) {
+    Component* c = node->components_[i].get();
+    // Its routines end with it, before it is freed.
+    routines_->StopAllOf(c);
     if (!c->awoken_) continue;
     c->OnDestroy();
   }
-  for (auto& ch : node->children_) RunDestroyHooks(ch.get());
+  for (size_t i = 0; i < node->children_.size(); ++i) RunDestroyHooks(node->children_[i].get());
 }
 
 void Scene::DestroyNow(Node* node) {
@@ -122,6 +131,7 @@ void Scene::FlushDestroyed() {
       Component* c = ref.Get();
       if (!c) continue;
       Node* owner = c->node_;
+      routines_->StopAllOf(c);
       if (c->awoken_) c->OnDestroy();
       auto& list = owner->components_;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });

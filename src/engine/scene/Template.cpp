@@ -39,9 +39,12 @@ LoadResult LoadJson(std::string_view path, std::shared_ptr<const Json>& out, std
     what = "cannot read " + file;
     return LoadResult::Malformed;
   }
-  Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (parsed.is_discarded()) {
-    what = "not valid JSON";
+  Json parsed;
+  try {
+    parsed = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    // The parser's message says where ("at line 3, column 5: ...").
+    what = std::string("not valid JSON: ") + e.what();
     return LoadResult::Malformed;
   }
   if (!parsed.is_object()) {

@@ -23,7 +23,7 @@ void Image::SetNativeSize() {
   GetNode()->size = {static_cast<float>(tex->width), static_cast<float>(tex->height)};
 }
 
-const Texture* Image::GetTexture() const {
+Texture* Image::GetTexture() const {
   if (picture.empty()) return nullptr;
   if (looked_ && loadedPath_ == picture) return texture_.get();
   TextureCache* cache = TextureCache::Current();

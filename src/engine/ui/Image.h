@@ -24,7 +24,7 @@ class Image : public Component {
 
   // Resolved through the texture cache on first use; none while no renderer exists or the
   // picture is missing.
-  const Texture* GetTexture() const;
+  Texture* GetTexture() const;
 
   std::string picture;
   Color color;

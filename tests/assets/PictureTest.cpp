@@ -1,0 +1,168 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AssetFiles.h"
+#include "draw_animals.h"
+#include "palette.h"
+
+using namespace cupful::assetgen;
+using assets_test::GeneratedRoot;
+using assets_test::Manifest;
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Loads a generated picture as RGBA bytes in memory order.
+SurfacePtr Load(const std::string& resourcePath) {
+  const std::string file = (GeneratedRoot() / (resourcePath + ".png")).string();
+  SurfacePtr raw(IMG_Load(file.c_str()));
+  if (!raw) return nullptr;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+}
+
+struct Pixel {
+  std::uint8_t r, g, b, a;
+};
+
+Pixel At(SDL_Surface* s, int x, int y) {
+  const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+  return Pixel{p[0], p[1], p[2], p[3]};
+}
+
+std::string Two(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+TEST(Pictures, ManifestFilesAllExistAndStayUnderTheSizeBudget) {
+  ASSERT_FALSE(Manifest().empty()) << "no manifest at " << (GeneratedRoot() / "manifest.txt");
+  std::uintmax_t total = 0;
+  for (const std::string& file : Manifest()) {
+    const auto path = GeneratedRoot() / file;
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << file << " is in the manifest but missing";
+    total += std::filesystem::file_size(path);
+  }
+  EXPECT_LT(total, 15u * 1024u * 1024u) << "all assets together take " << total << " bytes";
+}
+
+// The sizes the templates are built on.
+TEST(Pictures, ContractSizes) {
+  struct Case {
+    std::string path;
+    int w;
+    int h;
+  };
+  std::vector<Case> cases = {{"UIpicture/glass", 112, 232}, {"UIpicture/glass_front", 112, 232},
+                             {"UIpicture/mat", 112, 72},    {"UIpicture/white", 8, 8},
+                             {"UIpicture/bubble", 64, 64}};
+  for (int i = 1; i <= 9; ++i) cases.push_back({"UIpicture/game_bg_" + Two(i), 768, 1366});
+  for (std::string_view skin : kSkinNames) {
+    for (int n = 1; n <= kColourCount; ++n) cases.push_back({"UIpicture/" + std::string(skin) + "_" + Two(n), 80, 40});
+  }
+  for (const Case& c : cases) {
+    SurfacePtr s = Load(c.path);
+    ASSERT_TRUE(s) << c.path << ": " << IMG_GetError();
+    EXPECT_EQ(s->w, c.w) << c.path;
+    EXPECT_EQ(s->h, c.h) << c.path;
+  }
+}
+
+// Buttons a player taps must be at least 88 reference units both ways.
+TEST(Pictures, TappedButtonsAreLargeEnough) {
+  for (const char* path : {"btn_undo", "btn_restart", "btn_addglass", "btn_levels", "btn_shop", "btn_setup",
+                           "btn_close", "btn_green", "btn_yellow", "btn_coin", "btn_video", "tapBtn1", "tapBtnB1",
+                           "setup_vibrate_open", "setup_vibrate_close", "level_item"}) {
+    SurfacePtr s = Load(std::string("UIpicture/") + path);
+    ASSERT_TRUE(s) << path;
+    EXPECT_GE(std::min(s->w, s->h), 88) << path;
+  }
+}
+
+// Each unit shows its palette colour at the left edge, and the skins differ.
+TEST(Pictures, UnitsShowTheirPaletteColour) {
+  for (std::string_view skin : kSkinNames) {
+    for (int n = 1; n <= kColourCount; ++n) {
+      const std::string path = "UIpicture/" + std::string(skin) + "_" + Two(n);
+      SurfacePtr s = Load(path);
+      ASSERT_TRUE(s) << path;
+      const Pixel p = At(s.get(), 3, 20);
+      EXPECT_EQ(p.a, 255) << path;
+      EXPECT_LT(Ciede2000(Rgb8{p.r, p.g, p.b}, Palette()[static_cast<std::size_t>(n - 1)].rgb), 6.0) << path;
+    }
+  }
+  SurfacePtr cat = Load("UIpicture/cat_05");
+  SurfacePtr rabbit = Load("UIpicture/rabbit_05");
+  ASSERT_TRUE(cat && rabbit);
+  int differing = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 36; x < 72; ++x) {
+      const Pixel a = At(cat.get(), x, y);
+      const Pixel b = At(rabbit.get(), x, y);
+      differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(differing, 100) << "the cat and rabbit motifs look the same";
+}
+
+// The front of the glass must leave the slots visible, and the mat must be exactly
+// the bottom of the front so a unit moving in the bottom slot looks the same.
+TEST(Pictures, GlassFrontShowsSlotsAndMatMatchesItsBottom) {
+  SurfacePtr front = Load("UIpicture/glass_front");
+  SurfacePtr mat = Load("UIpicture/mat");
+  ASSERT_TRUE(front && mat);
+  for (int centre : {47, 87, 127, 167}) {
+    const int y = 232 - centre;
+    EXPECT_LT(At(front.get(), 60, y).a, 128) << "slot centred at " << centre << " is covered";
+    EXPECT_LT(At(front.get(), 40, y).a, 128) << "slot centred at " << centre << " is covered";
+  }
+  for (int y = 0; y < 72; ++y) {
+    for (int x = 0; x < 112; ++x) {
+      const Pixel a = At(front.get(), x, 160 + y);
+      const Pixel b = At(mat.get(), x, y);
+      ASSERT_TRUE(a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b)))
+          << "mat differs from the glass front at " << x << "," << y;
+    }
+  }
+}
+
+TEST(Pictures, BackgroundsAreOpaqueAndDistinct) {
+  std::vector<Pixel> samples;
+  for (int i = 1; i <= 9; ++i) {
+    SurfacePtr s = Load("UIpicture/game_bg_" + Two(i));
+    ASSERT_TRUE(s) << i;
+    for (int y : {0, 683, 1365}) EXPECT_EQ(At(s.get(), 384, y).a, 255) << "background " << i;
+    samples.push_back(At(s.get(), 384, 300));
+  }
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    for (std::size_t j = i + 1; j < samples.size(); ++j) {
+      const Rgb8 a{samples[i].r, samples[i].g, samples[i].b};
+      const Rgb8 b{samples[j].r, samples[j].g, samples[j].b};
+      EXPECT_GT(Ciede2000(a, b), 3.0) << "backgrounds " << i + 1 << " and " << j + 1 << " look alike";
+    }
+  }
+}
+
+TEST(Pictures, WhiteIsPlainWhite) {
+  SurfacePtr s = Load("UIpicture/white");
+  ASSERT_TRUE(s);
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      const Pixel p = At(s.get(), x, y);
+      EXPECT_TRUE(p.r == 255 && p.g == 255 && p.b == 255 && p.a == 255) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace

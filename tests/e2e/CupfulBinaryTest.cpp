@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Runs the real game binary headless, as a tester or CI does.
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::vector<std::string> out;  // stdout lines
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Binary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cupful-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // The binary with a fresh data folder, the script on standard input.
+  RunResult Run(const std::string& args, const std::string& script = "") {
+    std::ofstream(dir / "script.txt") << script;
+    const std::string cmd = Quote(CUPFUL_BINARY) + " --data-dir " + Quote((dir / "data").string()) + " " + args +
+                            " < " + Quote((dir / "script.txt").string()) + " > " + Quote((dir / "out.txt").string()) +
+                            " 2> " + Quote((dir / "err.txt").string());
+    const int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(ReadAll(dir / "out.txt"));
+    for (std::string line; std::getline(lines, line);) r.out.push_back(line);
+    r.err = ReadAll(dir / "err.txt");
+    return r;
+  }
+
+  static std::string Fixture(const char* name) { return Quote(std::string(CUPFUL_E2E_DIR) + "/" + name); }
+
+  fs::path dir;
+};
+
+TEST_F(Binary, ScriptAnswersDumpTapAndQuitOneJsonLineEach) {
+  const RunResult r = Run("--headless --resources " + Fixture("fixture") + " --script -",
+                          "frames 2\ndump Main/Canvas/title\ntap Main/Canvas/play\nnonsense\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 5u) << r.err;
+  std::vector<nlohmann::json> a;
+  for (const std::string& line : r.out) a.push_back(nlohmann::json::parse(line));
+  EXPECT_EQ(a[0]["ok"], true);
+  const nlohmann::json& title = a[1]["node"];
+  EXPECT_EQ(title["name"], "title");
+  EXPECT_EQ(title["text"], "Cupful 杯");
+  EXPECT_EQ(title["active"], true);
+  // 600 canvas units at 540/768 px each, centred.
+  EXPECT_NEAR(title["rect"][2].get<double>(), 421.9, 0.1);
+  EXPECT_NEAR(title["rect"][0].get<double>(), 59.1, 0.1);
+  EXPECT_EQ(a[2]["hit"], "Main/Canvas/play");
+  EXPECT_EQ(a[2]["clicked"], true);
+  EXPECT_EQ(a[3]["ok"], false);
+  EXPECT_EQ(a[4], nlohmann::json::parse(R"({"ok":true})"));
+}
+
+TEST_F(Binary, FramesAndScreenshotWriteAPictureOfTheWindowSize) {
+  const fs::path shot = dir / "out.png";
+  const RunResult r = Run("--headless --resources " + Fixture("fixture") + " --frames 120 --screenshot " +
+                          Quote(shot.string()));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string png = ReadAll(shot);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  // The IHDR chunk: width then height.
+  EXPECT_EQ(be32(16), 540u);
+  EXPECT_EQ(be32(20), 960u);
+}
+
+TEST_F(Binary, TheGamesOwnMainSceneLoadsAndAnswers) {
+  const RunResult r = Run("--headless --script -", "frames 3\ndump\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 3u) << r.err;
+  const nlohmann::json dump = nlohmann::json::parse(r.out[1]);
+  ASSERT_EQ(dump["ok"], true);
+  bool hasMain = false;
+  for (const auto& child : dump["node"]["children"]) hasMain = hasMain || child["name"] == "Main";
+  EXPECT_TRUE(hasMain) << r.out[1].substr(0, 400);
+}
+
+TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
+  struct Case {
+    std::string args;
+    int code;
+    const char* errPart;
+  } cases[] = {
+      {"--headless --resources " + Fixture("broken") + " --frames 1", 1, "Scenes/Main"},
+      {"--headless --resources " + Fixture("broken") + " --frames 1", 1, "NoSuchWidget"},
+      {"--headless --frames 1 --bogus", 2, "unknown option '--bogus'"},
+      {"--headless --size 12", 2, "--size"},
+      {"--headless --resources " + Fixture("fixture") + " --script " + Quote("/nonexistent/script"), 1,
+       "/nonexistent/script"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.code) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.errPart), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+  }
+}
+
+}  // namespace
