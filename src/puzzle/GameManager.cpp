@@ -93,7 +93,7 @@ void GameManager::ReadLevelCfg() {
 }
 
 const ElementCfg& GameManager::GetCurElementCfg() const {
-    StorageManager* storage = StorageManager::Existing();
+    StorageManager* storage = StorageManager::Instance();
     const int skin = storage ? storage->playerData.curElement : 1;
     if (auto it = elementCfgMap.find(skin); it != elementCfgMap.end()) return it->second;
     // Only a damaged record names a skin outside the table; the first skin keeps units visible.
@@ -102,14 +102,14 @@ const ElementCfg& GameManager::GetCurElementCfg() const {
 }
 
 eng::Node* GameManager::BoardLayer() const {
-    if (UIManager* ui = UIManager::Existing())
+    if (UIManager* ui = UIManager::Instance())
         if (eng::Node* layer = ui->gameLayer.Get()) return layer;
     // Without a screen manager the board hangs under the manager itself, still drawn and tapped.
     return GetNode();
 }
 
 bool GameManager::IsPad() const {
-    UIManager* ui = UIManager::Existing();
+    UIManager* ui = UIManager::Instance();
     return ui && ui->isPad;
 }
 
@@ -220,7 +220,7 @@ bool GameManager::HasLevel(int levelId) const { return levelId >= 1 && levelId <
 int GameManager::GetMaxLevel() const { return static_cast<int>(levelCfgList.a.size()); }
 
 bool GameManager::IsMaxLevel() const {
-    StorageManager* storage = StorageManager::Existing();
+    StorageManager* storage = StorageManager::Instance();
     return storage && storage->playerData.curLevel >= GetMaxLevel();
 }
 

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kHudType = "UiLayer";
 
 eng::Node* HudNode() {
-    UIManager* ui = UIManager::Existing();
+    UIManager* ui = UIManager::Instance();
     return ui ? ui->uiController.Get() : nullptr;
 }
 

@@ -295,32 +295,48 @@ bool ParseLevelListCfg(std::string_view text, LevelListCfg& out, std::string& er
     return true;
 }
 
-std::string WriteLevelListCfg(const LevelListCfg& list) {
-    std::string out;
-    out.reserve(16 + list.a.size() * 128);
-    out += "{\"a\":[";
-    for (std::size_t level = 0; level < list.a.size(); ++level) {
-        if (level > 0) {
+namespace {
+
+void AppendLevel(std::string& out, const LevelInfoCfg& level) {
+    out += "{\"b\":[";
+    for (std::size_t glass = 0; glass < level.b.size(); ++glass) {
+        if (glass > 0) {
             out += ',';
         }
-        out += "{\"b\":[";
-        const std::vector<GlassInfoCfg>& glasses = list.a[level].b;
-        for (std::size_t glass = 0; glass < glasses.size(); ++glass) {
-            if (glass > 0) {
+        out += "{\"c\":[";
+        const std::vector<int>& units = level.b[glass].c;
+        for (std::size_t unit = 0; unit < units.size(); ++unit) {
+            if (unit > 0) {
                 out += ',';
             }
-            out += "{\"c\":[";
-            const std::vector<int>& units = glasses[glass].c;
-            for (std::size_t unit = 0; unit < units.size(); ++unit) {
-                if (unit > 0) {
-                    out += ',';
-                }
-                AppendInt(out, units[unit]);
-            }
-            out += "]}";
+            AppendInt(out, units[unit]);
         }
         out += "]}";
     }
     out += "]}";
+}
+
+std::string WriteLevels(const LevelListCfg& list, bool byLine) {
+    const char* const breakLine = byLine ? "\n" : "";
+    std::string out;
+    out.reserve(16 + list.a.size() * 128);
+    out += "{\"a\":[";
+    out += breakLine;
+    for (std::size_t level = 0; level < list.a.size(); ++level) {
+        if (level > 0) {
+            out += ',';
+            out += breakLine;
+        }
+        AppendLevel(out, list.a[level]);
+    }
+    out += breakLine;
+    out += "]}";
+    out += breakLine;
     return out;
 }
+
+} // namespace
+
+std::string WriteLevelListCfg(const LevelListCfg& list) { return WriteLevels(list, false); }
+
+std::string WriteLevelListCfgByLine(const LevelListCfg& list) { return WriteLevels(list, true); }

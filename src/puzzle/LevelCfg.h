@@ -36,3 +36,7 @@ bool ParseLevelListCfg(std::string_view text, LevelListCfg& out, std::string& er
 
 // The compact file form, {"a":[{"b":[{"c":[1,2]},{"c":[]}]}]}, with no whitespace.
 std::string WriteLevelListCfg(const LevelListCfg& list);
+
+// The same form with one level per line, so that a change to the shipped set reads as a
+// change to the lines of the levels it touches.
+std::string WriteLevelListCfgByLine(const LevelListCfg& list);

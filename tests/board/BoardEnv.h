@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 #include "puzzle/BoardSound.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
@@ -80,6 +81,7 @@ class BoardEnv : public ::testing::Test {
         for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
         eng::Resources::SetRoots(roots);
         eng::SetCurrentPlatform(eng::PlatformKind::Other);
+        eng::RegisterWidgets();
 
         static const bool hudRegistered = [] {
             eng::Registry::Get()

@@ -11,7 +11,7 @@ namespace {
 class Counter : public eng::Component {
  public:
   std::string_view TypeName() const override { return "Counter"; }
-  void Dump(nlohmann::ordered_json& out) const override {
+  void Dump(nlohmann::json& out) const override {
     out["count"] = count;
     out["type"] = "NotMyName";  // cannot rename itself
   }

@@ -55,10 +55,13 @@ TEST(ElementPicturePath, PadsColoursBelowTen) {
     }
 }
 
-TEST(ElementCfgRows, SkinSevenIsTheHedgehog) {
+TEST(ElementCfgRows, EverySkinInIdOrderWithItsPictureStem) {
+    const char* names[] = {"cat", "cattle", "dolphin", "panda", "seals", "hippopotamus", "Hedgehog", "rabbit"};
     const auto& rows = ElementCfgRows();
+    ASSERT_EQ(rows.size(), std::size(names));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].id, static_cast<int>(i) + 1);
+        EXPECT_EQ(rows[i].name, names[i]) << "skin " << i + 1;
     }
     EXPECT_EQ(ElementPicturePath(rows[6].name, 12), "UIpicture/Hedgehog_12");
 }

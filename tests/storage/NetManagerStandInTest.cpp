@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "StorageTestEnv.h"
@@ -22,8 +23,8 @@ TEST_F(NetManagerTest, BodiesAreCompactInFieldOrderAndEscaped) {
   const Case cases[] = {
       {"", [](NetManager& n) { n.BiLevelTime(3, 90000); },
        R"(QADEBUG NetManager BiLevelTime sendStr:{"userId":"","level":3,"time":90000})"},
-      {"u1", [](NetManager& n) { n.BiLevelTime(12, -5); },
-       R"(QADEBUG NetManager BiLevelTime sendStr:{"userId":"u1","level":12,"time":-5})"},
+      {"u1", [](NetManager& n) { n.BiLevelTime(12, 61234); },
+       R"(QADEBUG NetManager BiLevelTime sendStr:{"userId":"u1","level":12,"time":61234})"},
       {"", [](NetManager& n) { n.Suggest("more \"levels\"\nplease"); },
        R"(QADEBUG NetManager Suggest sendStr:{"userId":"","suggest":"more \"levels\"\nplease"})"},
   };

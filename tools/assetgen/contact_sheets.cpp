@@ -104,6 +104,47 @@ bool PiecesSheet(const fs::path& resources, const fs::path& outFile) {
   return ok && IMG_SavePNG(sheet.get(), outFile.string().c_str()) == 0;
 }
 
+// Glasses standing on four backgrounds: back, units in their slots, front; the last
+// glass of each panel holds its top unit lifted, as on the board.
+bool GlassSamples(const fs::path& resources, const fs::path& outFile) {
+  constexpr int kPanelW = 420;
+  constexpr int kPanelH = 340;
+  const int backgrounds[] = {1, 4, 7, 8};
+  SurfacePtr sheet = NewSheet(8 + 4 * (kPanelW + 8), kPanelH + 16, 0xffffff);
+  bool ok = sheet != nullptr;
+  const int contents[3][4] = {{1, 2, 3, 4}, {9, 9, 9, 9}, {17, 20, 16, 5}};
+  for (int p = 0; p < 4 && ok; ++p) {
+    const int px = 8 + p * (kPanelW + 8);
+    char name[64];
+    std::snprintf(name, sizeof name, "UIpicture/game_bg_%02d.png", backgrounds[p]);
+    SurfacePtr bg(IMG_Load((resources / name).string().c_str()));
+    ok = bg != nullptr;
+    if (!ok) break;
+    SDL_Rect src{0, 500, 768, 622};
+    SDL_Rect dst{px, 8, kPanelW, kPanelH};
+    SDL_BlitScaled(bg.get(), &src, sheet.get(), &dst);
+    const std::string skin(cupful::assetgen::kSkinNames[static_cast<std::size_t>(p * 2)]);
+    for (int g = 0; g < 3 && ok; ++g) {
+      const int gx = px + 20 + g * 132;
+      const int bottom = 8 + kPanelH - 30;
+      ok = Place(sheet.get(), resources / "UIpicture/glass.png", SDL_Rect{gx, bottom - 232, 112, 232});
+      for (int u = 0; u < 4 && ok; ++u) {
+        const int lift = (g == 2 && u == 3) ? 70 : 0;
+        std::snprintf(name, sizeof name, "UIpicture/%s_%02d.png", skin.c_str(), contents[g][u]);
+        const int centre = 47 + 40 * u + lift;
+        const SDL_Rect slot{gx + 16, bottom - centre - 20, 80, 40};
+        if (lift == 0) ok = Place(sheet.get(), resources / name, slot);
+        if (ok && lift != 0) {
+          ok = Place(sheet.get(), resources / "UIpicture/glass_front.png", SDL_Rect{gx, bottom - 232, 112, 232}) &&
+               Place(sheet.get(), resources / name, slot);
+        }
+      }
+      if (ok && g != 2) ok = Place(sheet.get(), resources / "UIpicture/glass_front.png", SDL_Rect{gx, bottom - 232, 112, 232});
+    }
+  }
+  return ok && IMG_SavePNG(sheet.get(), outFile.string().c_str()) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +158,8 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   IMG_Init(IMG_INIT_PNG);
   const bool ok = UnitsSheet(resources, out / "units_contact_sheet.png") &&
-                  PiecesSheet(resources, out / "backgrounds_and_ui_contact_sheet.png");
+                  PiecesSheet(resources, out / "backgrounds_and_ui_contact_sheet.png") &&
+                  GlassSamples(resources, out / "glass_samples.png");
   IMG_Quit();
   if (!ok) {
     std::fprintf(stderr, "contact sheets: failed\n");

@@ -16,6 +16,8 @@ struct Ink {
   std::string dark;
   std::string light;
   std::string darkHex;
+  // Between body and dark, outlined: large dark areas would vanish on dark water.
+  std::string mid;
 };
 
 std::string Cat(const Ink& k) {
@@ -24,7 +26,7 @@ std::string Cat(const Ink& k) {
              "<path %s d=\"M-0.62 -0.3 L-0.6 -0.72 L-0.34 -0.52Z M0.62 -0.3 L0.6 -0.72 L0.34 -0.52Z\"/>"
              "<circle %s cx=\"-0.33\" cy=\"0.05\" r=\"0.11\"/><circle %s cx=\"0.33\" cy=\"0.05\" r=\"0.11\"/>"
              "<path %s d=\"M-0.09 0.24 H0.09 L0 0.34Z\"/>"
-             "<path fill=\"none\" stroke-width=\"0.06\" stroke-linecap=\"round\" %s "
+             "<path fill=\"none\" stroke-width=\"0.045\" stroke-linecap=\"round\" %s "
              "d=\"M-0.95 0.2 L-0.5 0.28 M-0.95 0.42 L-0.5 0.36 M0.95 0.2 L0.5 0.28 M0.95 0.42 L0.5 0.36\"/>",
              k.body.c_str(), k.light.c_str(), k.dark.c_str(), k.dark.c_str(), k.dark.c_str(),
              Fmt("stroke=\"%s\"", k.darkHex.c_str()).c_str());
@@ -103,7 +105,7 @@ std::string Hedgehog(const Ink& k) {
              "<ellipse %s cx=\"0\" cy=\"0.28\" rx=\"0.64\" ry=\"0.56\"/>"
              "<circle %s cx=\"-0.24\" cy=\"0.16\" r=\"0.09\"/><circle %s cx=\"0.24\" cy=\"0.16\" r=\"0.09\"/>"
              "<circle %s cx=\"0\" cy=\"0.42\" r=\"0.11\"/>",
-             k.dark.c_str(), spikes.c_str(), k.body.c_str(), k.dark.c_str(), k.dark.c_str(), k.dark.c_str());
+             k.mid.c_str(), spikes.c_str(), k.body.c_str(), k.dark.c_str(), k.dark.c_str(), k.dark.c_str());
 }
 
 std::string Rabbit(const Ink& k) {
@@ -126,6 +128,8 @@ std::string AnimalSvg(std::string_view skin, double cx, double cy, double r, Rgb
                Hex(line).c_str());
   k.darkHex = Hex(dark);
   k.dark = Fmt("fill=\"%s\"", k.darkHex.c_str());
+  k.mid = Fmt("fill=\"%s\" stroke=\"%s\" stroke-width=\"0.07\" stroke-linejoin=\"round\"",
+               Hex(Mix(fill, dark, 0.45)).c_str(), Hex(line).c_str());
   k.light = Fmt("fill=\"%s\"", Hex(Tint(fill, 0.55)).c_str());
   std::string shapes;
   if (skin == "cat") shapes = Cat(k);

@@ -163,7 +163,7 @@ std::string Hand(int w, int h) {
            "</g>",
            w / 120.0, h / 160.0, kInkHex.c_str());
   s += Fmt("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" rx=\"%.1f\" fill=\"%s\" opacity=\"0.8\"/>",
-           42 * w / 120.0, 6 * h / 160.0, 8 * w / 120.0, 14 * h / 160.0, 4 * w / 120.0, Hex(kSky).c_str());
+           47 * w / 120.0, 6 * h / 160.0, 8 * w / 120.0, 14 * h / 160.0, 4 * w / 120.0, Hex(kSky).c_str());
   return s;
 }
 

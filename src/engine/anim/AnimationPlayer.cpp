@@ -41,6 +41,7 @@ bool AnimationPlayer::Play(const std::string& name) {
     return false;
   }
   playing_ = std::move(clip);
+  playingName_ = name;
   time_ = 0.0f;
   if (Node* n = GetNode()) playing_->Sample(*n, 0.0f);
   return true;
@@ -53,13 +54,12 @@ void AnimationPlayer::Stop() {
 
 bool AnimationPlayer::IsPlaying(const std::string& name) const {
   if (!playing_) return false;
-  return name.empty() || playing_->name == name;
+  return name.empty() || playingName_ == name;
 }
 
 void AnimationPlayer::Update(float dt) {
   if (!playing_ || !GetNode()) return;
-  // Sampling may run game code nowhere, but keep the clip alive through it anyway.
-  std::shared_ptr<const AnimationClip> clip = playing_;
+  const std::shared_ptr<const AnimationClip> clip = playing_;
   time_ += dt;
   if (clip->loop && clip->length > 0.0f) {
     time_ = std::fmod(time_, clip->length);
@@ -73,7 +73,7 @@ void AnimationPlayer::Update(float dt) {
 }
 
 void AnimationPlayer::Dump(nlohmann::json& out) const {
-  out["playing"] = playing_ ? nlohmann::json(playing_->name) : nlohmann::json(nullptr);
+  out["playing"] = playing_ ? nlohmann::json(playingName_) : nlohmann::json(nullptr);
 }
 
 }  // namespace eng

@@ -34,6 +34,7 @@ class AnimationPlayer : public Component {
 
  private:
   std::shared_ptr<const AnimationClip> playing_;
+  std::string playingName_;
   float time_ = 0.0f;
 };
 

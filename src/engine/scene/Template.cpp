@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/FieldTraits.h"
@@ -345,6 +346,8 @@ class Builder {
 
 std::unique_ptr<Node> LoadTemplate(std::string_view path, std::string* error) {
   if (error) error->clear();
+  // Named only by text in templates: make sure the engine's own types are there.
+  if (!Registry::Get().Find("Animation")) RegisterAnimationPlayer();
   // The parsed documents stay alive through the cache while the pending values point in.
   Builder builder;
   bool missing = false;
