@@ -120,6 +120,8 @@ void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, 
   const ScreenBox box = Place(scene, r, world);
   if (box.Upright()) {
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    // An opaque fill overwrites: far cheaper than blending every pixel in software.
+    SDL_SetRenderDrawBlendMode(renderer_, ToByte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_FRect dst{box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
     SDL_RenderFillRectF(renderer_, &dst);
     return;
