@@ -84,9 +84,13 @@ void StorageManager::Init() {
   }
   // Starting with a new record must not throw the old one away: it stays in the store for
   // a later look, and the server copy can still bring the progress back at login.
-  eng::Prefs::SetString(STORAGE_PLAYER_DATA_UNREADABLE, stored.text);
+  // An earlier backup is never overwritten: later ones take the next free numbered key.
+  std::string backupKey = STORAGE_PLAYER_DATA_UNREADABLE;
+  for (int n = 2; eng::Prefs::HasKey(backupKey); ++n)
+    backupKey = std::string(STORAGE_PLAYER_DATA_UNREADABLE) + "_" + std::to_string(n);
+  eng::Prefs::SetString(backupKey, stored.text);
   eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA + "\" is not a player record (" +
-                  error + "); kept under \"" + STORAGE_PLAYER_DATA_UNREADABLE + "\", starting with a new record");
+                  error + "); kept under \"" + backupKey + "\", starting with a new record");
   InitPlayData();
   SaveToLocal();
 }

@@ -109,6 +109,15 @@ TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
   }
 }
 
+TEST_F(InitTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstBackup) {
+  eng::Prefs::SetString("player_data_unreadable", "{\"coin\":5");
+  eng::Prefs::SetString("player_data", "{\"coin\":6");
+  Boot();
+  EXPECT_EQ(eng::Prefs::GetString("player_data_unreadable"), "{\"coin\":5");
+  EXPECT_EQ(eng::Prefs::GetString("player_data_unreadable_2"), "{\"coin\":6");
+  EXPECT_EQ(Stored(), kNewRecordOnDesktop);
+}
+
 TEST_F(InitTest, ClearAllStartsOverAndIsUploadedOnTheNextFrame) {
   StorageManager& storage = Boot(std::string(R"({"userId":"u7","maxLevel":30,"curLevel":30,"coin":900,"bgList":[4]})"));
   eng::LogCapture log;

@@ -73,6 +73,12 @@ LevelShape ShapeForLevel(int levelNumber) {
         shape.empties = 1;
         shape.partials = 2;
     }
+    // Once the board is full size, difficulty keeps rising through free room: from band 35
+    // on, every fourth level has a single empty glass and a single partly filled one.
+    if (band >= BANDS_TO_FULL_SIZE + 5 && levelNumber % 4 == 3) {
+        shape.empties = 1;
+        shape.partials = 1;
+    }
     // A breather now and then: the band's first level, and every ninth level.
     if (step == 0) {
         shape.colours -= 2;

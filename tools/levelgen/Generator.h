@@ -33,7 +33,7 @@ struct GeneratorOptions {
     // Worker threads; the output does not depend on it.
     int jobs = 1;
     // Deals solved per level; the level is picked among them by its shape's hardness.
-    int candidates = 6;
+    int candidates = 10;
     // A deal whose solver run needs more distinct states than this is dropped.
     std::uint32_t stateBudget = 1'500'000;
 };
