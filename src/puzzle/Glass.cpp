@@ -272,6 +272,8 @@ void Glass::QuickDown() {
     if (GameManager* manager = myManager.Get()) manager->CacheMoveElement(moveElement.Get());
     moveElement = nullptr;
     isPlayingAnim = false;
+    // The glass rests again: it must not read as lifted (the dump, a later re-layout).
+    isMoveUp = false;
 }
 
 Element* Glass::CreateTopMoveElement() {

@@ -154,10 +154,12 @@ class BoardEnv : public ::testing::Test {
         TimeManager::SetTickSource([this] { return TimeManager::kEpochTicks + nowMs * 10'000; });
     }
 
+    // `now` is the time at the end of the frame being run, so what happens in it is stamped
+    // with that time.
     void Frame() {
-        scene->Frame(kDt);
         now += kDt;
         nowMs += 1000 / 60;
+        scene->Frame(kDt);
     }
     void Step(float seconds) {
         const int frames = static_cast<int>(seconds / kDt + 0.5f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "BoardEnv.h"
 
 namespace board_test {
@@ -121,19 +123,22 @@ TEST_F(PourAnimationTest, WinWithTheExtraGlassSendsNoTimeReport) {
     EXPECT_TRUE(WinPanelOpen());
 }
 
-TEST_F(PourAnimationTest, WinReportsTheSolvingTime) {
+TEST_F(PourAnimationTest, WinReportsTheSolvingTimeInMilliseconds) {
     eng::LogCapture log;
     SetNowMs(1'700'000'000'000);
     Boot(kOnePourWin);
     SetNowMs(1'700'000'012'345);
     Pour(1, 0);
     Step(0.5f);
-    EXPECT_TRUE(log.ContainsSubstring(R"("level":1,"time":)"));
-    bool found = false;
+    const std::string prefix = "QADEBUG NetManager BiLevelTime sendStr:";
+    nlohmann::json body;
     for (const auto& line : log.Lines())
-        if (line.text.find("BiLevelTime") != std::string::npos)
-            found = line.text.find(R"("time":12)") != std::string::npos;
-    EXPECT_TRUE(found) << "time reported in ms since the build";
+        if (line.text.starts_with(prefix)) body = nlohmann::json::parse(line.text.substr(prefix.size()));
+    ASSERT_TRUE(body.is_object());
+    EXPECT_EQ(body["level"], 1);
+    // 12.345 s before the pour, then the 0.1 s lift and the 0.4 s flight in 1/60 s frames.
+    EXPECT_GE(body["time"].get<int>(), 12'345 + 400);
+    EXPECT_LE(body["time"].get<int>(), 12'345 + 600);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ inline std::vector<std::string>& Journal() {
 class Probe : public eng::Component {
  public:
   Probe() { ++live; }
+  explicit Probe(std::string name) : label(std::move(name)) { ++live; }
   ~Probe() override { --live; }
   std::string_view TypeName() const override { return "Probe"; }
   void Awake() override {
@@ -31,7 +32,8 @@ class Probe : public eng::Component {
   void Start() override { Journal().push_back("Start " + label); }
   void Update(float) override {
     Journal().push_back("Update " + label);
-    if (onUpdate) onUpdate(*this);
+    // A copy: the hook may clear itself while it runs.
+    if (auto hook = onUpdate) hook(*this);
   }
   void OnDestroy() override { Journal().push_back("OnDestroy " + label); }
   void OnApplicationQuit() override { Journal().push_back("Quit " + label); }
@@ -90,6 +92,8 @@ class EngineTest : public ::testing::Test {
     eng::ClearTemplateCache();
     scene = std::make_unique<eng::Scene>();
     eng::Scene::SetCurrent(scene.get());
+    // Tests step in quarter seconds; the clamp of long frames has its own test.
+    scene->GetClock().maxAnimationStep = 1.0f;
     Journal().clear();
   }
   void TearDown() override {

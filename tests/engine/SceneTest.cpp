@@ -15,9 +15,7 @@ using Lines = std::vector<std::string>;
 class SceneTest : public EngineTest {
  protected:
   Probe* AddProbe(Node* n, const std::string& label) {
-    auto* p = n->AddComponent<Probe>();
-    p->label = label;
-    return p;
+    return n->AddComponent<Probe>(label);
   }
   // The journal from a point on, without the every-frame lines when asked.
   static Lines Since(size_t from, bool withUpdates = true) {
@@ -130,7 +128,6 @@ TEST_F(SceneTest, DestroyHooksMayDestroyMore) {
   Node* first = Root()->CreateChild("first");
   Node* second = Root()->CreateChild("second");
   auto* c = first->AddComponent<Chain>();
-  c->label = "first";
   c->next = second;
   AddProbe(second, "second");
   Ref<Node> secondRef(second);
@@ -138,6 +135,21 @@ TEST_F(SceneTest, DestroyHooksMayDestroyMore) {
   Frames(1);
   EXPECT_FALSE(secondRef);
   EXPECT_EQ(Root()->ChildCount(), 0u);
+}
+
+TEST_F(SceneTest, ClockClampsLongFramesForAnimationOnly) {
+  Clock& clock = scene->GetClock();
+  clock.maxAnimationStep = Clock::kMaxAnimationStep;
+  Node* n = Root()->CreateChild("n");
+  scene->Tweens().Play(n, TweenSpec::LocalMoveX(n, 100, 1).SetEase(Ease::Linear));
+  scene->Frame(2.0f);  // a stall
+  EXPECT_FLOAT_EQ(clock.deltaTime, Clock::kMaxAnimationStep);
+  EXPECT_FLOAT_EQ(clock.unscaledDeltaTime, 2.0f);
+  EXPECT_NEAR(clock.realTime, 2.0, 1e-9);
+  EXPECT_NEAR(n->localPosition.x, 100 * Clock::kMaxAnimationStep, 1e-3);
+  scene->Frame(0.05f);
+  EXPECT_FLOAT_EQ(clock.deltaTime, 0.05f);
+  EXPECT_EQ(clock.frameCount, 2);
 }
 
 TEST_F(SceneTest, MovingANodeDoesNotRunItsHooksTwice) {

@@ -187,7 +187,7 @@ TEST_F(TweenTest, KilledWithoutCallbackWhenTheOwnerNodeIsDestroyed) {
   Node* child = node->CreateChild("child");
   bool completed = false, codeRan = false;
   const TweenHandle h = scene->Tweens().Play(
-      child, TweenSpec::LocalMoveX(child, 10, 0.5f).AppendCallback([&] { codeRan = true; }).OnComplete([&] {
+      child, TweenSpec::LocalMoveX(child, 10, 1.0f).AppendCallback([&] { codeRan = true; }).OnComplete([&] {
         completed = true;
       }));
   Frames(1, 0.25f);

@@ -35,7 +35,7 @@ std::string Num(double value) {
     return buffer;
 }
 
-const char* const CSV_HEADER = "level,glasses,colours,empties,units,solution_length,states_explored,solution";
+const char* const CSV_HEADER = "level,glasses,colours,empties,units,solution_length,states_explored,dead_ends,solution";
 
 } // namespace
 
@@ -79,6 +79,7 @@ LevelRow RowOf(const GeneratedLevel& level) {
         row.units += static_cast<int>(glass.c.size());
     }
     row.statesExplored = level.statesExplored;
+    row.deadEnds = level.deadEnds;
     row.solution = level.solution;
     return row;
 }
@@ -90,7 +91,7 @@ std::string WriteLevelsCsv(const std::vector<LevelRow>& rows) {
         out += std::to_string(row.number) + ',' + std::to_string(row.glasses) + ',' + std::to_string(row.colours) + ',' +
                std::to_string(row.empties) + ',' + std::to_string(row.units) + ',' +
                std::to_string(row.solution.size()) + ',' + std::to_string(row.statesExplored) + ',' +
-               FormatMoves(row.solution) + '\n';
+               std::to_string(row.deadEnds) + ',' + FormatMoves(row.solution) + '\n';
     }
     return out;
 }
@@ -108,8 +109,8 @@ bool ReadLevelsCsv(std::string_view text, std::vector<LevelRow>& out, std::strin
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string where = "line " + std::to_string(i + 1) + ": ";
         const std::vector<std::string_view> cells = Split(lines[i], ',');
-        if (cells.size() != 8) {
-            error = where + "has " + std::to_string(cells.size()) + " cells, not 8";
+        if (cells.size() != 9) {
+            error = where + "has " + std::to_string(cells.size()) + " cells, not 9";
             return false;
         }
         LevelRow row;
@@ -117,12 +118,12 @@ bool ReadLevelsCsv(std::string_view text, std::vector<LevelRow>& out, std::strin
         if (!ReadNumber(cells[0], row.number) || !ReadNumber(cells[1], row.glasses) ||
             !ReadNumber(cells[2], row.colours) || !ReadNumber(cells[3], row.empties) ||
             !ReadNumber(cells[4], row.units) || !ReadNumber(cells[5], length) ||
-            !ReadNumber(cells[6], row.statesExplored)) {
+            !ReadNumber(cells[6], row.statesExplored) || !ReadNumber(cells[7], row.deadEnds)) {
             error = where + "a count is not a whole number";
             return false;
         }
         std::string movesError;
-        if (!ParseMoves(cells[7], row.solution, movesError)) {
+        if (!ParseMoves(cells[8], row.solution, movesError)) {
             error = where + movesError;
             return false;
         }
@@ -148,34 +149,27 @@ std::string WriteDifficultySvg(const std::vector<LevelRow>& rows) {
     const double plotH = height - top - bottom;
     const int count = std::max<int>(1, static_cast<int>(rows.size()));
 
-    double maxLog = 1;
-    for (const LevelRow& row : rows) {
-        maxLog = std::max(maxLog, std::log10(static_cast<double>(std::max<std::uint64_t>(1, row.statesExplored))));
-    }
-    maxLog = std::ceil(maxLog);
+    const double maxDifficulty = 100;
     const double maxGlasses = LEVEL_MAX_GLASS_NUM;
 
     auto x = [&](int number) { return left + plotW * (count == 1 ? 0.5 : (number - 1.0) / (count - 1.0)); };
-    auto yLog = [&](double value) { return top + plotH * (1.0 - value / maxLog); };
+    auto yDifficulty = [&](double value) { return top + plotH * (1.0 - value / maxDifficulty); };
     auto yGlasses = [&](double value) { return top + plotH * (1.0 - value / maxGlasses); };
-    auto logOf = [](const LevelRow& row) {
-        return std::log10(static_cast<double>(std::max<std::uint64_t>(1, row.statesExplored)));
-    };
 
     std::string svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
            "\" viewBox=\"0 0 " + Num(width) + ' ' + Num(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += "<text x=\"" + Num(width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">Cupful levels: solver "
-           "difficulty and glasses</text>\n";
+    svg += "<text x=\"" + Num(width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">Cupful levels: difficulty "
+           "and glasses</text>\n";
 
     // Grid and axes.
-    for (int decade = 0; decade <= static_cast<int>(maxLog); ++decade) {
-        const double y = yLog(decade);
+    for (int percent = 0; percent <= 100; percent += 20) {
+        const double y = yDifficulty(percent);
         svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(left + plotW) + "\" y2=\"" + Num(y) +
                "\" stroke=\"#e4e4e4\"/>\n";
-        svg += "<text x=\"" + Num(left - 6) + "\" y=\"" + Num(y + 4) + "\" text-anchor=\"end\" fill=\"#3060c0\">1e" +
-               std::to_string(decade) + "</text>\n";
+        svg += "<text x=\"" + Num(left - 6) + "\" y=\"" + Num(y + 4) + "\" text-anchor=\"end\" fill=\"#3060c0\">" +
+               std::to_string(percent) + "%</text>\n";
     }
     for (int glasses = 0; glasses <= LEVEL_MAX_GLASS_NUM; glasses += 5) {
         svg += "<text x=\"" + Num(left + plotW + 6) + "\" y=\"" + Num(yGlasses(glasses) + 4) +
@@ -191,7 +185,7 @@ std::string WriteDifficultySvg(const std::vector<LevelRow>& rows) {
     svg += "<text x=\"" + Num(left + plotW / 2) + "\" y=\"" + Num(height - 12) +
            "\" text-anchor=\"middle\">level</text>\n";
     svg += "<text x=\"18\" y=\"" + Num(top + plotH / 2) + "\" text-anchor=\"middle\" fill=\"#3060c0\" transform=\"rotate(-90 18 " +
-           Num(top + plotH / 2) + ")\">states explored by the solver</text>\n";
+           Num(top + plotH / 2) + ")\">difficulty: random games stuck</text>\n";
     svg += "<text x=\"" + Num(width - 14) + "\" y=\"" + Num(top + plotH / 2) +
            "\" text-anchor=\"middle\" fill=\"#c05020\" transform=\"rotate(90 " + Num(width - 14) + ' ' +
            Num(top + plotH / 2) + ")\">glasses</text>\n";
@@ -199,7 +193,7 @@ std::string WriteDifficultySvg(const std::vector<LevelRow>& rows) {
     // One dot per level, the glasses as a step line, a running mean over 25 levels.
     svg += "<g fill=\"#3060c0\" fill-opacity=\"0.35\">\n";
     for (const LevelRow& row : rows) {
-        svg += "<circle cx=\"" + Num(x(row.number)) + "\" cy=\"" + Num(yLog(logOf(row))) + "\" r=\"1.6\"/>\n";
+        svg += "<circle cx=\"" + Num(x(row.number)) + "\" cy=\"" + Num(yDifficulty(row.deadEnds)) + "\" r=\"1.6\"/>\n";
     }
     svg += "</g>\n";
     std::string glassesPath;
@@ -210,12 +204,12 @@ std::string WriteDifficultySvg(const std::vector<LevelRow>& rows) {
         const double gx = x(rows[i].number);
         const double gy = yGlasses(rows[i].glasses);
         glassesPath += (i == 0 ? "M" : " H") + Num(gx) + (i == 0 ? ' ' + Num(gy) : " V" + Num(gy));
-        sum += logOf(rows[i]);
+        sum += rows[i].deadEnds;
         if (i >= window) {
-            sum -= logOf(rows[i - window]);
+            sum -= rows[i - window].deadEnds;
         }
         const double mean = sum / static_cast<double>(std::min(i + 1, window));
-        meanPath += (i == 0 ? "M" : " L") + Num(gx) + ' ' + Num(yLog(mean));
+        meanPath += (i == 0 ? "M" : " L") + Num(gx) + ' ' + Num(yDifficulty(mean));
     }
     svg += "<path d=\"" + glassesPath + "\" fill=\"none\" stroke=\"#c05020\" stroke-width=\"1\"/>\n";
     svg += "<path d=\"" + meanPath + "\" fill=\"none\" stroke=\"#1a3a80\" stroke-width=\"2\"/>\n";
@@ -224,7 +218,7 @@ std::string WriteDifficultySvg(const std::vector<LevelRow>& rows) {
     const double lx = left + 12;
     const double ly = top + 14;
     svg += "<circle cx=\"" + Num(lx) + "\" cy=\"" + Num(ly) + "\" r=\"3\" fill=\"#3060c0\" fill-opacity=\"0.5\"/>";
-    svg += "<text x=\"" + Num(lx + 10) + "\" y=\"" + Num(ly + 4) + "\">states explored, one dot per level</text>\n";
+    svg += "<text x=\"" + Num(lx + 10) + "\" y=\"" + Num(ly + 4) + "\">difficulty, one dot per level</text>\n";
     svg += "<line x1=\"" + Num(lx - 6) + "\" y1=\"" + Num(ly + 18) + "\" x2=\"" + Num(lx + 6) + "\" y2=\"" +
            Num(ly + 18) + "\" stroke=\"#1a3a80\" stroke-width=\"2\"/>";
     svg += "<text x=\"" + Num(lx + 10) + "\" y=\"" + Num(ly + 22) + "\">running mean over 25 levels</text>\n";

@@ -22,19 +22,20 @@ struct LevelRow {
     int empties = 0;
     int units = 0;
     std::uint64_t statesExplored = 0;
+    int deadEnds = 0;
     std::vector<Move> solution;
 };
 
 LevelRow RowOf(const GeneratedLevel& level);
 
 // The table as CSV with a header line:
-// level,glasses,colours,empties,units,solution_length,states_explored,solution
+// level,glasses,colours,empties,units,solution_length,states_explored,dead_ends,solution
 std::string WriteLevelsCsv(const std::vector<LevelRow>& rows);
 // Reads a table written by WriteLevelsCsv; false with the line and fault otherwise.
 bool ReadLevelsCsv(std::string_view text, std::vector<LevelRow>& out, std::string& error);
 
-// A chart of the set: states explored by the solver (log scale) and glasses per level,
-// against the level number, with a running mean of the difficulty.
+// A chart of the set: the difficulty (percent of random games that get stuck) and the
+// glasses per level, against the level number, with a running mean of the difficulty.
 std::string WriteDifficultySvg(const std::vector<LevelRow>& rows);
 
 } // namespace levelkit

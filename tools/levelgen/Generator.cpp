@@ -37,8 +37,12 @@ bool HasCompleteGlass(const LevelInfoCfg& level) {
 struct Candidate {
     LevelInfoCfg level;
     SolveResult result;
+    int deadEnds = 0;
     int order = 0;
 };
+
+// Longest random game; far beyond any solution, so only a game that circles ends here.
+constexpr int PLAYOUT_MAX_POURS = 400;
 
 } // namespace
 
@@ -66,7 +70,10 @@ LevelShape ShapeForLevel(int levelNumber) {
     const double progress = std::min(1.0, static_cast<double>(band) / BANDS_TO_FULL_SIZE);
     shape.colours = 4 + static_cast<int>(std::lround(progress * 9.0)) + (step >= BAND_LENGTH / 2 ? 1 : 0);
     // Partly filled glasses give room to manoeuvre; they thin out as the set goes on.
-    shape.partials = progress < 0.2 ? 2 : (progress < 0.5 ? 1 : 0);
+    shape.partials = progress < 0.2 ? 2 : (progress < 0.35 ? 1 : 0);
+    if (progress >= 0.35 && progress < 0.5 && levelNumber % 2 == 0) {
+        shape.partials = 1;
+    }
     // Past the middle, every fourth level trades an empty glass for two partly filled ones:
     // the same board size with less free room.
     if (progress >= 0.5 && levelNumber % 4 == 1) {
@@ -89,6 +96,49 @@ LevelShape ShapeForLevel(int levelNumber) {
     }
     shape.colours = std::clamp(shape.colours, 2, MAX_GLASSES - shape.empties - shape.partials);
     return shape;
+}
+
+int DeadEndPercent(const Board& start, Prng& prng, int playouts) {
+    if (playouts <= 0) {
+        return 0;
+    }
+    int stuck = 0;
+    std::vector<std::uint64_t> seen;
+    Move moves[BOARD_MAX_GLASSES * BOARD_MAX_GLASSES];
+    Move fresh[BOARD_MAX_GLASSES * BOARD_MAX_GLASSES];
+    for (int game = 0; game < playouts; ++game) {
+        Board board = start;
+        seen.assign(1, Canonical(board.glasses, board.size).Hash());
+        bool won = board.Won();
+        for (int pour = 0; pour < PLAYOUT_MAX_POURS && !won; ++pour) {
+            const int count = UsefulMoves(board, moves);
+            // Like a casual player: pour onto a matching colour when one is on offer, and into
+            // an empty glass only when there is nothing else.
+            int freshCount = 0;
+            for (int pass = 0; pass < 2 && freshCount == 0; ++pass) {
+                for (int m = 0; m < count; ++m) {
+                    if ((board.glasses[moves[m].des] == 0) != (pass == 1)) {
+                        continue;
+                    }
+                    Board next = board;
+                    Pour(next.glasses[moves[m].src], next.glasses[moves[m].des]);
+                    const std::uint64_t hash = Canonical(next.glasses, next.size).Hash();
+                    if (std::find(seen.begin(), seen.end(), hash) == seen.end()) {
+                        fresh[freshCount++] = moves[m];
+                    }
+                }
+            }
+            if (freshCount == 0) {
+                break;
+            }
+            const Move move = fresh[prng.Below(static_cast<std::uint32_t>(freshCount))];
+            Pour(board.glasses[move.src], board.glasses[move.des]);
+            seen.push_back(Canonical(board.glasses, board.size).Hash());
+            won = board.Won();
+        }
+        stuck += won ? 0 : 1;
+    }
+    return (stuck * 100 + playouts / 2) / playouts;
 }
 
 LevelInfoCfg TutorialLevel() {
@@ -153,6 +203,11 @@ GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const Generato
         const SolveResult result = solver.Solve(out.level, solveOptions);
         out.solution = result.moves;
         out.statesExplored = result.statesExplored;
+        Board board;
+        std::string error;
+        EncodeLevel(out.level, board, error);
+        Prng prng(LevelSeed(seed, levelNumber));
+        out.deadEnds = DeadEndPercent(board, prng, options.playouts);
     } else {
         Prng prng(LevelSeed(seed, levelNumber));
         LevelShape shape = ShapeForLevel(levelNumber);
@@ -165,6 +220,10 @@ GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const Generato
                 candidate.result = solver.Solve(candidate.level, solveOptions);
                 candidate.order = attempt;
                 if (candidate.result.status == SolveStatus::Solved) {
+                    Board board;
+                    std::string error;
+                    EncodeLevel(candidate.level, board, error);
+                    candidate.deadEnds = DeadEndPercent(board, prng, options.playouts);
                     found.push_back(std::move(candidate));
                 }
             }
@@ -178,14 +237,15 @@ GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const Generato
             }
         }
         std::sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
-            return std::tuple(x.result.statesExplored, x.result.moves.size(), x.order) <
-                   std::tuple(y.result.statesExplored, y.result.moves.size(), y.order);
+            return std::tuple(x.deadEnds, x.result.statesExplored, x.order) <
+                   std::tuple(y.deadEnds, y.result.statesExplored, y.order);
         });
         const auto pick = static_cast<std::size_t>(std::lround(shape.hardness * static_cast<double>(found.size() - 1)));
         Candidate& chosen = found[pick];
         out.level = std::move(chosen.level);
         out.solution = std::move(chosen.result.moves);
         out.statesExplored = chosen.result.statesExplored;
+        out.deadEnds = chosen.deadEnds;
     }
     out.glasses = static_cast<int>(out.level.b.size());
     std::vector<int> seen;

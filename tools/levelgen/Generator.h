@@ -36,6 +36,8 @@ struct GeneratorOptions {
     int candidates = 10;
     // A deal whose solver run needs more distinct states than this is dropped.
     std::uint32_t stateBudget = 1'500'000;
+    // Random games played on each solved deal to measure its dead ends.
+    int playouts = 48;
 };
 
 struct GeneratedLevel {
@@ -46,7 +48,14 @@ struct GeneratedLevel {
     int empties = 0;
     std::vector<Move> solution;
     std::uint64_t statesExplored = 0;
+    // Percent of random playouts that get stuck (see DeadEndPercent).
+    int deadEnds = 0;
 };
+
+// How easy it is to get lost in a level: the percent of `playouts` random games that end
+// with no pour left that leads to a board not yet seen in that game, before winning. Each
+// game pours at random among the solver's useful pours, onto a matching colour when it can.
+int DeadEndPercent(const Board& start, Prng& prng, int playouts);
 
 // The first level, made for the pour tutorial: lift glass 2, pour onto glass 1 (which
 // completes it), lift glass 2 again and pour onto glass 0, which wins.

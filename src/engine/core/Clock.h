@@ -10,7 +10,7 @@ class Clock {
 
   void Advance(float dt) {
     unscaledDeltaTime = dt;
-    deltaTime = dt > kMaxAnimationStep ? kMaxAnimationStep : dt;
+    deltaTime = dt > maxAnimationStep ? maxAnimationStep : dt;
     time += deltaTime;
     realTime += dt;
     ++frameCount;
@@ -21,6 +21,7 @@ class Clock {
   double time = 0.0;               // sum of clamped frame durations
   double realTime = 0.0;           // time since start
   long long frameCount = 0;
+  float maxAnimationStep = kMaxAnimationStep;  // tests that step in big frames raise it
 };
 
 }  // namespace eng
