@@ -2,20 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
 #include "puzzle/GameManager.h"
 
-#if __has_include("engine/anim/AnimationPlayer.h")
-#include "engine/anim/AnimationPlayer.h"
-#define CUPFUL_HAS_ANIMATION_PLAYER 1
-#elif __has_include("engine/anim/AnimationClip.h")
-#include "engine/anim/AnimationClip.h"
-#define CUPFUL_HAS_ANIMATION_PLAYER 1
-#else
-#define CUPFUL_HAS_ANIMATION_PLAYER 0
-#endif
 
 namespace {
 const bool registered = [] {
@@ -30,7 +22,7 @@ const bool registered = [] {
 void Element::Awake() {
     // The template may leave the references out: both live on the element's own node.
     if (!image) image = GetNode()->GetComponent<eng::Image>();
-    if (!m_Animation) m_Animation = GetNode()->FindComponent("Animation");
+    if (!m_Animation) m_Animation = GetNode()->GetComponent<eng::AnimationPlayer>();
 }
 
 void Element::Refresh(WaterType scrType) {
@@ -48,9 +40,7 @@ void Element::RefreshImage() {
 }
 
 void Element::PlayAnim() {
-#if CUPFUL_HAS_ANIMATION_PLAYER
-    if (auto* player = dynamic_cast<eng::AnimationPlayer*>(m_Animation.Get())) player->Play(kBounceClip);
-#endif
+    if (eng::AnimationPlayer* player = m_Animation.Get()) player->Play(kBounceClip);
 }
 
 void Element::Dump(nlohmann::json& out) const { out["curType"] = static_cast<int>(curType); }

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Image.h"
 #include "puzzle/WaterType.h"
 
-namespace eng {
-class Image;
-}
 
 // The picture of one water unit: a slot of a glass, or a pooled move element that carries a
 // unit outside its glass (lifted or flying).
@@ -27,8 +26,8 @@ class Element : public eng::Component {
     // The short bounce of a unit settling into its slot.
     void PlayAnim();
 
-    // The animation player; the node's "Animation" component when the template names none.
-    eng::Ref<eng::Component> m_Animation;
+    // Both on the element's own node when the template names none.
+    eng::Ref<eng::AnimationPlayer> m_Animation;
     eng::Ref<eng::Image> image;
     WaterType curType = WaterType::Empty;
 };

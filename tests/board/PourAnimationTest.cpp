@@ -61,6 +61,10 @@ TEST_F(PourAnimationTest, EachLandingShowsItsOwnSlot) {
     Step(0.4f);
     EXPECT_TRUE(G(1).imageList[1]->ActiveSelf());
     EXPECT_FALSE(G(1).imageList[2]->ActiveSelf());
+    // The landed unit bounces.
+    const Element* landed = G(1).imageList[1]->GetComponent<Element>();
+    ASSERT_TRUE(landed->m_Animation);
+    EXPECT_TRUE(landed->m_Animation->IsPlaying(Element::kBounceClip));
     Step(0.2f);
     EXPECT_TRUE(G(1).imageList[2]->ActiveSelf());
     EXPECT_FALSE(G(1).imageList[3]->ActiveSelf());

@@ -1,0 +1,134 @@
+// Goals: StartLevel of a 15-glass level under 0.5 ms; a frame with three pours in flight under
+// 1 ms of update time, with no allocation in it.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/EventManager.h"
+#include "app/Singleton.h"
+#include "engine/core/Log.h"
+#include "engine/platform/KvStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widgets.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/Glass.h"
+#include "storage/StorageManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The main scene's layers, a record in a throwaway store, the pools, and a level of 15 glasses
+// (three rows of five) with three full glasses' worth of 3-unit runs to pour.
+class Board {
+ public:
+    Board() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cupful-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir = pattern;
+        std::string error;
+        eng::Prefs::Install(eng::KvStore::Open((dir / "prefs.db").string(), error));
+        eng::Log::SetStderrEnabled(false);
+        eng::RegisterWidgets();
+        eng::Scene::SetCurrent(&scene);
+        ResetSingletons();
+        EventManager::Instance()->Init();
+        StorageManager::Instance()->Init();
+        eng::Node* canvas = scene.Root()->CreateChild("Canvas");
+        canvas->size = {768, 1366};
+        eng::Node* game = canvas->CreateChild("gameLayer");
+        game->size = {768, 1366};
+        UIManager* ui = scene.Root()->CreateChild("UIManager")->AddComponent<UIManager>();
+        ui->gameLayer = game;
+        ui->uiController = canvas->CreateChild("uiLayer");
+        ui->dialogLayer = canvas->CreateChild("dialogLayer");
+
+        manager = GameManager::Instance();
+        manager->Init();
+        LevelInfoCfg level;
+        // 0..2 hold a 3-unit run on a different bottom; 3..5 are empty; the rest are mixed.
+        level.b.push_back({{1, 2, 2, 2}});
+        level.b.push_back({{1, 3, 3, 3}});
+        level.b.push_back({{1, 4, 4, 4}});
+        for (int i = 0; i < 3; ++i) level.b.push_back({{}});
+        for (int i = 0; i < 9; ++i) level.b.push_back({{5 + i % 4, 6 + i % 3, 5 + i % 4, 6 + i % 3}});
+        manager->levelCfgList.a = {level};
+        StorageManager::Instance()->playerData.curLevel = 1;
+        manager->StartLevel();
+    }
+    ~Board() {
+        eng::Scene::SetCurrent(nullptr);
+        eng::Prefs::Install(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void Frame() { scene.Frame(1.0f / 60.0f); }
+    void Tap(int i) { manager->glassList[static_cast<size_t>(i)]->OnClick(); }
+    // Three 3-unit pours started 0.1 s apart: nine units in flight.
+    void StartThreePours() {
+        for (int i = 0; i < 3; ++i) {
+            Tap(i);
+            for (int f = 0; f < 6; ++f) Frame();
+            Tap(3 + i);
+        }
+    }
+
+    std::filesystem::path dir;
+    eng::Scene scene;
+    GameManager* manager = nullptr;
+};
+
+void BM_StartLevel15Glasses(benchmark::State& state) {
+    Board board;
+    for (auto _ : state) {
+        board.manager->StartLevel();
+        benchmark::DoNotOptimize(board.manager->glassList.data());
+    }
+}
+BENCHMARK(BM_StartLevel15Glasses)->Unit(benchmark::kMicrosecond);
+
+// One frame of update while three pours fly and none lands (the first landing is 0.4 s after a
+// pour); each round rebuilds the board outside the timing.
+void BM_FrameWithThreePoursInFlight(benchmark::State& state) {
+    Board board;
+    long allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.manager->StartLevel();
+        board.StartThreePours();
+        const long before = g_allocations.load();
+        state.ResumeTiming();
+        board.Frame();
+        state.PauseTiming();
+        allocations += g_allocations.load() - before;
+        ++frames;
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    state.counters["in_flight"] = board.manager->moveElementNum;
+}
+BENCHMARK(BM_FrameWithThreePoursInFlight)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
