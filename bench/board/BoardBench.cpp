@@ -27,6 +27,10 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+// The counting operator new below hands out malloc'd memory, so freeing it is right; GCC cannot
+// see that pairing once the operators are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

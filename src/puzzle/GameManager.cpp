@@ -158,6 +158,7 @@ void GameManager::StartLevel() {
     elementList.clear();
     for (Glass* glass : glassList) {
         glass->GetNode()->SetActive(false);
+        glass->GetNode()->SetName(kPooledGlassName);
         cacheGlassList.push_back(glass);
     }
     glassList.clear();
@@ -250,6 +251,8 @@ Glass* GameManager::InitOneGlass(int index, const std::vector<eng::Vec2>& posLis
     }
     glassList.push_back(glass);
     glass->GetNode()->SetActive(true);
+    // Named by board index, so automation scripts and dumps can say "Canvas/gameLayer/Glass2".
+    glass->GetNode()->SetName(kPooledGlassName + std::to_string(index));
     glass->Init(this, index, posList, waterList);
     return glass;
 }

@@ -30,6 +30,8 @@ class GameManager : public Singleton<GameManager> {
     static constexpr const char* kGlassPrefab = "Prefabs/Glass";
     static constexpr const char* kElementPrefab = "Prefabs/Element";
     static constexpr const char* kMatPrefab = "Prefabs/Mat";
+    // Pooled glasses are named this; a glass on the board adds its index ("Glass0").
+    static constexpr const char* kPooledGlassName = "Glass";
     static constexpr const char* kWinPanel = "Prefabs/ui/Clear";
     static constexpr float kWinDelaySeconds = 1.0f;
     static constexpr float kFlightStepSeconds = 0.2f;

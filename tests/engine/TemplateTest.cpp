@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -201,5 +202,48 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = p.param.path;
       return name.substr(name.rfind('/') + 1);
     });
+
+}  // namespace
+
+namespace {
+
+// Copies itself with its data.
+class Counter : public Probe {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    auto c = std::make_unique<Counter>();
+    c->label = label + " copy";
+    c->count = count;
+    return c;
+  }
+};
+
+TEST_F(TemplateTest, CloneTreeCopiesNodesAndComponents) {
+  Node* original = Instantiate("Tpl/Basic", Root());
+  ASSERT_NE(original, nullptr);
+  auto* counter = original->Find("first")->AddComponent<Counter>();
+  counter->count = 9;
+  Frames(1);
+  LogCapture log;
+  Journal().clear();
+  Node* copy = Instantiate(*original, Root());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->SiblingIndex(), 1);
+  EXPECT_EQ(copy->localPosition, original->localPosition);
+  EXPECT_EQ(copy->size, original->size);
+  EXPECT_FLOAT_EQ(copy->rotation, 45);
+  EXPECT_FALSE(copy->Find("first")->ActiveSelf());
+  ASSERT_NE(copy->Find("later/deep"), nullptr);
+  auto* copied = copy->Find("first")->GetComponent<Counter>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->count, 9);
+  // Probe has no Clone hook: made fresh, with a warning naming it.
+  auto* fresh = copy->GetComponent<Probe>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->label, "probe");
+  EXPECT_TRUE(log.ContainsSubstring("component Probe has no Clone hook"));
+  // The copy wakes in the scene like a template does.
+  EXPECT_NE(std::find(Journal().begin(), Journal().end(), "Awake probe copy"), Journal().end());
+}
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "drawings.h"
+#include "engine/render/TextureCache.h"
 #include "picture_set.h"
 #include "sound_synth.h"
 #include "wav_file.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   RenderOptions options;
   bool listOnly = false;
   options.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  options.density = eng::kPictureDensity;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     }
   }
   if (listOnly) {
-    // Prints every picture with its size, for the table in assets/README.md.
+    // Prints every picture with its size in reference units, for the table in assets/README.md.
     std::vector<Picture> all;
     AddBoardPictures(all);
     AddUiPictures(all);
@@ -113,6 +115,9 @@ int main(int argc, char** argv) {
   const fs::path temp = fs::path(options.outDir) / "manifest.txt.tmp";
   {
     std::ofstream out(temp);
+    // Readers skip lines starting with '#'; this one says how many pixels each picture
+    // has per reference unit.
+    out << "# density " << options.density << '\n';
     for (const std::string& path : produced) out << path << '\n';
     if (!out) {
       std::fprintf(stderr, "assetgen: cannot write %s\n", temp.string().c_str());

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "png_file.h"
 #include "svg_text.h"
 
 namespace cupful::assetgen {
@@ -21,10 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Gap between pictures on a sheet so a blur never reaches the neighbour's pixels
-// (each picture is clipped to its own viewport anyway).
+// Sheets are laid out in reference units and rendered at the density. A gap between
+// pictures keeps a blur from reaching the neighbour's pixels (each picture is clipped to
+// its own viewport anyway).
 constexpr int kGap = 2;
-constexpr int kMaxSheetWidth = 2048;
+constexpr int kMaxSheetWidth = 1024;
 
 struct Placed {
   const Picture* picture;
@@ -91,11 +93,11 @@ std::string UniqueIds(const std::string& body, const std::string& prefix) {
   return out;
 }
 
-std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex) {
+std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex, int density) {
   std::string svg = Fmt(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
       "width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
-      sheet.width, sheet.height, sheet.width, sheet.height);
+      sheet.width * density, sheet.height * density, sheet.width, sheet.height);
   for (std::size_t i = 0; i < sheet.items.size(); ++i) {
     const Placed& item = sheet.items[i];
     const Picture& p = *item.picture;
@@ -108,37 +110,29 @@ std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex) {
   return svg;
 }
 
-bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir, std::string& error) {
+// sheet: the rendered sheet as RGBA bytes in memory order.
+bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir, int density, std::string& error) {
   const Picture& p = *item.picture;
-  const Uint32 format = p.opaque ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ABGR8888;
-  SurfacePtr cut(SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, format));
-  if (!cut) {
-    error = "cannot make a surface for " + p.path + ": " + SDL_GetError();
-    return false;
-  }
-  SDL_Rect src{item.x, item.y, p.width, p.height};
-  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
-  if (SDL_BlitSurface(sheet, &src, cut.get(), nullptr) != 0) {
-    error = "cannot cut " + p.path + ": " + SDL_GetError();
-    return false;
-  }
+  PngPixels pixels;
+  pixels.width = p.width * density;
+  pixels.height = p.height * density;
+  pixels.pitch = sheet->pitch;
+  pixels.rgba = static_cast<const std::uint8_t*>(sheet->pixels) +
+                static_cast<std::ptrdiff_t>(item.y) * density * sheet->pitch + static_cast<std::ptrdiff_t>(item.x) * density * 4;
   const fs::path file = outDir / (p.path + ".png");
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  if (IMG_SavePNG(cut.get(), file.string().c_str()) != 0) {
-    error = "cannot write " + file.string() + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return WritePng(file.string(), pixels, p.opaque, density, &error);
 }
 
 bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& options, std::string& error) {
+  const int d = options.density;
   const fs::path work(options.workDir);
   const fs::path svgFile = work / Fmt("sheet_%03zu.svg", index);
   const fs::path pngFile = work / Fmt("sheet_%03zu.png", index);
   {
     std::ofstream out(svgFile, std::ios::binary);
-    out << SheetSvg(sheet, index);
+    out << SheetSvg(sheet, index, d);
     if (!out) {
       error = "cannot write " + svgFile.string();
       return false;
@@ -150,18 +144,20 @@ bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& opt
     error = "rsvg-convert failed on " + svgFile.string();
     return false;
   }
-  SurfacePtr loaded(IMG_Load(pngFile.string().c_str()));
+  SurfacePtr raw(IMG_Load(pngFile.string().c_str()));
+  SurfacePtr loaded(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ABGR8888, 0) : nullptr);
   if (!loaded) {
     error = "cannot read " + pngFile.string() + ": " + IMG_GetError();
     return false;
   }
-  if (loaded->w != sheet.width || loaded->h != sheet.height) {
-    error = Fmt("%s is %dx%d, expected %dx%d", pngFile.string().c_str(), loaded->w, loaded->h, sheet.width,
-                sheet.height);
+  raw.reset();
+  if (loaded->w != sheet.width * d || loaded->h != sheet.height * d) {
+    error = Fmt("%s is %dx%d, expected %dx%d", pngFile.string().c_str(), loaded->w, loaded->h, sheet.width * d,
+                sheet.height * d);
     return false;
   }
   for (const Placed& item : sheet.items) {
-    if (!SavePicture(loaded.get(), item, options.outDir, error)) return false;
+    if (!SavePicture(loaded.get(), item, options.outDir, d, error)) return false;
   }
   return true;
 }

@@ -10,7 +10,7 @@ namespace cupful::assetgen {
 
 struct Picture {
   std::string path;  // resource path without extension, e.g. "UIpicture/cat_01"
-  int width = 0;
+  int width = 0;     // size in reference units; the PNG has density times the pixels
   int height = 0;
   // SVG content in a 0..width × 0..height user space. Ids are written "@name" and
   // references "url(#@name)"; the sheet makes them unique per picture.
@@ -23,9 +23,10 @@ struct RenderOptions {
   std::string workDir;       // scratch folder for sheet SVGs and PNGs
   std::string rsvgConvert = "rsvg-convert";
   int jobs = 2;
+  int density = 1;  // pixels per reference unit
 };
 
-// Renders every picture to <outDir>/<path>.png. Returns false (after printing what
+// Renders every picture to <outDir>/<path>.png at the options' density. Returns false (after printing what
 // failed) when a sheet could not be rendered or a picture not saved.
 bool RenderPictures(const std::vector<Picture>& pictures, const RenderOptions& options);
 

@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -12,6 +16,47 @@ namespace eng {
 
 namespace {
 TextureCache* g_cache = nullptr;
+
+// 72 dots per inch in pixels per metre, the unit of the PNG pHYs chunk.
+constexpr double kPixelsPerMetreAt72Dpi = 72.0 / 0.0254;
+// Densities above this are print resolutions, not screen pictures.
+constexpr int kMaxDensity = 4;
+
+unsigned long BigEndian32(const unsigned char* p) {
+  return (static_cast<unsigned long>(p[0]) << 24) | (static_cast<unsigned long>(p[1]) << 16) |
+         (static_cast<unsigned long>(p[2]) << 8) | static_cast<unsigned long>(p[3]);
+}
+
+std::vector<unsigned char> ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+int PngDensity(const unsigned char* data, size_t size) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  if (!data || size < 8 || !std::equal(kSignature, kSignature + 8, data)) return 1;
+  // Chunks: length, type, data, CRC. The resolution comes before the pixel data.
+  for (size_t at = 8; at + 8 <= size;) {
+    const unsigned long length = BigEndian32(data + at);
+    const std::string_view type(reinterpret_cast<const char*>(data + at + 4), 4);
+    if (type == "IDAT" || type == "IEND" || length > size - at - 8) return 1;
+    if (type == "pHYs") {
+      if (length != 9) return 1;
+      const unsigned long x = BigEndian32(data + at + 8);
+      const unsigned long y = BigEndian32(data + at + 12);
+      const bool metres = data[at + 16] == 1;
+      if (!metres || x != y) return 1;
+      const long density = std::lround(static_cast<double>(x) / kPixelsPerMetreAt72Dpi);
+      // Only whole multiples of 72 dpi are densities; anything else is some other tool's
+      // resolution and the picture counts as drawn at reference size.
+      if (density < 1 || density > kMaxDensity) return 1;
+      if (std::abs(static_cast<double>(x) - static_cast<double>(density) * kPixelsPerMetreAt72Dpi) > 2.0) return 1;
+      return static_cast<int>(density);
+    }
+    at += 12 + length;
+  }
+  return 1;
 }
 
 namespace {
@@ -68,7 +113,9 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
   const std::string file = Resources::FindFile(path, {".png", ".jpg"});
   if (file.empty()) {
     Log::Warning("Picture '" + std::string(path) + "' not found");
-  } else if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+  } else if (const std::vector<unsigned char> bytes = ReadFile(file);
+             SDL_Surface* loaded = bytes.empty() ? nullptr
+                                                 : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
     // One pixel format for everything, so resizing and blending take SDL's fast paths.
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -76,6 +123,7 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
       tex->handle = SDL_CreateTextureFromSurface(renderer_, surface);
       tex->width = surface->w;
       tex->height = surface->h;
+      tex->density = PngDensity(bytes.data(), bytes.size());
       tex->opaque = AllOpaque(surface);
     }
     if (tex->handle) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,12 +12,24 @@ struct SDL_Surface;
 
 namespace eng {
 
+// Pixels per reference unit of the game's generated pictures: drawn for the 768×1366
+// reference canvas, rendered at twice that so they stay crisp on large screens. The
+// asset generator marks every picture with it (the PNG's pHYs chunk, 72 dpi × density)
+// and records it in the manifest; pictures without the mark count as density 1.
+inline constexpr int kPictureDensity = 2;
+
+// The density a PNG file says it has: its pHYs resolution over 72 dpi, rounded, 1 for
+// none, an unusual unit, unequal axes or a file that is not a PNG.
+int PngDensity(const unsigned char* data, size_t size);
+
 // A picture uploaded to the renderer. Owned by the cache; widgets keep a shared pointer so
 // the picture stays while any of them shows it.
 struct Texture {
   SDL_Texture* handle = nullptr;
   int width = 0;
   int height = 0;
+  // Pixels per reference unit: width / density is the picture's size on the canvas.
+  int density = 1;
   // No pixel is see-through: drawn without blending when not faded.
   bool opaque = false;
   Texture() = default;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -30,6 +31,8 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   // Main state shown by the automation `dump`.
   virtual void Dump(nlohmann::json& /*out*/) const {}
+  // A copy for CloneTree; none means "make a fresh one of my registered type".
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
   bool IsStarted() const { return started_; }
   bool enabled = true;

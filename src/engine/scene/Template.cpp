@@ -376,6 +376,48 @@ Node* Instantiate(std::string_view path, Node* parent) {
   return parent->AddChild(std::move(tree));
 }
 
+std::unique_ptr<Node> CloneTree(const Node& original) {
+  auto copy = std::make_unique<Node>(original.Name());
+  copy->SetActive(original.ActiveSelf());
+  copy->localPosition = original.localPosition;
+  copy->size = original.size;
+  copy->pivot = original.pivot;
+  copy->anchorMin = original.anchorMin;
+  copy->anchorMax = original.anchorMax;
+  copy->localScale = original.localScale;
+  copy->rotation = original.rotation;
+  copy->alpha = original.alpha;
+  for (const auto& c : original.Components()) {
+    if (c->IsDestroying()) continue;
+    std::unique_ptr<Component> made = c->Clone();
+    if (!made) {
+      const ComponentType* type = Registry::Get().Find(c->TypeName());
+      if (!type) {
+        Log::Warning("Clone of " + original.Name() + ": component " + std::string(c->TypeName()) +
+                     " is not registered; left out");
+        continue;
+      }
+      Log::Warning("Clone of " + original.Name() + ": component " + type->name +
+                   " has no Clone hook; made with its defaults");
+      made = type->create();
+    }
+    made->enabled = c->enabled;
+    copy->AttachComponent(std::move(made));
+  }
+  for (const auto& ch : original.Children())
+    if (!ch->IsDestroying()) copy->AddChild(CloneTree(*ch));
+  return copy;
+}
+
+Node* Instantiate(const Node& original, Node* parent) {
+  if (!parent) {
+    Scene* scene = Scene::Current();
+    if (!scene) return nullptr;
+    parent = scene->Root();
+  }
+  return parent->AddChild(CloneTree(original));
+}
+
 bool TemplateExists(std::string_view path) { return !Resources::FindFile(path, {".json"}).empty(); }
 
 void ClearTemplateCache() { Cache().clear(); }

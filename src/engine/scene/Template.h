@@ -31,6 +31,14 @@ std::unique_ptr<Node> LoadTemplate(std::string_view path, std::string* error = n
 // template is logged.
 Node* Instantiate(std::string_view path, Node* parent);
 
+// A copy of an existing subtree, detached: names, shown state, rect transforms and
+// components. A component is copied by its Clone hook; one without it is made fresh from
+// its registered type (its fields at their defaults, with a warning); node and component
+// references inside the copy still point where the original's did. Prefer templates.
+std::unique_ptr<Node> CloneTree(const Node& original);
+// The copy built under parent (appended last), woken if parent is in the scene.
+Node* Instantiate(const Node& original, Node* parent);
+
 // Whether a template file exists for the path.
 bool TemplateExists(std::string_view path);
 

@@ -20,7 +20,9 @@ void Image::SetPicture(const std::string& path) {
 void Image::SetNativeSize() {
   const Texture* tex = GetTexture();
   if (!tex || !tex->handle || !GetNode()) return;
-  GetNode()->size = {static_cast<float>(tex->width), static_cast<float>(tex->height)};
+  // Pictures hold `density` pixels per reference unit; the node is sized in units.
+  const float density = static_cast<float>(tex->density > 0 ? tex->density : 1);
+  GetNode()->size = {static_cast<float>(tex->width) / density, static_cast<float>(tex->height) / density};
 }
 
 Texture* Image::GetTexture() const {

@@ -19,7 +19,8 @@ class Image : public Component {
 
   void SetPicture(const std::string& path);
   const std::string& Picture() const { return picture; }
-  // Sets the node's size to the picture's size in pixels (when it can be loaded).
+  // Sets the node's size to the picture's size in reference units: its pixels over its
+  // density (when it can be loaded).
   void SetNativeSize();
 
   // Resolved through the texture cache on first use; none while no renderer exists or the
