@@ -42,10 +42,12 @@ TEST_F(BoardBuildTest, BuildPlacesFileGlassesInLayoutWithSlotsAndPictures) {
         Glass& g = G(i);
         EXPECT_EQ(g.myIndex, i);
         EXPECT_TRUE(g.GetNode()->ActiveSelf());
+        EXPECT_EQ(gameLayer->Find("Glass" + std::to_string(i)), g.GetNode());
         EXPECT_EQ(g.GetNode()->localPosition.x, layout[static_cast<size_t>(i)].x);
         EXPECT_EQ(g.GetNode()->localPosition.y, layout[static_cast<size_t>(i)].y);
         EXPECT_FLOAT_EQ(g.GetNode()->localScale.x, 0.95f);
     }
+    for (Glass* pooled : m.cacheGlassList) EXPECT_EQ(pooled->GetNode()->Name(), "Glass");
     EXPECT_EQ(Units(G(0)), (std::vector<int>{1, 2, 2}));
     EXPECT_EQ(Units(G(5)), (std::vector<int>{}));
     // Slots below the top show their units in the current skin; empty slots are hidden.
