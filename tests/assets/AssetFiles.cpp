@@ -1,13 +1,16 @@
 #include "AssetFiles.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace assets_test {
 
 std::filesystem::path GeneratedRoot() { return CUPFUL_GENERATED_RESOURCES; }
 std::filesystem::path SourceRoot() { return CUPFUL_SOURCE_DIR; }
 
-const std::vector<std::string>& Manifest() {
+namespace {
+
+const std::vector<std::string>& ManifestLines() {
   static const std::vector<std::string> lines = [] {
     std::vector<std::string> out;
     std::ifstream in(GeneratedRoot() / "manifest.txt");
@@ -17,6 +20,29 @@ const std::vector<std::string>& Manifest() {
     return out;
   }();
   return lines;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Manifest() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    for (const std::string& line : ManifestLines()) {
+      if (line[0] != '#') out.push_back(line);
+    }
+    return out;
+  }();
+  return files;
+}
+
+int ManifestDensity() {
+  for (const std::string& line : ManifestLines()) {
+    std::istringstream in(line);
+    std::string hash, key;
+    int value = 0;
+    if (in >> hash >> key >> value && hash == "#" && key == "density") return value;
+  }
+  return 0;
 }
 
 std::vector<std::string> ManifestResourcePaths() {

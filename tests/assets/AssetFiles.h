@@ -10,8 +10,10 @@ namespace assets_test {
 
 std::filesystem::path GeneratedRoot();
 std::filesystem::path SourceRoot();
-// The lines of manifest.txt: file paths relative to the generated root, with extension.
+// The files listed in manifest.txt: paths relative to the generated root, with extension.
 const std::vector<std::string>& Manifest();
+// The pixels per reference unit the manifest's "# density N" line records; 0 without one.
+int ManifestDensity();
 // Manifest entries without their extension ("UIpicture/cat_01").
 std::vector<std::string> ManifestResourcePaths();
 

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "AssetFiles.h"
 #include "draw_animals.h"
+#include "engine/render/TextureCache.h"
 #include "palette.h"
 
 using namespace cupful::assetgen;
@@ -17,6 +20,9 @@ using assets_test::GeneratedRoot;
 using assets_test::Manifest;
 
 namespace {
+
+// Pixels per reference unit: sizes and places below are in reference units times this.
+constexpr int kD = eng::kPictureDensity;
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -35,6 +41,7 @@ struct Pixel {
   std::uint8_t r, g, b, a;
 };
 
+// The pixel at (x, y) in pixels.
 Pixel At(SDL_Surface* s, int x, int y) {
   const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
   return Pixel{p[0], p[1], p[2], p[3]};
@@ -57,7 +64,23 @@ TEST(Pictures, ManifestFilesAllExistAndStayUnderTheSizeBudget) {
   EXPECT_LT(total, 15u * 1024u * 1024u) << "all assets together take " << total << " bytes";
 }
 
-// The sizes the templates are built on.
+// Every picture is marked with the density the engine divides by, and the manifest
+// records the same one.
+TEST(Pictures, EveryPictureCarriesTheEngineDensity) {
+  EXPECT_EQ(assets_test::ManifestDensity(), kD) << "manifest.txt has no matching \"# density\" line";
+  for (const std::string& file : Manifest()) {
+    if (!file.ends_with(".png")) continue;
+    std::ifstream in(GeneratedRoot() / file, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(eng::PngDensity(bytes.data(), bytes.size()), kD) << file;
+    SurfacePtr s(IMG_Load((GeneratedRoot() / file).string().c_str()));
+    ASSERT_TRUE(s) << file;
+    EXPECT_TRUE(s->w % kD == 0 && s->h % kD == 0) << file << " is " << s->w << "x" << s->h
+                                                  << ", not a whole number of reference units";
+  }
+}
+
+// The sizes the templates are built on, in reference units.
 TEST(Pictures, ContractSizes) {
   struct Case {
     std::string path;
@@ -74,8 +97,8 @@ TEST(Pictures, ContractSizes) {
   for (const Case& c : cases) {
     SurfacePtr s = Load(c.path);
     ASSERT_TRUE(s) << c.path << ": " << IMG_GetError();
-    EXPECT_EQ(s->w, c.w) << c.path;
-    EXPECT_EQ(s->h, c.h) << c.path;
+    EXPECT_EQ(s->w, c.w * kD) << c.path;
+    EXPECT_EQ(s->h, c.h * kD) << c.path;
   }
 }
 
@@ -86,7 +109,7 @@ TEST(Pictures, TappedButtonsAreLargeEnough) {
                            "setup_vibrate_open", "setup_vibrate_close", "level_item"}) {
     SurfacePtr s = Load(std::string("UIpicture/") + path);
     ASSERT_TRUE(s) << path;
-    EXPECT_GE(std::min(s->w, s->h), 88) << path;
+    EXPECT_GE(std::min(s->w, s->h), 88 * kD) << path;
   }
 }
 
@@ -97,7 +120,7 @@ TEST(Pictures, UnitsShowTheirPaletteColour) {
       const std::string path = "UIpicture/" + std::string(skin) + "_" + Two(n);
       SurfacePtr s = Load(path);
       ASSERT_TRUE(s) << path;
-      const Pixel p = At(s.get(), 3, 20);
+      const Pixel p = At(s.get(), 3 * kD, 20 * kD);
       EXPECT_EQ(p.a, 255) << path;
       EXPECT_LT(Ciede2000(Rgb8{p.r, p.g, p.b}, Palette()[static_cast<std::size_t>(n - 1)].rgb), 6.0) << path;
     }
@@ -106,14 +129,14 @@ TEST(Pictures, UnitsShowTheirPaletteColour) {
   SurfacePtr rabbit = Load("UIpicture/rabbit_05");
   ASSERT_TRUE(cat && rabbit);
   int differing = 0;
-  for (int y = 0; y < 40; ++y) {
-    for (int x = 36; x < 72; ++x) {
+  for (int y = 0; y < 40 * kD; ++y) {
+    for (int x = 36 * kD; x < 72 * kD; ++x) {
       const Pixel a = At(cat.get(), x, y);
       const Pixel b = At(rabbit.get(), x, y);
       differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
     }
   }
-  EXPECT_GT(differing, 100) << "the cat and rabbit motifs look the same";
+  EXPECT_GT(differing, 100 * kD * kD) << "the cat and rabbit motifs look the same";
 }
 
 // The front of the glass must leave the slots visible, and the mat must be exactly
@@ -123,13 +146,13 @@ TEST(Pictures, GlassFrontShowsSlotsAndMatMatchesItsBottom) {
   SurfacePtr mat = Load("UIpicture/mat");
   ASSERT_TRUE(front && mat);
   for (int centre : {47, 87, 127, 167}) {
-    const int y = 232 - centre;
-    EXPECT_LT(At(front.get(), 60, y).a, 128) << "slot centred at " << centre << " is covered";
-    EXPECT_LT(At(front.get(), 40, y).a, 128) << "slot centred at " << centre << " is covered";
+    const int y = (232 - centre) * kD;
+    EXPECT_LT(At(front.get(), 60 * kD, y).a, 128) << "slot centred at " << centre << " is covered";
+    EXPECT_LT(At(front.get(), 40 * kD, y).a, 128) << "slot centred at " << centre << " is covered";
   }
-  for (int y = 0; y < 72; ++y) {
-    for (int x = 0; x < 112; ++x) {
-      const Pixel a = At(front.get(), x, 160 + y);
+  for (int y = 0; y < 72 * kD; ++y) {
+    for (int x = 0; x < 112 * kD; ++x) {
+      const Pixel a = At(front.get(), x, 160 * kD + y);
       const Pixel b = At(mat.get(), x, y);
       ASSERT_TRUE(a.a == b.a && (a.a == 0 || (a.r == b.r && a.g == b.g && a.b == b.b)))
           << "mat differs from the glass front at " << x << "," << y;
@@ -142,8 +165,8 @@ TEST(Pictures, BackgroundsAreOpaqueAndDistinct) {
   for (int i = 1; i <= 9; ++i) {
     SurfacePtr s = Load("UIpicture/game_bg_" + Two(i));
     ASSERT_TRUE(s) << i;
-    for (int y : {0, 683, 1365}) EXPECT_EQ(At(s.get(), 384, y).a, 255) << "background " << i;
-    samples.push_back(At(s.get(), 384, 300));
+    for (int y : {0, 683, 1365}) EXPECT_EQ(At(s.get(), 384 * kD, y * kD).a, 255) << "background " << i;
+    samples.push_back(At(s.get(), 384 * kD, 300 * kD));
   }
   for (std::size_t i = 0; i < samples.size(); ++i) {
     for (std::size_t j = i + 1; j < samples.size(); ++j) {

@@ -50,7 +50,7 @@ std::vector<std::string> ReadManifest(const fs::path& resources) {
   std::vector<std::string> lines;
   std::ifstream in(resources / "manifest.txt");
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
   }
   return lines;
 }
