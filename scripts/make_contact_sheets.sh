@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds the generated pictures and composes the contact sheets in docs/screenshots/
-# from them. Usage: scripts/make_contact_sheets.sh [build-dir]   (default: build)
+# from them, at reference size with labels. Usage: scripts/make_contact_sheets.sh [build-dir]
+# (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"

@@ -140,3 +140,53 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every answer's log lines, joined, from a run whose script ends in `log` and `quit`.
+std::string LoggedText(const RunResult& r) {
+  std::string all;
+  for (const std::string& line : r.out) {
+    const nlohmann::json a = nlohmann::json::parse(line, nullptr, false);
+    if (a.is_object() && a.contains("lines"))
+      for (const auto& l : a["lines"]) all += l.get<std::string>() + "\n";
+  }
+  return all;
+}
+
+std::vector<int> Units(const std::string& dumpLine) {
+  const nlohmann::json a = nlohmann::json::parse(dumpLine);
+  for (const auto& c : a["node"]["components"])
+    if (c["type"] == "Glass") return c["myWaterList"].get<std::vector<int>>();
+  return {};
+}
+
+}  // namespace
+
+TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
+  const std::string board = "Main/Canvas/gameLayer/";
+  const RunResult r = Run("--headless --script -",
+                          "frames 5\n"
+                          "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass1\nwait 1\n"
+                          "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 1.5\n"
+                          "dump " + board + "Glass0\ndump " + board + "Glass1\nlog\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 13u) << r.err;
+  EXPECT_EQ(Units(r.out[9]), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(Units(r.out[10]), (std::vector<int>{2, 2, 2, 2}));
+  const std::string log = LoggedText(r);
+  // A win without the extra glass reports its time; a second later the win panel is asked for.
+  EXPECT_NE(log.find("QADEBUG NetManager BiLevelTime sendStr:"), std::string::npos) << log;
+  EXPECT_NE(log.find("Prefabs/ui/Clear"), std::string::npos) << log;
+}
+
+TEST_F(Binary, TheUndoKeyTakesBackThePour) {
+  const std::string glass = "Main/Canvas/gameLayer/Glass2";
+  const RunResult r = Run("--headless --script -",
+                          "frames 5\ntap " + glass + "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
+                          "dump " + glass + "\nkey u\nwait 0.5\ndump " + glass + "\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 10u) << r.err;
+  EXPECT_EQ(Units(r.out[5]), (std::vector<int>{1}));
+  EXPECT_EQ(Units(r.out[8]), (std::vector<int>{1, 2}));
+}

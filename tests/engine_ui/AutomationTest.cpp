@@ -79,7 +79,8 @@ TEST(AutomationParse, BadLinesSayWhatWasExpected) {
       {"screenshot", "screenshot: expected FILE"},
       {"quit now", "quit: takes nothing"},
       {"log all", "log: takes nothing"},
-      {"key f1", "key: expected return, backspace or escape"},
+      {"key", "key: expected one key name"},
+      {"key u z", "key: expected one key name"},
       {"type", "type: expected the text"},
   };
   for (const auto& c : cases) {

@@ -46,6 +46,47 @@ bool BuildPalette(const PngPixels& px, bool opaque, std::vector<std::uint32_t>& 
   return true;
 }
 
+// Everything libpng needs, prepared before it starts: its errors longjmp out of Encode,
+// which therefore holds no object with a destructor.
+struct Encoding {
+  png_uint_32 width = 0, height = 0;
+  int type = 0;
+  int filters = 0;
+  png_bytep* rows = nullptr;
+  const png_color* palette = nullptr;
+  int paletteSize = 0;
+  const png_byte* alpha = nullptr;
+  int alphaSize = 0;
+  png_uint_32 pixelsPerMetre = 0;
+};
+
+// nullptr on success, else what failed.
+const char* Encode(std::FILE* out, const Encoding& e) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "libpng cannot start";
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "libpng failed";
+  }
+  png_init_io(png, out);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, e.filters);
+  png_set_IHDR(png, info, e.width, e.height, 8, e.type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  if (e.palette) png_set_PLTE(png, info, e.palette, e.paletteSize);
+  if (e.alpha) png_set_tRNS(png, info, e.alpha, e.alphaSize, nullptr);
+  png_set_pHYs(png, info, e.pixelsPerMetre, e.pixelsPerMetre, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  png_write_image(png, e.rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return nullptr;
+}
+
 }  // namespace
 
 bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int density, std::string* error) {
@@ -56,8 +97,6 @@ bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int den
   std::vector<std::uint32_t> colours;
   std::vector<std::uint8_t> indices;
   const bool paletted = BuildPalette(px, opaque, colours, indices);
-  // Rows are prepared before libpng starts, so nothing but libpng itself lives across
-  // its longjmp.
   std::vector<std::uint8_t> packed;
   std::vector<png_bytep> rows(static_cast<std::size_t>(px.height));
   if (paletted) {
@@ -80,6 +119,7 @@ bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int den
     palette.push_back(png_color{static_cast<png_byte>(c >> 24), static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8)});
     alpha.push_back(static_cast<png_byte>(c));
   }
+  if (opaque) alpha.clear();
   // Only the leading see-through entries need a tRNS value; sort them first.
   if (paletted && !opaque) {
     std::vector<std::uint8_t> order(colours.size());
@@ -101,32 +141,18 @@ bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int den
 
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
   if (!out) return fail("cannot open the file");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return fail("libpng cannot start");
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return fail("libpng failed");
-  }
-  png_init_io(png, out.get());
-  png_set_compression_level(png, 9);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, paletted ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-  const int type = paletted ? PNG_COLOR_TYPE_PALETTE : opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(px.width), static_cast<png_uint_32>(px.height), 8, type,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (paletted) {
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
-  }
-  const auto ppm = static_cast<png_uint_32>(std::lround(density * 72.0 / 0.0254));
-  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  Encoding e;
+  e.width = static_cast<png_uint_32>(px.width);
+  e.height = static_cast<png_uint_32>(px.height);
+  e.type = paletted ? PNG_COLOR_TYPE_PALETTE : opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+  e.filters = paletted ? PNG_FILTER_NONE : PNG_ALL_FILTERS;
+  e.rows = rows.data();
+  e.palette = paletted ? palette.data() : nullptr;
+  e.paletteSize = static_cast<int>(palette.size());
+  e.alpha = paletted && !alpha.empty() ? alpha.data() : nullptr;
+  e.alphaSize = static_cast<int>(alpha.size());
+  e.pixelsPerMetre = static_cast<png_uint_32>(std::lround(density * 72.0 / 0.0254));
+  if (const char* what = Encode(out.get(), e)) return fail(what);
   if (std::fflush(out.get()) != 0) return fail("the disk refused the data");
   return true;
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Options.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Resources.h"
+#include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/KvStore.h"
@@ -228,6 +229,8 @@ void App::PumpEvents() {
           const SDL_Keycode key = e.key.keysym.sym;
           if (key == SDLK_BACKSPACE) field->Backspace();
           else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) field->EndEdit();
+        } else if (e.key.repeat == 0) {
+          Keys::Press(SDL_GetKeyName(e.key.keysym.sym));
         }
         break;
       default: break;
@@ -239,6 +242,7 @@ void App::Frame(float dt) {
   PumpEvents();
   PointerInput::Get().Process(*scene_);
   scene_->Frame(dt);
+  Keys::EndFrame();
   renderer_->Draw(*scene_);
   SDL_RenderPresent(sdlRenderer_);
   ++drawnFrames_;

@@ -8,6 +8,7 @@
 
 #include "engine/app/SceneDump.h"
 #include "engine/core/Log.h"
+#include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Node.h"
@@ -154,8 +155,7 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
     cmd.kind = Kind::Type;
     cmd.text = rest;
   } else if (name == "key") {
-    if (args.size() != 1 || (args[0] != "return" && args[0] != "backspace" && args[0] != "escape"))
-      return fail("expected return, backspace or escape");
+    if (args.size() != 1) return fail("expected one key name (a letter, a digit, return, backspace or escape)");
     cmd.kind = Kind::Key;
     cmd.text = args[0];
   } else {
@@ -231,9 +231,14 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
     }
     case Kind::Key: {
       TextInput* field = TextInput::Focused();
-      if (!field) return Fail("key: no text field has the keyboard (tap one first)");
-      if (cmd.text == "backspace") field->Backspace();
-      else field->EndEdit();
+      const bool editing = cmd.text == "return" || cmd.text == "backspace" || cmd.text == "escape";
+      if (field && editing) {
+        if (cmd.text == "backspace") field->Backspace();
+        else field->EndEdit();
+      } else {
+        // Without a text field the key goes to the game, as a key of the window does.
+        Keys::Press(cmd.text);
+      }
       host.StepFrames(1);
       return Ok();
     }
