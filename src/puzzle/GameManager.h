@@ -17,6 +17,10 @@
 
 class Glass;
 class Element;
+namespace eng {
+class Scene;
+class TweenSpec;
+}  // namespace eng
 
 // The level manager: owns the board (glasses, flying units, pour history, per-level counters),
 // builds levels from the level file, runs the rule of play and decides when a level is won.
@@ -115,6 +119,8 @@ class GameManager : public Singleton<GameManager> {
     eng::Routine WinLayerRoutine();
     void Pour(int desIndex);
     void LandUnit(const Landing& landing);
+    // Appends the flight over the destination and down into the slot to `flight`, and plays it.
+    void FlyToLanding(eng::Scene& scene, eng::Node& node, eng::TweenSpec flight, const Landing& landing, eng::Vec3 end);
     // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
     void StopBoardAnimations();
     // Builds one more pooled object when a pool runs dry; it stays in the pool afterwards.

@@ -84,18 +84,26 @@ void GameManager::PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType) {
         LandUnit(landing);
         return;
     }
+    FlyToLanding(*scene, *node, eng::TweenSpec::Interval(0.0f), landing, end);
+}
+
+void GameManager::FlyToLanding(eng::Scene& scene, eng::Node& node, eng::TweenSpec flight, const Landing& landing,
+                               eng::Vec3 end) {
+    Glass* des = landing.des.Get();
+    if (!des) return;
     eng::Ref<GameManager> self(this);
     eng::Ref<Glass> desRef(des);
     const bool wasEmpty = landing.wasEmpty;
-    eng::TweenSpec flight = eng::TweenSpec::Move(node, des->GetMovePassPos(), kFlightStepSeconds);
+    flight.Append(eng::TweenSpec::Move(&node, des->GetMovePassPos(), kFlightStepSeconds));
+    // An empty destination gets its mat as the unit comes over it.
     flight.AppendCallback([desRef, wasEmpty] {
         if (Glass* d = desRef.Get(); d && wasEmpty) d->AddMat();
     });
-    flight.Append(eng::TweenSpec::Move(node, end, kFlightStepSeconds));
+    flight.Append(eng::TweenSpec::Move(&node, end, kFlightStepSeconds));
     flight.OnComplete([self, landing] {
         if (GameManager* manager = self.Get()) manager->LandUnit(landing);
     });
-    scene->Tweens().Play(node, std::move(flight));
+    scene.Tweens().Play(&node, std::move(flight));
 }
 
 void GameManager::PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum) {
@@ -104,8 +112,6 @@ void GameManager::PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, in
     moveIndexMap[desIndex] += moveNum;
     auto unitsLeft = std::make_shared<int>(moveNum);
     eng::Scene* scene = GetNode()->GetScene();
-    eng::Ref<GameManager> self(this);
-    eng::Ref<Glass> desRef(des);
 
     for (int i = 1; i <= moveNum; ++i) {
         const eng::Vec3 end = des->GetMoveEndPos();
@@ -141,15 +147,6 @@ void GameManager::PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, in
             flight = eng::TweenSpec::Interval(static_cast<float>(i - 2) * kFlightStepSeconds);
             flight.Append(eng::TweenSpec::Move(node, src->GetMoveUpPos(), kFlightStepSeconds));
         }
-        flight.Append(eng::TweenSpec::Move(node, des->GetMovePassPos(), kFlightStepSeconds));
-        const bool wasEmpty = landing.wasEmpty;
-        flight.AppendCallback([desRef, wasEmpty] {
-            if (Glass* d = desRef.Get(); d && wasEmpty) d->AddMat();
-        });
-        flight.Append(eng::TweenSpec::Move(node, end, kFlightStepSeconds));
-        flight.OnComplete([self, landing] {
-            if (GameManager* manager = self.Get()) manager->LandUnit(landing);
-        });
-        scene->Tweens().Play(node, std::move(flight));
+        FlyToLanding(*scene, *node, std::move(flight), landing, end);
     }
 }
