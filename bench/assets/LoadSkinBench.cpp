@@ -1,5 +1,6 @@
 // Time to load one cup skin's twenty unit pictures from disk (IMG_Load decode only,
-// no texture upload), as the board does at start and after a skin change.
+// no texture upload), as the board does at start and after a skin change. The pictures
+// are at the generated density (160×80 pixels for an 80×40-unit unit).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>

@@ -135,7 +135,8 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
     if (software_ && tex->handle) tex->source = surface;
     else if (surface) SDL_FreeSurface(surface);
   } else {
-    Log::Warning("Picture '" + std::string(path) + "' (" + file + "): " + IMG_GetError());
+    Log::Warning("Picture '" + std::string(path) + "' (" + file +
+                 "): " + (bytes.empty() ? std::string("cannot read the file") : std::string(IMG_GetError())));
   }
   // Missing pictures are remembered too, so the warning comes once.
   textures_.emplace(std::string(path), tex);
