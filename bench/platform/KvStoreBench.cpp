@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/KvStore.h"
+#include "storage/StorageData.h"
 
 namespace {
 
@@ -65,6 +66,48 @@ void BM_KvStoreSetStringDurable(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(VALUE_BYTES));
 }
 BENCHMARK(BM_KvStoreSetStringDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the game does once per changed frame: a full record to its JSON text, stored durably.
+// Its text is about as long as the raw write's bytes, so the two compare directly.
+void BM_SaveToLocalFullRecord(benchmark::State& state) {
+  if (BenchFolder().empty()) {
+    state.SkipWithError("cannot create the bench folder");
+    return;
+  }
+  std::string error;
+  auto store = eng::KvStore::Open((BenchFolder() / "record.db").string(), error);
+  if (store == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  StorageData record;
+  record.deviceId = "3C7A9F21B8E4";
+  record.userId = "u-000000012345";
+  record.platform = "android";
+  record.maxLevel = record.curLevel = 873;
+  record.coin = 125430;
+  record.curElement = 6;
+  record.curBg = 9;
+  record.freeBgId = 9;
+  record.freeBgTime = 1798000000;
+  record.deviceList = {"3C7A9F21B8E4", "A1B2C3D4E5F6"};
+  record.elementList = {2, 3, 4, 5, 6, 7, 8};
+  record.bgList = {2, 3, 4, 5, 6, 7, 8, 9};
+  record.buyIdList = {1, 2, 3, 4, 1, 2};
+  record.buyTimeList = {1797000000, 1797100000, 1797200000, 1797300000, 1797400000, 1797500000};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    record.coin += 1;
+    const std::string json = ToJson(record);
+    bytes = json.size();
+    if (!store->SetString("player_data", json)) {
+      state.SkipWithError("SetString failed");
+      break;
+    }
+  }
+  state.counters["record_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveToLocalFullRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Appends, as the WAL journal does, and syncs after every write.
 void BM_RawWriteFsync(benchmark::State& state) {
