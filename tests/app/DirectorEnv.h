@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "TempDir.h"
 #include "app/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -28,13 +29,8 @@ class DirectorEnv : public ::testing::Test {
   void SetUp() override {
     // The widgets live in a static library that templates only name by text.
     eng::RegisterWidgets();
-    std::string pattern = (std::filesystem::temp_directory_path() / "cupful-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-    dir = pattern;
-    std::string error;
-    auto store = eng::KvStore::Open((dir / "prefs.db").string(), error);
-    ASSERT_TRUE(store) << error;
-    eng::Prefs::Install(std::move(store));
+    dir = temp.Path();
+    ASSERT_TRUE(eng::test::InstallStore(temp));
     SetNow(1'700'000'000);
     eng::SetCurrentPlatform(eng::PlatformKind::Other);
   }
@@ -45,8 +41,6 @@ class DirectorEnv : public ::testing::Test {
     eng::Prefs::Install(nullptr);
     TimeManager::SetTickSource({});
     eng::SetCurrentPlatform(eng::HostPlatform());
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   void SetNow(int64_t seconds) {
@@ -85,6 +79,7 @@ class DirectorEnv : public ::testing::Test {
 
   void Frame(float dt = kFrame) { scene->Frame(dt); }
 
+  eng::test::TempDir temp;
   std::filesystem::path dir;
   std::unique_ptr<eng::Scene> scene;
   GameDirector* director = nullptr;

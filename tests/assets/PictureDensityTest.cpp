@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/TempDir.h"
+#include "TempDir.h"
 #include "AssetFiles.h"
 #include "engine/core/Resources.h"
 #include "engine/render/TextureCache.h"

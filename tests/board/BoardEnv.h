@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "TempDir.h"
 #include "app/EventManager.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -69,13 +70,8 @@ class BoardEnv : public ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cupful-board-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-        dir = pattern;
-        std::string error;
-        auto store = eng::KvStore::Open((dir / "prefs.db").string(), error);
-        ASSERT_TRUE(store) << error;
-        eng::Prefs::Install(std::move(store));
+        dir = temp.Path();
+        ASSERT_TRUE(eng::test::InstallStore(temp));
 
         std::vector<std::string> roots{BOARD_TEST_DATA};
         for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
@@ -112,8 +108,6 @@ class BoardEnv : public ::testing::Test {
         eng::Prefs::Install(nullptr);
         TimeManager::SetTickSource({});
         eng::Resources::SetRoots(eng::Resources::DefaultRoots());
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // The layers of the main scene that the board uses, with a counting HUD.
@@ -188,6 +182,7 @@ class BoardEnv : public ::testing::Test {
     }
     bool WinPanelOpen() const { return ui->panelDict.contains(GameManager::kWinPanel); }
 
+    eng::test::TempDir temp;
     std::filesystem::path dir;
     std::unique_ptr<eng::Scene> scene;
     UIManager* ui = nullptr;

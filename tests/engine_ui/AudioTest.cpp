@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/TempDir.h"
+#include "TempDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

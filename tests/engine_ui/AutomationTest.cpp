@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../platform/TempDir.h"
+#include "TempDir.h"
 #include "UiFixture.h"
 #include "engine/app/Automation.h"
 #include "engine/core/Log.h"

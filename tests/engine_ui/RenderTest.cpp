@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/TempDir.h"
+#include "TempDir.h"
 #include "UiFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

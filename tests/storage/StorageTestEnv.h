@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "TempDir.h"
 #include "app/EventManager.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -24,9 +25,7 @@ namespace storage_test {
 class StorageEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cupful-storage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-    dir = pattern;
+    dir = temp.Path();
     OpenStore();
     ResetSingletons();
     eng::Scene::SetCurrent(&scene);
@@ -39,15 +38,10 @@ class StorageEnv : public ::testing::Test {
     TimeManager::SetTickSource({});
     eng::Scene::SetCurrent(nullptr);
     ResetSingletons();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   void OpenStore() {
-    std::string error;
-    auto store = eng::KvStore::Open((dir / "prefs.db").string(), error);
-    ASSERT_TRUE(store) << error;
-    eng::Prefs::Install(std::move(store));
+    ASSERT_TRUE(eng::test::InstallStore(temp));
   }
 
   // Unix seconds that TimeManager reports from now on.
@@ -79,6 +73,7 @@ class StorageEnv : public ::testing::Test {
     return CountStarting(log, "QADEBUG NetManager UploadPlayerData playStr:");
   }
 
+  eng::test::TempDir temp;
   std::filesystem::path dir;
   eng::Scene scene;
 };

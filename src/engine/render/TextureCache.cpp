@@ -78,6 +78,37 @@ bool AllOpaque(SDL_Surface* s) {
   SDL_UnlockSurface(s);
   return opaque;
 }
+
+// The usual upload: convert to the one format, then let SDL copy it into a texture.
+SDL_Texture* UploadConverted(SDL_Renderer* renderer, SDL_Surface* loaded, bool& opaque) {
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!surface) return nullptr;
+  opaque = AllOpaque(surface);
+  SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  return handle;
+}
+
+// The software renderer keeps textures in plain memory: converting the decoded file
+// straight into the texture means a full-screen backdrop is never held twice.
+SDL_Texture* UploadInPlace(SDL_Renderer* renderer, SDL_Surface* loaded, bool& opaque) {
+  // A colour key turns into see-through pixels only in a full conversion.
+  if (SDL_HasColorKey(loaded)) return nullptr;
+  SDL_Texture* handle =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
+  if (!handle) return nullptr;
+  SDL_Surface* pixels = nullptr;
+  bool ok = SDL_LockTextureToSurface(handle, nullptr, &pixels) == 0;
+  // Copied as they are, alpha included, not blended onto the empty texture.
+  ok = ok && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
+       SDL_BlitSurface(loaded, nullptr, pixels, nullptr) == 0;
+  // Read back only what was just written.
+  if (ok) opaque = AllOpaque(pixels);
+  if (pixels) SDL_UnlockTexture(handle);
+  if (ok) return handle;
+  SDL_DestroyTexture(handle);
+  return nullptr;
+}
 }  // namespace
 
 void Texture::Release() {
@@ -86,8 +117,6 @@ void Texture::Release() {
   for (Sized& v : sized)
     if (v.handle) SDL_DestroyTexture(v.handle);
   sized.clear();
-  if (source) SDL_FreeSurface(source);
-  source = nullptr;
 }
 
 TextureCache* TextureCache::Current() { return g_cache; }
@@ -117,23 +146,18 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
              SDL_Surface* loaded = bytes.empty() ? nullptr
                                                  : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
     // One pixel format for everything, so resizing and blending take SDL's fast paths.
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (surface) {
-      tex->handle = SDL_CreateTextureFromSurface(renderer_, surface);
-      tex->width = surface->w;
-      tex->height = surface->h;
-      tex->density = PngDensity(bytes.data(), bytes.size());
-      tex->opaque = AllOpaque(surface);
-    }
+    tex->handle = software_ ? UploadInPlace(renderer_, loaded, tex->opaque) : nullptr;
+    if (!tex->handle) tex->handle = UploadConverted(renderer_, loaded, tex->opaque);
     if (tex->handle) {
+      tex->width = loaded->w;
+      tex->height = loaded->h;
+      tex->density = PngDensity(bytes.data(), bytes.size());
       SDL_SetTextureBlendMode(tex->handle, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(tex->handle, SDL_ScaleModeLinear);
     } else {
       Log::Warning("Picture '" + std::string(path) + "': " + SDL_GetError());
     }
-    if (software_ && tex->handle) tex->source = surface;
-    else if (surface) SDL_FreeSurface(surface);
+    SDL_FreeSurface(loaded);
   } else {
     Log::Warning("Picture '" + std::string(path) + "' (" + file +
                  "): " + (bytes.empty() ? std::string("cannot read the file") : std::string(IMG_GetError())));
@@ -159,7 +183,7 @@ std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int
 }
 
 SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
-  if (!software_ || !t.source || w <= 0 || h <= 0 || (w == t.width && h == t.height)) return t.handle;
+  if (!software_ || !t.handle || w <= 0 || h <= 0 || (w == t.width && h == t.height)) return t.handle;
   for (Texture::Sized& v : t.sized) {
     if (v.w == w && v.h == h) {
       v.lastUse = frame_;
@@ -173,12 +197,21 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
     t.pendingH = h;
     return t.handle;
   }
-  SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!resized) return t.handle;
-  SDL_Texture* handle = nullptr;
-  if (SDL_SoftStretchLinear(t.source, nullptr, resized, nullptr) == 0) handle = SDL_CreateTextureFromSurface(renderer_, resized);
-  SDL_FreeSurface(resized);
+  // The copy is drawn by the renderer itself, from the texture to a texture of the new
+  // size, so no second full-size picture has to be kept for it. Untinted and unblended:
+  // tint and fade come when the copy is drawn.
+  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!handle) return t.handle;
+  SDL_SetTextureColorMod(t.handle, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t.handle, 255);
+  SDL_SetTextureBlendMode(t.handle, SDL_BLENDMODE_NONE);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  const bool drawn = SDL_SetRenderTarget(renderer_, handle) == 0 && SDL_RenderCopy(renderer_, t.handle, nullptr, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  if (!drawn) {
+    SDL_DestroyTexture(handle);
+    return t.handle;
+  }
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   if (t.sized.size() >= kMaxSizedCopies) {
     auto oldest = std::min_element(t.sized.begin(), t.sized.end(),

@@ -8,7 +8,6 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
 
 namespace eng {
 
@@ -48,7 +47,6 @@ struct Texture {
     SDL_Texture* handle = nullptr;
     unsigned long long lastUse = 0;
   };
-  SDL_Surface* source = nullptr;
   std::vector<Sized> sized;
   int pendingW = 0, pendingH = 0;
 };
