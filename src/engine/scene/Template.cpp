@@ -264,25 +264,25 @@ class Builder {
   }
 
   bool AddComponents(Node& n, const Json& list, Node* root, const std::string& at, std::string& what) {
-    if (!list.is_array()) {
-      what = "node '" + at + "': key 'components': expected a list";
-      return false;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Json& entry = list[i];
-      const std::string here = "node '" + at + "', components[" + std::to_string(i) + "]";
-      const ComponentType* type = TypeOf(entry, here, what);
-      if (!type) return false;
-      std::unique_ptr<Component> made = type->create();
-      Component* c = n.AttachComponent(std::move(made));
-      if (!QueueFields(*c, *type, entry, root, &n, "node '" + at + "', component " + type->name, what))
-        return false;
-    }
-    return true;
+    return EachComponent(n, list, root, at, what,
+                         [&n](const ComponentType& type, const std::string&, std::string&) {
+                           return n.AttachComponent(type.create());
+                         });
   }
 
   // Each entry names a component type on the nested root and sets some of its fields.
   bool PatchComponents(Node& n, const Json& list, Node* root, const std::string& at, std::string& what) {
+    return EachComponent(n, list, root, at, what,
+                         [&n](const ComponentType& type, const std::string& here, std::string& err) {
+                           Component* c = n.FindComponent(type.name);
+                           if (!c) err = here + ": the prefab's root has no component " + type.name + " to override";
+                           return c;
+                         });
+  }
+
+  // Reads a "components" list; `target` gives the component each entry's fields go to.
+  template <class Target>
+  bool EachComponent(Node& n, const Json& list, Node* root, const std::string& at, std::string& what, Target target) {
     if (!list.is_array()) {
       what = "node '" + at + "': key 'components': expected a list";
       return false;
@@ -292,11 +292,8 @@ class Builder {
       const std::string here = "node '" + at + "', components[" + std::to_string(i) + "]";
       const ComponentType* type = TypeOf(entry, here, what);
       if (!type) return false;
-      Component* c = n.FindComponent(type->name);
-      if (!c) {
-        what = here + ": the prefab's root has no component " + type->name + " to override";
-        return false;
-      }
+      Component* c = target(*type, here, what);
+      if (!c) return false;
       if (!QueueFields(*c, *type, entry, root, &n, "node '" + at + "', component " + type->name, what))
         return false;
     }
