@@ -206,7 +206,8 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
   SDL_SetTextureAlphaMod(t.handle, 255);
   SDL_SetTextureBlendMode(t.handle, SDL_BLENDMODE_NONE);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  const bool drawn = SDL_SetRenderTarget(renderer_, handle) == 0 && SDL_RenderCopy(renderer_, t.handle, nullptr, nullptr) == 0;
+  const bool drawn =
+      SDL_SetRenderTarget(renderer_, handle) == 0 && SDL_RenderCopy(renderer_, t.handle, nullptr, nullptr) == 0;
   SDL_SetRenderTarget(renderer_, target);
   if (!drawn) {
     SDL_DestroyTexture(handle);
