@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "UiFixture.h"
+#include "SoftwareCanvas.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Renderer.h"
@@ -21,28 +21,8 @@ struct Rgb {
 
 // Draws the fixture's scene with the software renderer into a 540×960 surface, the way
 // the headless game does, and reads pixels back.
-class RenderTest : public UiFixture {
+class RenderTest : public SoftwareCanvas {
  protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<eng::Renderer>(sdl);
-    savedRoots = eng::Resources::Roots();
-    eng::Resources::SetRoots({dir.Path().string()});
-  }
-  void TearDown() override {
-    eng::Resources::SetRoots(savedRoots);
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-    UiFixture::TearDown();
-  }
-
   Rgb At(eng::Vec2 p) {
     renderer->Draw(scene);
     const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(p.y) * surface->pitch;
@@ -68,11 +48,6 @@ class RenderTest : public UiFixture {
     return n;
   }
 
-  eng::test::TempDir dir;
-  std::vector<std::string> savedRoots;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
 };
 
 void ExpectRgb(Rgb got, Rgb want, const char* what, int tolerance = 3) {

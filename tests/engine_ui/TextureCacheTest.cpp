@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "UiFixture.h"
+#include "SoftwareCanvas.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Renderer.h"
 
@@ -15,26 +15,8 @@ namespace {
 
 // Pictures as the headless game loads and draws them: the software renderer into a
 // 540×960 surface, which is where pictures get resized copies.
-class TextureCacheTest : public UiFixture {
+class TextureCacheTest : public SoftwareCanvas {
  protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<eng::Renderer>(sdl);
-    savedRoots = eng::Resources::Roots();
-    eng::Resources::SetRoots({dir.Path().string()});
-  }
-  void TearDown() override {
-    eng::Resources::SetRoots(savedRoots);
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    UiFixture::TearDown();
-  }
-
   std::vector<Uint32> Frame() {
     renderer->Draw(scene);
     std::vector<Uint32> pixels;
@@ -58,11 +40,6 @@ class TextureCacheTest : public UiFixture {
     SDL_FreeSurface(s);
   }
 
-  eng::test::TempDir dir;
-  std::vector<std::string> savedRoots;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
 };
 
 // Pixels further apart than rounding.
