@@ -270,6 +270,14 @@ void BM_IdleFrameLogicOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameLogicOnly)->Unit(benchmark::kMicrosecond);
 
+// The same frame's drawing alone, the scene standing still: what the pictures cost.
+void BM_IdleFrameDrawOnly(benchmark::State& state) {
+  IdleScene s;
+  for (auto _ : state) s.renderer->Draw(*s.scene);
+  state.counters["draw_calls"] = s.renderer->LastDrawCalls();
+}
+BENCHMARK(BM_IdleFrameDrawOnly)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -97,6 +97,29 @@ TEST_F(RenderTest, PicturesAreStretchedTintedAndTurned) {
   ExpectRgb(At(Px(-150, 0)), {0, 0, 0}, "quarter turn, outside");
 }
 
+// A solid picture over the whole screen stands in for the clear; anything less must not leave
+// the last frame showing through.
+TEST_F(RenderTest, TheClearIsSkippedOnlyUnderASolidFullScreenPicture) {
+  WritePicture("pic");
+  renderer->clearColor = {0, 1, 0, 1};
+  eng::Node* leftover = Fill(canvas, "leftover", 0, 0, 768, 1366, {1, 0, 0, 1});
+  At(Px(0, 0));  // a red frame, whose pixels stay in the surface
+  leftover->SetActive(false);
+
+  eng::Node* bg = Box(canvas, "bg", 0, 0, 768, 1366);
+  auto* image = bg->GetComponent<eng::Image>();
+  image->SetPicture("pic");
+  ExpectRgb(At({2, 2}), {255, 255, 255}, "full-screen picture, left corner");
+  ExpectRgb(At({537, 957}), {0, 0, 255}, "full-screen picture, right corner");
+
+  bg->size = {400, 400};
+  ExpectRgb(At({2, 2}), {0, 255, 0}, "a smaller picture leaves the clear around it");
+
+  bg->size = {768, 1366};
+  bg->alpha = 0.5f;
+  ExpectRgb(At({2, 2}), {128, 255, 128}, "a faded picture blends over the clear, not the last frame");
+}
+
 TEST_F(RenderTest, NativeSizeTakesThePictureSize) {
   WritePicture("pic");
   eng::Node* n = canvas->CreateChild("native");

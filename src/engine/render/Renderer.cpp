@@ -44,12 +44,14 @@ ScreenBox Place(const Scene& scene, const Rect& r, const Affine& m) {
 }
 
 // Tint and fade; an opaque picture drawn unfaded needs no blending, which is much cheaper
-// in software.
-void PrepareTexture(SDL_Texture* handle, Color c, float a, bool opaque) {
+// in software. True when the picture is copied over what is there, unblended.
+bool PrepareTexture(SDL_Texture* handle, Color c, float a, bool opaque) {
   SDL_SetTextureColorMod(handle, ToByte(c.r), ToByte(c.g), ToByte(c.b));
   const Uint8 alpha = ToByte(a);
   SDL_SetTextureAlphaMod(handle, alpha);
-  SDL_SetTextureBlendMode(handle, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const bool overwrite = opaque && alpha == 255;
+  SDL_SetTextureBlendMode(handle, overwrite ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return overwrite;
 }
 
 }  // namespace
@@ -61,10 +63,30 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(rend
 void Renderer::Draw(const Scene& scene) {
   drawCalls_ = 0;
   textures_.NextFrame();
+  clearPending_ = true;
+  DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
+  ClearIfPending();
+}
+
+void Renderer::ClearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
   SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
                          ToByte(clearColor.a));
   SDL_RenderClear(renderer_);
-  DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
+}
+
+bool Renderer::CoversOutput(const SDL_Rect& dst) const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  if (viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h || sx != 1.0f || sy != 1.0f ||
+      SDL_RenderIsClipEnabled(renderer_))
+    return false;
+  return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= w && dst.y + dst.h >= h;
 }
 
 void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, float parentAlpha) {
@@ -102,12 +124,17 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& nod
     // Whole pixels, so a picture resized once is copied one to one.
     const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
     SDL_Texture* handle = textures_.ForSize(*tex, w, h);
-    PrepareTexture(handle, c, a, tex->opaque);
+    const bool overwrite = PrepareTexture(handle, c, a, tex->opaque);
     const SDL_Rect dst{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
                        static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};
-    SDL_RenderCopy(renderer_, handle, nullptr, &dst);
+    // An unblended backdrop over the whole screen writes every pixel the clear would: in
+    // software the clear costs as much as the backdrop itself.
+    const bool replacesClear = clearPending_ && overwrite && CoversOutput(dst);
+    if (!replacesClear) ClearIfPending();
+    if (SDL_RenderCopy(renderer_, handle, nullptr, &dst) == 0 && replacesClear) clearPending_ = false;
     return;
   }
+  ClearIfPending();
   PrepareTexture(tex->handle, c, a, tex->opaque);
   const SDL_FRect dst{box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
   const SDL_FPoint pivot{box.w * 0.5f, box.h * 0.5f};
@@ -117,6 +144,7 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& nod
 
 void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c) {
   ++drawCalls_;
+  ClearIfPending();
   const ScreenBox box = Place(scene, r, world);
   if (box.Upright()) {
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
@@ -188,6 +216,7 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Node& node, 
   if (align == TextAlign::Right) x = left + box.w - tw;
   const SDL_FRect dst{x, box.centre.y - th * 0.5f, tw, th};
   ++drawCalls_;
+  ClearIfPending();
   if (box.Upright()) {
     SDL_RenderCopyF(renderer_, tex->handle, nullptr, &dst);
     return;

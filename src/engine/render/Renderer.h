@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -41,11 +42,15 @@ class Renderer {
   void DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world, float alpha);
   void DrawText(const Scene& scene, const Text& text, const Node& node, const Affine& world, float alpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c);
+  // The clear waits for the first drawing call, which may make it unneeded.
+  void ClearIfPending();
+  bool CoversOutput(const SDL_Rect& dst) const;
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
   Fonts fonts_;
   int drawCalls_ = 0;
+  bool clearPending_ = false;
 };
 
 }  // namespace eng
