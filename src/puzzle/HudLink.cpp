@@ -1,5 +1,7 @@
 #include "puzzle/HudLink.h"
 
+#include <utility>
+
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
@@ -11,6 +13,15 @@ constexpr const char* kHudType = "UiLayer";
 eng::Node* HudNode() {
     UIManager* ui = UIManager::Instance();
     return ui ? ui->uiController.Get() : nullptr;
+}
+
+// The HUD's component and its registered type; none until the HUD is in the scene.
+std::pair<eng::Component*, const eng::ComponentType*> HudLayer() {
+    eng::Node* hud = HudNode();
+    eng::Component* layer = hud ? hud->FindComponent(kHudType) : nullptr;
+    const eng::ComponentType* type = eng::Registry::Get().Find(kHudType);
+    if (!layer || !type) return {nullptr, nullptr};
+    return {layer, type};
 }
 
 // The first node of that name in the HUD's subtree.
@@ -26,10 +37,8 @@ eng::Node* FindByName(eng::Node* node, const std::string& name) {
 namespace HudLink {
 
 bool Call(const std::string& handler) {
-    eng::Node* hud = HudNode();
-    eng::Component* layer = hud ? hud->FindComponent(kHudType) : nullptr;
-    const eng::ComponentType* type = eng::Registry::Get().Find(kHudType);
-    if (!layer || !type) return false;
+    auto [layer, type] = HudLayer();
+    if (!layer) return false;
     auto it = type->handlers.find(handler);
     if (it == type->handlers.end()) return false;
     it->second(*layer);
@@ -37,10 +46,8 @@ bool Call(const std::string& handler) {
 }
 
 bool CallWith(const std::string& handler, float value) {
-    eng::Node* hud = HudNode();
-    eng::Component* layer = hud ? hud->FindComponent(kHudType) : nullptr;
-    const eng::ComponentType* type = eng::Registry::Get().Find(kHudType);
-    if (!layer || !type) return false;
+    auto [layer, type] = HudLayer();
+    if (!layer) return false;
     auto it = type->floatHandlers.find(handler);
     if (it == type->floatHandlers.end()) return false;
     it->second(*layer, value);
