@@ -112,6 +112,7 @@ bool App::OpenStore() {
     return false;
   }
   Prefs::Install(std::move(store));
+  opts_.dataDir = dir;
   return true;
 }
 
@@ -183,6 +184,7 @@ bool App::StartUp() {
     Resources::SetRoots(std::move(roots));
   }
   if (!OpenStore() || !OpenVideo()) return false;
+  SetLaunchOptions(opts_);
   Audio::Init();
 
   scene_ = std::make_unique<Scene>();
