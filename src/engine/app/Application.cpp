@@ -116,6 +116,7 @@ bool App::OpenStore() {
     return false;
   }
   Prefs::Install(std::move(store));
+  opts_.dataDir = dir;
   return true;
 }
 
@@ -187,6 +188,7 @@ bool App::StartUp() {
     Resources::SetRoots(std::move(roots));
   }
   if (!OpenStore() || !OpenVideo()) return false;
+  SetLaunchOptions(opts_);
   // Headless runs have nobody to listen: the players keep their state without a device.
   Audio::Setup(!opts_.headless);
   Rumble::Setup(!opts_.headless);
