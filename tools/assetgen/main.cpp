@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     std::vector<Picture> all;
     AddBoardPictures(all);
     AddUiPictures(all);
+    AddHudPictures(all);
     AddBackgroundPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
     return 0;
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   std::vector<Picture> pictures;
   AddBoardPictures(pictures);
   AddUiPictures(pictures);
+  AddHudPictures(pictures);
   AddBackgroundPictures(pictures);
 
   std::set<std::string> seen;
