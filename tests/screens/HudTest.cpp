@@ -123,6 +123,7 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
     }
     EXPECT_TRUE(Tips().empty());
     EXPECT_EQ(storage->playerData.coin, 0);
+    EXPECT_EQ(HudNode("coinItem/coinNum")->GetComponent<eng::Text>()->GetText(), "0");
     EXPECT_EQ(State(c.offer), "closing");
     switch (c.offer) {
       case Offer::Refresh: EXPECT_EQ(Board(), start); break;
