@@ -21,7 +21,7 @@
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "puzzle/HudLink.h"
+#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
@@ -119,7 +119,7 @@ bool GameManager::IsPad() const {
 // Level lifecycle
 
 void GameManager::StartLevel() {
-    HudLink::Call("HideTishi");
+    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
     if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
     StorageManager* storage = StorageManager::Instance();
@@ -181,7 +181,7 @@ void GameManager::StartLevel() {
     if (extra) InitOneGlass(g, posList, {});
 
     if (GuideManager* guide = GuideManager::Instance()) guide->StartLevel(level);
-    HudLink::CallWith("UpdateAddPlateMask", extra ? 1.0f : 0.0f);
+    if (UiLayer* hud = UiLayer::Current()) hud->UpdateAddPlateMask(extra);
 }
 
 void GameManager::StopBoardAnimations() {
@@ -227,7 +227,9 @@ bool GameManager::IsMaxLevel() const {
     return storage && storage->playerData.curLevel >= GetMaxLevel();
 }
 
-void GameManager::refreshUi() { HudLink::Call("UpdateLevel"); }
+void GameManager::refreshUi() {
+    if (UiLayer* hud = UiLayer::Current()) hud->UpdateLevel();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layout and glasses
@@ -277,14 +279,14 @@ void GameManager::AddOneGlass() {
     const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
     for (Glass* glass : glassList) glass->UpdatePos(posList);
     InitOneGlass(count, posList, {});
-    HudLink::Call("HideTishi");
+    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Win
 
 void GameManager::CheckFinish() {
-    if (moveElementNum > 0) return;
+    if (winLock || moveElementNum > 0) return;
     for (Glass* glass : glassList)
         if (!glass->isEmpty() && !glass->isFinish) return;
     if (CanOneGlass()) {
@@ -296,11 +298,17 @@ void GameManager::CheckFinish() {
     ShowWinLayer();
 }
 
-void GameManager::ShowWinLayer() { StartRoutine(WinLayerRoutine()); }
+void GameManager::ShowWinLayer() {
+    winLock = true;
+    StartRoutine(WinLayerRoutine());
+}
 
+// Once the win screen is open its mask keeps the board from being played; should it fail to
+// open, the board is not left locked.
 eng::Routine GameManager::WinLayerRoutine() {
     co_await eng::WaitSeconds{kWinDelaySeconds};
     if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kWinPanel);
+    winLock = false;
 }
 
 // ---------------------------------------------------------------------------------------------
