@@ -50,15 +50,22 @@ bool ParseArgs(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
-    if (arg == "--headless") a.headless = true;
-    else if (arg == "--frames" && more) a.frames = std::atol(argv[++i]);
+    if (arg == "--headless")
+      a.headless = true;
+    else if (arg == "--frames" && more)
+      a.frames = std::atol(argv[++i]);
     else if (arg == "--size" && more) {
       if (std::sscanf(argv[++i], "%dx%d", &a.width, &a.height) != 2) return false;
-    } else if (arg == "--screenshot" && more) a.screenshot = argv[++i];
-    else if (arg == "--draw-list" && more) a.drawList = argv[++i];
-    else if (arg == "--font" && more) a.font = argv[++i];
-    else if (arg == "--resources" && more) a.resources.push_back(argv[++i]);
-    else return false;
+    } else if (arg == "--screenshot" && more)
+      a.screenshot = argv[++i];
+    else if (arg == "--draw-list" && more)
+      a.drawList = argv[++i];
+    else if (arg == "--font" && more)
+      a.font = argv[++i];
+    else if (arg == "--resources" && more)
+      a.resources.push_back(argv[++i]);
+    else
+      return false;
   }
   return !a.drawList.empty() && a.frames >= 0 && a.width > 0 && a.height > 0;
 }
@@ -111,9 +118,10 @@ std::string FindPicture(const Args& a, const std::string& path) {
 int main(int argc, char** argv) {
   Args args;
   if (!ParseArgs(argc, argv, args)) {
-    std::fprintf(stderr,
-                 "usage: cupful_floor [--headless] [--frames N] [--size WxH] [--screenshot FILE] [--font FILE] "
-                 "--draw-list FILE --resources DIR...\n");
+    std::fprintf(
+        stderr,
+        "usage: cupful_floor [--headless] [--frames N] [--size WxH] [--screenshot FILE] [--font FILE] "
+        "--draw-list FILE --resources DIR...\n");
     return 2;
   }
   std::vector<Call> calls;
@@ -135,7 +143,8 @@ int main(int argc, char** argv) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, args.width, args.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
   } else {
-    window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, args.width, args.height, 0);
+    window =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, args.width, args.height, 0);
     if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
   }
   if (!renderer) {
@@ -169,7 +178,8 @@ int main(int argc, char** argv) {
         const auto [w, h] = drawnSize[c.what];
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         if (t && w > 0 && h > 0 && SDL_GetTextureBlendMode(t, &blend) == 0) {
-          SDL_Texture* sized = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+          SDL_Texture* sized =
+              SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
           if (sized) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
             SDL_SetRenderTarget(renderer, sized);
@@ -215,8 +225,8 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer, &c.box);
       } else if (c.kind == Call::Text && c.texture) {
-        const SDL_FRect dst{c.box.x + (c.box.w - c.textW) * 0.5f, c.box.y + (c.box.h - c.textH) * 0.5f, c.textW,
-                            c.textH};
+        const SDL_FRect dst{c.box.x + (c.box.w - c.textW) * 0.5f, c.box.y + (c.box.h - c.textH) * 0.5f,
+                            c.textW, c.textH};
         SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
       } else if (c.texture) {
         SDL_RenderCopyF(renderer, c.texture, nullptr, &c.box);
@@ -230,7 +240,8 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot || SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0 ||
+    if (!shot ||
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0 ||
         IMG_SavePNG(shot, args.screenshot.c_str()) != 0) {
       std::fprintf(stderr, "floor: screenshot: %s\n", SDL_GetError());
       status = 1;
