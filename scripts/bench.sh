@@ -56,7 +56,7 @@ jq -r --argjson k "$SCALE" '
       .rect[0], .rect[1], .rect[2], .rect[3], ($img.color | rgba)] | map(tostring) | join("\t")
    else empty end),
   (if $txt and ((.text // "") != "") then
-     ["text", ($txt.size * $k | round), .rect[0], .rect[1], .rect[2], .rect[3], ($txt.color | rgba), .text]
+     ["text", ($txt.size * $k | round), .rect[0], .rect[1], .rect[2], .rect[3], ($txt.color | rgba), .text, $txt.align]
      | map(tostring) | join("\t")
    else empty end)' "$WORK/dump.json" >"$WORK/draw.txt"
 pictures=$(grep -c '^picture' "$WORK/draw.txt" || true)

@@ -11,7 +11,8 @@
 // script makes it from the game's scene dump), coordinates in screen pixels:
 //   picture  PATH  x y w h  #rrggbbaa        a picture by resource path (PATH.png)
 //   fill     -     x y w h  #rrggbbaa        a plain rectangle
-//   text     PX    x y w h  #rrggbbaa  TEXT  a line of text at PX pixels, centred in the box
+//   text     PX    x y w h  #rrggbbaa  TEXT  ALIGN   a line of text at PX pixels, centred
+//                                                   in the box, or at its left or right edge
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -35,6 +36,7 @@ struct Call {
   SDL_Color color{255, 255, 255, 255};
   SDL_Texture* texture = nullptr;
   float textW = 0, textH = 0;
+  std::string align = "center";
 };
 
 struct Args {
@@ -91,6 +93,7 @@ bool ReadDrawList(const std::string& file, std::vector<Call>& calls) {
     if (c.kind == Call::Text) {
       c.pixelSize = std::atoi(f[1].c_str());
       c.what = f.size() > 7 ? f[7] : "";
+      if (f.size() > 8) c.align = f[8];
     } else {
       c.what = f[1];
     }
@@ -225,8 +228,10 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer, &c.box);
       } else if (c.kind == Call::Text && c.texture) {
-        const SDL_FRect dst{c.box.x + (c.box.w - c.textW) * 0.5f, c.box.y + (c.box.h - c.textH) * 0.5f,
-                            c.textW, c.textH};
+        const float x = c.align == "left"    ? c.box.x
+                        : c.align == "right" ? c.box.x + c.box.w - c.textW
+                                             : c.box.x + (c.box.w - c.textW) * 0.5f;
+        const SDL_FRect dst{x, c.box.y + (c.box.h - c.textH) * 0.5f, c.textW, c.textH};
         SDL_RenderCopyF(renderer, c.texture, nullptr, &dst);
       } else if (c.texture) {
         SDL_RenderCopyF(renderer, c.texture, nullptr, &c.box);
