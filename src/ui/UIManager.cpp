@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "screens/UiLayer.h"
 #include "ui/PanelBase.h"
 #include "ui/TipLayer.h"
 
