@@ -13,11 +13,12 @@ class Scene;
 
 // One line of an automation script.
 struct AutomationCommand {
-  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key };
+  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key, Native };
   Kind kind = Kind::Quit;
   int frames = 0;      // wait (rounded up to whole frames) and frames
   Vec2 point{};        // tap X Y, press, move, release
-  std::string text;    // a path, key, file, typed text or key name
+  std::string text;    // a path, key, file, typed text, key name or native message text
+  std::string method;  // native: the method the message is for
 };
 
 // Parses one command line. Blank lines and lines starting with '#' are not commands:
