@@ -21,7 +21,7 @@ std::optional<int> ParseWhole(std::string_view text, int minValue, int maxValue)
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Help };
+enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Ads, Help };
 
 struct OptionInfo {
   std::string_view name;
@@ -34,7 +34,8 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--screenshot", OptionId::Screenshot, true}, {"--script", OptionId::Script, true},
     {"--size", OptionId::Size, true},           {"--platform", OptionId::Platform, true},
     {"--data-dir", OptionId::DataDir, true},    {"--resources", OptionId::Resources, true},
-    {"--help", OptionId::Help, false},          {"-h", OptionId::Help, false},
+    {"--ads", OptionId::Ads, true},             {"--help", OptionId::Help, false},
+    {"-h", OptionId::Help, false},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -77,6 +78,10 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
         error = name + ": unknown platform " + Quoted(value) + " (expected one of " + std::string(PlatformNames()) + ")";
         return false;
       }
+      return true;
+    case OptionId::Ads:
+      // The game checks the settings themselves.
+      opts.ads = value;
       return true;
     default:
       break;
@@ -152,6 +157,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
   return true;
 }
 
+namespace {
+Options g_launchOptions;
+bool g_hasLaunchOptions = false;
+}  // namespace
+
+const Options& LaunchOptions() { return g_launchOptions; }
+bool HasLaunchOptions() { return g_hasLaunchOptions; }
+void SetLaunchOptions(const Options& options) {
+  g_launchOptions = options;
+  g_hasLaunchOptions = true;
+}
+
 std::string OptionsUsage() {
   return "Usage: cupful [options]\n"
          "  --headless           run without a window (offscreen rendering, no sound)\n"
@@ -165,6 +182,8 @@ std::string OptionsUsage() {
          ")\n"
          "  --data-dir DIR       folder for the stored preferences (created if missing)\n"
          "  --resources DIR      extra resource folder, searched before the built-in ones\n"
+         "  --ads SETTINGS       the simulated ad network: latency=SECONDS,fill=SHARE,showfail=SHARE,\n"
+         "                       seed=N,sync=0|1 (default: every load filled after about a second)\n"
          "  --help, -h           show this text\n";
 }
 

@@ -21,7 +21,15 @@ struct Options {
   // An extra resource root, searched before the built-in ones.
   std::string resourcesDir;
   bool help = false;
+  // The ads SDK's settings, passed on as written (the game reads them).
+  std::string ads;
 };
+
+// The options the application was started with, for the game to read; defaults when no
+// application runs (tests).
+const Options& LaunchOptions();
+bool HasLaunchOptions();
+void SetLaunchOptions(const Options& options);
 
 // Accepts "--name value" and "--name=value". On failure returns false with a
 // message naming the option and the fault, and leaves `out` unchanged; it

@@ -178,7 +178,10 @@ void AdOverlay::UpdateCountdown(FullScreen& screen, float realSeconds) {
   if (screen.remaining <= 0.0f) {
     screen.earned = true;
     if (eng::Text* text = screen.countdown.Get()) text->SetText("Reward earned! Close the ad");
-    network_.Raise(screen.state, {AdEvent::UserEarnedReward, "", "Reward", 1.0});
+    AdEventArgs reward(AdEvent::UserEarnedReward);
+    reward.rewardType = "Reward";
+    reward.rewardAmount = 1.0;
+    network_.Raise(screen.state, std::move(reward));
     return;
   }
   const int seconds = static_cast<int>(std::ceil(screen.remaining));

@@ -37,6 +37,10 @@ std::string_view AdEventName(AdEvent event);
 std::string_view AdFormatName(AdFormat format);
 
 struct AdEventArgs {
+  AdEventArgs() = default;
+  AdEventArgs(AdEvent kind, std::string text = {})  // NOLINT: an event reads as its args
+      : event(kind), message(std::move(text)) {}
+
   AdEvent event = AdEvent::Loaded;
   // The load or show error's text; empty when the event carries none.
   std::string message;
