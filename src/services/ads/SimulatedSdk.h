@@ -62,6 +62,8 @@ class SimulatedSdk final : public AdsSdk {
   AdOverlay& Overlay() { return core_->overlay; }
   // Runs one frame's main-loop work without a scene's pump (tests that drive the SDK alone).
   void Tick(float realSeconds) { core_->Tick(realSeconds); }
+  // Work handed to the main loop and not run yet.
+  size_t QueuedForMainLoop() const { return core_->queue.Pending(); }
 
   bool pauseOnBackground = false;
   RequestConfiguration requestConfiguration;
