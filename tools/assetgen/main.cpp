@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     std::vector<Picture> all;
     AddBoardPictures(all);
     AddUiPictures(all);
+    AddHudPictures(all);
     AddBackgroundPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
     return 0;
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   std::vector<Picture> pictures;
   AddBoardPictures(pictures);
   AddUiPictures(pictures);
+  AddHudPictures(pictures);
   AddBackgroundPictures(pictures);
 
   std::set<std::string> seen;
