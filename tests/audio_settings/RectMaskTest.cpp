@@ -41,14 +41,14 @@ TEST_F(RectMaskTest, ChildrenShowAndTakeTapsOnlyInsideTheMask) {
     EXPECT_EQ(eng::RaycastTop(scene, Px(c.at.x, c.at.y)) == row, c.inside) << c.label;
   }
   // A mask inside a mask clips to both.
-  eng::Node* inner = Box(row, "inner", 150, 0, 100, 600);
+  eng::Node* inner = Box(row, "inner", 100, 0, 100, 600);
   inner->AddComponent<eng::RectMask>();
   eng::Node* deep = Box(inner, "deep", 0, 0, 600, 600);
   deep->GetComponent<eng::Image>()->color = {1, 0, 0, 1};
   row->GetComponent<eng::Image>()->color = {0, 1, 0, 1};
-  EXPECT_TRUE(Red(Px(95, 0))) << "inside both";
-  EXPECT_FALSE(Red(Px(50, 0))) << "inside the outer only";
-  EXPECT_FALSE(Red(Px(150, 0))) << "inside the inner only";
+  EXPECT_TRUE(Red(Px(75, 0))) << "inside both";
+  EXPECT_FALSE(Red(Px(25, 0))) << "inside the outer only";
+  EXPECT_FALSE(Red(Px(125, 0))) << "inside the inner only";
   // Switched off, the mask hides nothing.
   viewport->GetComponent<eng::RectMask>()->enabled = false;
   inner->GetComponent<eng::RectMask>()->enabled = false;

@@ -126,6 +126,9 @@ class UiEnv : public ::testing::Test {
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     Frame();
+    // A first start opens the free-background gift; these tests start from the bare board.
+    ui->ClosePanel("GetBgLayer");
+    Frame();
   }
 
   void Stop() {
