@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   librsvg2-bin libpng-dev libvorbis-dev sqlite3
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

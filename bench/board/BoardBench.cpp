@@ -17,9 +17,11 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Widgets.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
+#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
@@ -62,7 +64,9 @@ class Board {
         game->size = {768, 1366};
         UIManager* ui = scene.Root()->CreateChild("UIManager")->AddComponent<UIManager>();
         ui->gameLayer = game;
-        ui->uiController = canvas->CreateChild("uiLayer");
+        eng::Node* hud = eng::Instantiate("Prefabs/ui/UiLayer", canvas);
+        ui->uiLayer = hud;
+        ui->uiController = hud ? hud->GetComponent<UiLayer>() : nullptr;
         ui->dialogLayer = canvas->CreateChild("dialogLayer");
 
         manager = GameManager::Instance();

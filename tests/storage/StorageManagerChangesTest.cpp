@@ -46,9 +46,10 @@ TEST_F(ChangesTest, ManyChangesInOneFrameAreWrittenAndUploadedOnce) {
   EXPECT_EQ(Stored(), json);
   EXPECT_TRUE(log.Contains("QADEBUG: SaveToLocal =" + json));
   EXPECT_TRUE(log.Contains("QADEBUG NetManager UploadPlayerData playStr:" + json));
-  // The upload follows the write of the same frame.
-  ASSERT_EQ(log.Lines().size(), 2u);
+  // The upload follows the write of the same frame (the server link's own lines after it).
+  ASSERT_GE(log.Lines().size(), 2u);
   EXPECT_TRUE(log.Lines()[0].text.starts_with("QADEBUG: SaveToLocal ="));
+  EXPECT_TRUE(log.Lines()[1].text.starts_with("QADEBUG NetManager UploadPlayerData playStr:"));
 
   Frame();
   EXPECT_EQ(Writes(log), 1) << "a frame without changes writes nothing";
@@ -84,6 +85,28 @@ TEST_F(ChangesTest, CoinsRaiseCoinChangeAndCostCoinRefusesWhenShort) {
   EXPECT_EQ(storage->playerData.coin, 0);
   EXPECT_EQ(events.count, 2);
   EXPECT_TRUE(storage->needSave);
+}
+
+// AddCoin once wrapped a count near the limit to a large negative one.
+TEST_F(ChangesTest, AddCoinOverflowSaturatesAndTheLimitStaysAValidRecord) {
+  constexpr int32_t kMax = 2147483647;
+  storage->SetCoin(kMax - 5);
+  storage->AddCoin(1000);
+  EXPECT_EQ(storage->playerData.coin, kMax);
+  storage->AddCoin(1);
+  EXPECT_EQ(storage->playerData.coin, kMax);
+  Frame();
+  EXPECT_NE(Stored().find("\"coin\":2147483647"), std::string::npos) << Stored();
+
+  // The next start reads the count at the limit as it was written.
+  StorageManager reloaded;
+  reloaded.Init();
+  EXPECT_EQ(reloaded.playerData.coin, kMax);
+  EXPECT_EQ(eng::Prefs::HasKey("player_data_unreadable"), false);
+
+  storage->SetCoin(-kMax);
+  storage->AddCoin(-1000);
+  EXPECT_EQ(storage->playerData.coin, -kMax - 1);
 }
 
 // Which operations change the record and mark it dirty, and which leave it untouched.

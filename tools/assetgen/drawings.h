@@ -12,5 +12,6 @@ void AddBoardPictures(std::vector<Picture>& out);       // glass, glass_front, m
 void AddBackgroundPictures(std::vector<Picture>& out);  // game_bg_01..09 and shop background cards
 void AddUiPictures(std::vector<Picture>& out);          // HUD, panels, tabs, tutorial, chest, icons
 void AddPanelPictures(std::vector<Picture>& out);       // level list rows, notice badges
+void AddHudPictures(std::vector<Picture>& out);         // offer bubble, hint ring
 
 }  // namespace cupful::assetgen

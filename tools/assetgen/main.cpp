@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     std::vector<Picture> all;
     AddBoardPictures(all);
     AddUiPictures(all);
+    AddHudPictures(all);
     AddBackgroundPictures(all);
     AddPanelPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   std::vector<Picture> pictures;
   AddBoardPictures(pictures);
   AddUiPictures(pictures);
+  AddHudPictures(pictures);
   AddBackgroundPictures(pictures);
   AddPanelPictures(pictures);
 

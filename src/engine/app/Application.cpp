@@ -12,6 +12,7 @@
 #include "engine/app/Automation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Rumble.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Platform.h"
@@ -110,12 +111,17 @@ bool App::OpenStore() {
     Log::Error(error);
     return false;
   }
-  std::unique_ptr<KvStore> store = KvStore::Open(PrefsFilePath(dir), error);
+  // A damaged store is kept aside whole and the game plays on a new one (the server copy
+  // can bring the progress back); where a new file would not help, the game ends.
+  std::string setAside;
+  std::unique_ptr<KvStore> store = KvStore::OpenSettingAsideUnreadable(PrefsFilePath(dir), error, setAside);
   if (!store) {
     Log::Error(error);
     return false;
   }
+  if (!setAside.empty()) Log::Error(setAside);
   Prefs::Install(std::move(store));
+  opts_.dataDir = dir;
   return true;
 }
 
@@ -187,6 +193,7 @@ bool App::StartUp() {
     Resources::SetRoots(std::move(roots));
   }
   if (!OpenStore() || !OpenVideo()) return false;
+  SetLaunchOptions(opts_);
   // Headless runs have nobody to listen: the players keep their state without a device.
   Audio::Setup(!opts_.headless);
   Rumble::Setup(!opts_.headless);
@@ -195,7 +202,8 @@ bool App::StartUp() {
   Scene::SetCurrent(scene_.get());
   UpdateScreenSize();
   if (config_.beforeScene) config_.beforeScene();
-  return LoadMainScene();
+  // A manager woken by the scene may have found that the game cannot go on.
+  return LoadMainScene() && PendingEndError() == nullptr;
 }
 
 void App::UpdateScreenSize() {
@@ -249,6 +257,7 @@ void App::Frame(float dt) {
   PointerInput::Get().Process(*scene_);
   scene_->Frame(dt);
   Keys::EndFrame();
+  if (PendingEndError() != nullptr) closeRequested_ = true;
   renderer_->Draw(*scene_);
   SDL_RenderPresent(sdlRenderer_);
   ++drawnFrames_;
@@ -305,7 +314,7 @@ int App::Run() {
   if (!StartUp()) return 1;
   const int code = opts_.script.empty() ? RunLoop() : RunScript();
   Finish();
-  return code;
+  return PendingEndError() != nullptr ? 1 : code;
 }
 
 }  // namespace
