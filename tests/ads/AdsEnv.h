@@ -21,6 +21,7 @@
 #include "services/AdManager.h"
 #include "services/ads/AdSettings.h"
 #include "services/ads/SimulatedSdk.h"
+#include "ui/UIManager.h"
 
 // The real main scene on a real store, acting as an Android phone, with the simulated ad
 // network in step with the frames (sync): loads answered after `latency` seconds.
@@ -70,6 +71,9 @@ class AdsEnv : public ::testing::Test {
     ads = AdManager::Instance();
     ASSERT_NE(ads, nullptr);
     sim = dynamic_cast<ads::SimulatedSdk*>(ads->sdk.get());
+    // A first start opens the free-background gift; these tests start from the bare board.
+    Frame();
+    if (UIManager* ui = UIManager::Instance()) ui->ClosePanel("GetBgLayer");
   }
 
   // Starts and runs until the three formats have loaded.
