@@ -167,17 +167,20 @@ std::vector<int> Units(const std::string& dumpLine) {
 
 }  // namespace
 
+// A first start greets the player with the free-background gift, which a tap closes.
+const std::string kCloseGift = "tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\n";
+
 TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
   const std::string board = "Main/Canvas/gameLayer/";
   const RunResult r = Run("--headless --script -",
-                          "frames 5\n"
+                          "frames 5\n" + kCloseGift +
                           "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass1\nwait 1\n"
                           "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 1.5\n"
                           "dump " + board + "Glass0\ndump " + board + "Glass1\nlog\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 13u) << r.err;
-  EXPECT_EQ(Units(r.out[9]), (std::vector<int>{1, 1, 1, 1}));
-  EXPECT_EQ(Units(r.out[10]), (std::vector<int>{2, 2, 2, 2}));
+  ASSERT_EQ(r.out.size(), 14u) << r.err;
+  EXPECT_EQ(Units(r.out[10]), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(Units(r.out[11]), (std::vector<int>{2, 2, 2, 2}));
   const std::string log = LoggedText(r);
   // A win without the extra glass reports its time; a second later the win panel is asked for.
   EXPECT_NE(log.find("QADEBUG NetManager BiLevelTime sendStr:"), std::string::npos) << log;
@@ -187,12 +190,12 @@ TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
 TEST_F(Binary, TheUndoKeyTakesBackThePour) {
   const std::string glass = "Main/Canvas/gameLayer/Glass2";
   const RunResult r = Run("--headless --script -",
-                          "frames 5\ntap " + glass + "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
+                          "frames 5\n" + kCloseGift + "tap " + glass + "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
                           "dump " + glass + "\nkey u\nwait 0.5\ndump " + glass + "\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 10u) << r.err;
-  EXPECT_EQ(Units(r.out[5]), (std::vector<int>{1}));
-  EXPECT_EQ(Units(r.out[8]), (std::vector<int>{1, 2}));
+  ASSERT_EQ(r.out.size(), 11u) << r.err;
+  EXPECT_EQ(Units(r.out[6]), (std::vector<int>{1}));
+  EXPECT_EQ(Units(r.out[9]), (std::vector<int>{1, 2}));
 }
 
 // A store that is no database (or is damaged) once ended every start; now it is kept aside
