@@ -7,6 +7,7 @@
 
 #include "app/TimeManager.h"
 #include "engine/anim/Tween.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Prefs.h"
@@ -78,15 +79,16 @@ eng::Node* GameManager::MakePooled(const char* prefab) {
 }
 
 void GameManager::ReadLevelCfg() {
+    // Without levels there is nothing to play: the game ends at start, as for a broken scene.
     std::string text;
     if (!eng::Resources::LoadText(kLevelFile, text)) {
-        eng::Log::Error(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
+        eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
         return;
     }
     LevelListCfg parsed;
     std::string error;
     if (!ParseLevelListCfg(text, parsed, error)) {
-        eng::Log::Error(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
+        eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
         return;
     }
     levelCfgList = std::move(parsed);

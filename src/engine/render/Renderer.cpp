@@ -63,6 +63,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(rend
 void Renderer::Draw(const Scene& scene) {
   drawCalls_ = 0;
   textures_.NextFrame();
+  textures_.SetScreenDensity(scene.Screen().canvasScale);
   clearPending_ = true;
   DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
   ClearIfPending();
