@@ -114,6 +114,9 @@ class UiEnv : public DirectorEnv {
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     Frame();
+    // A first start opens the free-background gift; these tests start from the bare board.
+    ui->ClosePanel("GetBgLayer");
+    Frame();
   }
 
   void Frame() {
