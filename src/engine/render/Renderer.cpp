@@ -9,7 +9,9 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/HitTest.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 namespace eng {
@@ -102,7 +104,26 @@ void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& pare
   // Children still draw under a faded-out parent only when they could show: alpha multiplies,
   // so nothing under a zero alpha is visible.
   if (alpha <= 0.0f) return;
-  for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+  const RectMask* mask = node.GetComponent<RectMask>();
+  if (!mask || !mask->enabled) {
+    for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+    return;
+  }
+  // Children draw inside the overlap of this rect and any clip already in force.
+  const bool wasClipped = SDL_RenderIsClipEnabled(renderer_);
+  SDL_Rect before{};
+  SDL_RenderGetClipRect(renderer_, &before);
+  const Rect r = ScreenRect(scene, node);
+  const SDL_Rect own{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                     static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+  SDL_Rect clip = own;
+  if (wasClipped && !SDL_IntersectRect(&before, &own, &clip)) return;
+  if (clip.w > 0 && clip.h > 0) {
+    ClearIfPending();
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+  }
+  SDL_RenderSetClipRect(renderer_, wasClipped ? &before : nullptr);
 }
 
 void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world,
