@@ -71,6 +71,8 @@ class ShopEnv : public DirectorEnv {
 
   void Pointer(eng::PointerAction action, eng::Vec2 screen) {
     eng::PointerInput::Get().Push(action, screen);
+    // The input phase comes first in a frame, as the application runs it.
+    eng::PointerInput::Get().Process(*scene);
     Frame();
   }
   void Press(float x, float y) { Pointer(eng::PointerAction::Press, {x, y}); }
