@@ -7,7 +7,8 @@ PACKAGES=(
   nlohmann-json3-dev libtweeny-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  librsvg2-bin libpng-dev sqlite3
+  librsvg2-bin libpng-dev libvorbis-dev sqlite3
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

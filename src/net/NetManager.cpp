@@ -1,12 +1,12 @@
 #include "net/NetManager.h"
 
-#include <nlohmann/json.hpp>
+#include <limits>
+#include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Md5.h"
+#include "net/NetSettings.h"
 #include "storage/StorageManager.h"
-
-// Until the signed HTTP link is in place these build and log exactly the bodies that will
-// be sent, so the rest of the game can already rely on the calls and their log lines.
 
 namespace {
 
@@ -25,18 +25,137 @@ std::string Compact(const nlohmann::ordered_json& body) {
   return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// Takes a record the server holds over, by the record's own merge rule.
+void MergeAnswer(const nlohmann::json* answer) {
+  StorageManager* storage = StorageManager::Instance();
+  if (!storage || !answer) return;
+  storage->CheckServerData((*answer)["data"].get<std::string>());
+}
+
 }  // namespace
 
-void NetManager::Login() { eng::Log::Info("QADEBUG NetManager Login playStr:" + RecordText()); }
+void NetManager::Awake() {
+  NetSettings settings = LoadNetSettings();
+  ip = std::move(settings.ip);
+  SIGING_KEY = std::move(settings.key);
+}
 
-void NetManager::UploadPlayerData() { eng::Log::Info("QADEBUG NetManager UploadPlayerData playStr:" + RecordText()); }
+std::string NetManager::GetMD5(const std::string& msg) { return eng::Md5Hex(msg); }
+
+std::string NetManager::CalcSum(const std::string& data) {
+  const std::string sum = GetMD5(data + SIGING_KEY);
+  eng::Log::Info("QADEBUG NetManager calcSum sum =  " + sum);
+  return sum;
+}
+
+bool NetManager::IsSafePost(const std::string& data, const std::string& serverFlag) {
+  const std::string sum = CalcSum(data);
+  eng::Log::Info("QADEBUG NetManager checkSum sum =  " + sum);
+  eng::Log::Info("QADEBUG NetManager checkSum serverFlag =  " + serverFlag);
+  return sum == serverFlag;
+}
+
+eng::Routine NetManager::PostRequest(std::string name, std::string data, Listener listener) {
+  ++inFlight;
+  // Without a server or a key nothing can be sent: the same outcome as an unreachable server.
+  std::unique_ptr<eng::HttpRequest> request;
+  if (ip.empty() || SIGING_KEY.empty()) {
+    request = eng::HttpRequest::Refused("no server configured");
+  } else {
+    request = eng::HttpRequest::Post(ip + name, {{"content-type", "application/json"}, {CHECK_SUM_FLAG, CalcSum(data)}},
+                                     data, limits);
+  }
+  // At least one frame passes: a listener never runs inside the call that sent its request.
+  do {
+    co_await eng::WaitFrame{};
+  } while (!request->Poll());
+  --inFlight;
+  Evaluate(*request, listener);
+  // The request is released with the routine.
+}
+
+void NetManager::Send(const std::string& name, const std::string& data, Listener listener) {
+  StartRoutine(PostRequest(name, data, std::move(listener)));
+}
+
+void NetManager::Evaluate(const eng::HttpRequest& request, const Listener& listener) {
+  auto call = [&](bool success, const nlohmann::json* answer) {
+    if (listener) listener(success, request, answer);
+  };
+  if (!request.Error().empty() || request.Status() >= 400) {
+    const std::string error = !request.Error().empty() ? request.Error() : "HTTP " + std::to_string(request.Status());
+    eng::Log::Error("QADEBUG NetManager:" + error + "\n" + request.Body());
+    call(false, nullptr);
+    return;
+  }
+  const std::string& body = request.Body();
+  eng::Log::Info("QADEBUG NetManager Response result:" + body);
+  if (body.empty()) {
+    eng::Log::Info("请求返回为空");
+    call(false, nullptr);
+    return;
+  }
+  const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+  const auto code = answer.is_object() ? answer.find("code") : answer.end();
+  if (!answer.is_object() || code == answer.end() || !code->is_number_integer()) {
+    eng::Log::Error("QADEBUG NetManager: the answer is not a JSON object with an integer \"code\"; ignored");
+    return;
+  }
+  const bool fits = code->is_number_unsigned() ? code->get<uint64_t>() <= uint64_t{std::numeric_limits<int64_t>::max()}
+                                               : true;
+  const int64_t codeValue = fits ? code->get<int64_t>() : std::numeric_limits<int64_t>::max();
+  eng::Log::Info("code=" + (fits ? std::to_string(codeValue) : code->dump()));
+  if (codeValue == 1) {
+    const auto data = answer.find("data");
+    if (data == answer.end() || !data->is_string()) {
+      eng::Log::Error("QADEBUG NetManager: the answer's \"data\" is not a text; ignored");
+      return;
+    }
+    const std::string* flag = request.Header(CHECK_SUM_FLAG);
+    const std::string& dataText = data->get_ref<const std::string&>();
+    if (flag && IsSafePost(dataText, *flag)) {
+      eng::Log::Info("QADEBUG NetManager Response dataStr:" + dataText);
+      call(true, &answer);
+    } else {
+      eng::Log::Info("QADEBUG NetManager Response notSafe post");
+      call(false, nullptr);
+    }
+    return;
+  }
+  const auto reason = answer.find("reason");
+  const std::string reasonText = reason == answer.end() ? std::string()
+                                 : reason->is_string()  ? reason->get<std::string>()
+                                                        : reason->dump();
+  eng::Log::Info("QADEBUG NetManager Response error reason=" + reasonText);
+  call(false, nullptr);
+}
+
+void NetManager::SendRecord(const char* operation, const char* sentLine) {
+  const std::string body = RecordText();
+  eng::Log::Info(sentLine + body);
+  const std::string answerLine = std::string("QADEBUG NetManager: ") + operation + "=";
+  Send("login", body, [answerLine](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
+    eng::Log::Info(answerLine + TrueFalse(success));
+    if (success) MergeAnswer(answer);
+  });
+}
+
+void NetManager::Login() { SendRecord("Login", "QADEBUG NetManager Login playStr:"); }
+
+void NetManager::UploadPlayerData() { SendRecord("UploadPlayerData", "QADEBUG NetManager UploadPlayerData playStr:"); }
 
 void NetManager::Suggest(const std::string& content) {
   if (content.empty()) return;
   nlohmann::ordered_json body;
   body["userId"] = UserIdOrEmpty();
   body["suggest"] = content;
-  eng::Log::Info("QADEBUG NetManager Suggest sendStr:" + Compact(body));
+  const std::string text = Compact(body);
+  eng::Log::Info("QADEBUG NetManager Suggest sendStr:" + text);
+  Send("suggest", text, [](bool success, const eng::HttpRequest&, const nlohmann::json*) {
+    eng::Log::Info(std::string("QADEBUG NetManager: Suggest=") + TrueFalse(success));
+  });
 }
 
 void NetManager::BiLevelTime(int32_t level, int32_t time) {
@@ -44,5 +163,15 @@ void NetManager::BiLevelTime(int32_t level, int32_t time) {
   body["userId"] = UserIdOrEmpty();
   body["level"] = level;
   body["time"] = time;
-  eng::Log::Info("QADEBUG NetManager BiLevelTime sendStr:" + Compact(body));
+  const std::string text = Compact(body);
+  eng::Log::Info("QADEBUG NetManager BiLevelTime sendStr:" + text);
+  Send("BiLevelTime", text, [](bool success, const eng::HttpRequest&, const nlohmann::json*) {
+    eng::Log::Info(std::string("QADEBUG NetManager: BiLevelTime=") + TrueFalse(success));
+  });
+}
+
+void NetManager::Dump(nlohmann::json& out) const {
+  // The key stays out: a dump is shown and written to files.
+  out["ip"] = ip;
+  out["inFlight"] = inFlight;
 }

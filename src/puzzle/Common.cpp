@@ -2,6 +2,11 @@
 
 #include <limits>
 
+#ifndef CUPFUL_IS_DEBUG
+#error "CUPFUL_IS_DEBUG comes from the build (the CUPFUL_DEBUG option)"
+#endif
+bool Common::isDebug = CUPFUL_IS_DEBUG != 0;
+
 GoodInfo::GoodInfo(int32_t goodId, int32_t seconds, int32_t price) : id(goodId), time(seconds), coin(price) {}
 
 void Common::checkInitConfig() {

@@ -24,7 +24,9 @@ struct GoodInfo {
 // Constants of the economy and the board; read-only after start except the ticket table,
 // which fills itself on first use.
 struct Common {
-    static constexpr bool isDebug = false;
+    // The build's CUPFUL_DEBUG setting (on except in Release builds): testers' tools. Only
+    // tests change it, to see both kinds of build in one run.
+    static bool isDebug;
     static constexpr int maxWaterNum = 4;
     static constexpr int buyEleCoin = 1000;
     static constexpr int buyBgCoin = 1000;

@@ -9,7 +9,7 @@
 
 namespace {
 const bool registered = [] {
-  eng::Registry::Get().Register<AudioManager>("AudioManager");
+  eng::Registry::Get().Register<AudioManager>("AudioManager").Field("playOnStart", &AudioManager::playOnStart);
   return true;
 }();
 
@@ -23,46 +23,56 @@ std::string VolumeText(float v) {
 }  // namespace
 
 void AudioManager::Start() {
-  soundVolume = eng::Prefs::GetFloat(kSoundVolumeKey, 1.0f);
-  musicVolume = eng::Prefs::GetFloat(kMusicVolumeKey, 1.0f);
-  soundPlayerVolume = soundVolume;
-  musicPlayerVolume = musicVolume;
-  eng::Audio::SetMusicVolume(musicPlayerVolume);
+  soundVolume = eng::Prefs::GetFloat(STORAGE_SOUND_VOLUME, 1.0f);
+  musicVolume = eng::Prefs::GetFloat(STORAGE_MUSIC_VOLUME, 1.0f);
+  eng::Audio::SetEffectVolume(soundVolume);
+  eng::Audio::SetMusicVolume(musicVolume);
+  if (!playOnStart.empty()) eng::Audio::PlayMusic(playOnStart, true);
 }
 
 void AudioManager::PlaySound(const std::string& name) {
   if (soundVolume <= 0) return;
-  eng::Audio::PlayEffect("Music/" + name, soundPlayerVolume);
+  eng::Audio::PlayEffect("Music/" + name);
 }
 
 void AudioManager::PlayMusic(const std::string& name) {
   if (musicVolume <= 0) return;
-  eng::Audio::PlayMusic(name, musicPlayerVolume, true);
+  eng::Audio::PlayMusic(name, true);
 }
 
-void AudioManager::ChangeSoundVolume(float value) { soundPlayerVolume = value; }
+void AudioManager::ChangeSoundVolume(float value) { eng::Audio::SetEffectVolume(value); }
 
-void AudioManager::ChangeMusicVolume(float value) {
-  musicPlayerVolume = value;
-  eng::Audio::SetMusicVolume(value);
-}
+void AudioManager::ChangeMusicVolume(float value) { eng::Audio::SetMusicVolume(value); }
+
+float AudioManager::SoundPlayerVolume() const { return eng::Audio::EffectVolume(); }
+
+float AudioManager::MusicPlayerVolume() const { return eng::Audio::MusicVolume(); }
 
 void AudioManager::RefreshSoundAndMusic() {
-  if (soundPlayerVolume != soundVolume) {
-    soundVolume = soundPlayerVolume;
-    eng::Prefs::SetFloat(kSoundVolumeKey, soundVolume);
+  const float soundPlayer = SoundPlayerVolume();
+  const float musicPlayer = MusicPlayerVolume();
+  if (soundPlayer != soundVolume) {
+    soundVolume = soundPlayer;
+    eng::Prefs::SetFloat(STORAGE_SOUND_VOLUME, soundVolume);
   }
-  eng::Log::Info("MusicPlayer.volume=" + VolumeText(musicPlayerVolume));
+  eng::Log::Info("MusicPlayer.volume=" + VolumeText(musicPlayer));
   eng::Log::Info("musicVolume=" + VolumeText(musicVolume));
-  if (musicPlayerVolume != musicVolume) {
+  if (musicPlayer != musicVolume) {
     eng::Log::Info("musicVolume=" + VolumeText(musicVolume));
-    musicVolume = musicPlayerVolume;
-    eng::Prefs::SetFloat(kMusicVolumeKey, musicVolume);
+    musicVolume = musicPlayer;
+    eng::Prefs::SetFloat(STORAGE_MUSIC_VOLUME, musicVolume);
   }
 }
 
 void AudioManager::Dump(nlohmann::json& out) const {
+  const eng::Audio::Counters& played = eng::Audio::Played();
   out["soundVolume"] = soundVolume;
   out["musicVolume"] = musicVolume;
+  out["soundPlayerVolume"] = SoundPlayerVolume();
+  out["musicPlayerVolume"] = MusicPlayerVolume();
   out["music"] = eng::Audio::CurrentMusic();
+  out["soundsPlayed"] = played.effectsPlayed;
+  out["lastSound"] = played.lastEffect;
+  out["musicStarts"] = played.musicStarts;
+  out["device"] = eng::Audio::DeviceOpen();
 }

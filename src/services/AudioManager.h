@@ -3,22 +3,26 @@
 
 #include "app/Singleton.h"
 
-// Sounds and music by the player's stored volumes. Placed in the main scene. The engine's
-// two players are the effect and the music channel; their live volumes are held here
-// because the sliders move them before the settings panel stores them.
+// Sounds and music at the player's stored volumes. Placed in the main scene. The engine's
+// two players are the sound player (one-shots on top of each other) and the music player
+// (one looping track); their volumes are the live ones that the settings sliders move,
+// while the fields here are the remembered ones that decide whether anything starts.
 class AudioManager : public Singleton<AudioManager> {
  public:
-  static constexpr const char* kSoundVolumeKey = "setting_sound_volume";
-  static constexpr const char* kMusicVolumeKey = "setting_music_volume";
+  static constexpr const char* STORAGE_SOUND_VOLUME = "setting_sound_volume";
+  static constexpr const char* STORAGE_MUSIC_VOLUME = "setting_music_volume";
 
   void Start() override;
 
   // "tan" plays "Music/tan" once, over whatever is playing.
   void PlaySound(const std::string& name);
-  // A full path ("Music/shop"), started from its beginning.
+  // A full path ("Music/shop"), started from its beginning and looped.
   void PlayMusic(const std::string& name);
+  // The players' live volumes; nothing is remembered or stored.
   void ChangeSoundVolume(float value);
   void ChangeMusicVolume(float value);
+  float SoundPlayerVolume() const;
+  float MusicPlayerVolume() const;
   // Makes the players' live volumes the remembered and stored ones.
   void RefreshSoundAndMusic();
 
@@ -26,7 +30,8 @@ class AudioManager : public Singleton<AudioManager> {
 
   float soundVolume = 1.0f;
   float musicVolume = 1.0f;
-  // The live volumes of the sound player and the music player.
-  float soundPlayerVolume = 1.0f;
-  float musicPlayerVolume = 1.0f;
+  // Scene setup: the track the music player starts with the scene, empty for none. It is
+  // the player's own start, not `PlayMusic`: it plays (silently at a stored volume of 0),
+  // so raising the music slider is heard at once.
+  std::string playOnStart;
 };

@@ -1,11 +1,29 @@
 #include "services/VirateManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/Rumble.h"
 #include "engine/platform/Prefs.h"
 
-bool VirateManager::IsEnable() const { return eng::Prefs::GetInt(kCloseKey, 0) == 0; }
+namespace {
+// A phone's standard short buzz.
+constexpr float kStrength = 0.75f;
+constexpr unsigned kMilliseconds = 400;
+}  // namespace
 
-void VirateManager::ChangeEnable() { eng::Prefs::SetInt(kCloseKey, eng::Prefs::GetInt(kCloseKey, 0) != 1 ? 1 : 0); }
+bool VirateManager::IsEnable() const { return eng::Prefs::GetInt(STORAGE_VIRATE_CLOSE, 0) == 0; }
+
+void VirateManager::ChangeEnable() {
+  eng::Prefs::SetInt(STORAGE_VIRATE_CLOSE, eng::Prefs::GetInt(STORAGE_VIRATE_CLOSE, 0) != 1 ? 1 : 0);
+}
 
 void VirateManager::Vibrate() {
-  if (IsEnable()) ++vibrations;
+  if (!IsEnable()) return;
+  ++vibrations;
+  eng::Rumble::Play(kStrength, kMilliseconds);
+}
+
+void VirateManager::Dump(nlohmann::json& out) const {
+  out["enabled"] = IsEnable();
+  out["vibrations"] = vibrations;
 }

@@ -4,12 +4,15 @@
 // The win vibration and its on/off switch, stored as "setting_virate_close" (0 = on).
 class VirateManager : public Singleton<VirateManager> {
  public:
-  static constexpr const char* kCloseKey = "setting_virate_close";
+  static constexpr const char* STORAGE_VIRATE_CLOSE = "setting_virate_close";
 
   bool IsEnable() const;
   void ChangeEnable();
-  // One short vibration when enabled; desktops have none, so it is only counted.
+  // One short vibration when enabled, on the device's rumble where it has one.
   void Vibrate();
 
+  void Dump(nlohmann::json& out) const override;
+
+  // Vibrations asked for while enabled, whether or not a device could rumble.
   int vibrations = 0;
 };

@@ -1,3 +1,79 @@
 #include "ui/EffectManager.h"
 
-void EffectManager::Init() { initialised = true; }
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "services/AudioManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+int Uniform(std::mt19937& random, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+}  // namespace
+
+void EffectManager::Init() {
+  initialised = true;
+  if (!coinList.empty()) return;
+  UIManager* ui = UIManager::Instance();
+  eng::Node* parent = ui ? ui->uiLayer.Get() : nullptr;
+  if (!parent) {
+    eng::Log::Error("QADEBUG EffectManager Init: no UI layer for the coins");
+    return;
+  }
+  for (int i = 0; i < coinNum; ++i) {
+    eng::Node* coin = eng::Instantiate(COIN_PREFAB, parent);
+    if (!coin) {
+      eng::Log::Error(std::string("QADEBUG EffectManager Init: no template ") + COIN_PREFAB);
+      return;
+    }
+    coin->SetActive(false);
+    coinList.emplace_back(coin);
+  }
+}
+
+void EffectManager::PlayCoinAnim(int num) {
+  if (isPlayAnim) return;
+  isPlayAnim = true;
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("coin");
+  UIManager* ui = UIManager::Instance();
+  const eng::Node* target = ui ? ui->shopObj.Get() : nullptr;
+  eng::Scene* scene = eng::Scene::Current();
+  // More than the pool flies the whole pool rather than reading past it.
+  const int count = std::clamp(num, 0, static_cast<int>(coinList.size()));
+  if (!target || !scene || count == 0) {
+    isPlayAnim = false;
+    return;
+  }
+  const eng::Vec3 goal = target->WorldPosition();
+  for (int i = 0; i < count; ++i) {
+    eng::Node* coin = coinList[static_cast<size_t>(i)].Get();
+    if (!coin) continue;
+    // A coin still flying from the previous pay-out starts over from its new place.
+    scene->Tweens().KillAllOf(coin);
+    coin->SetActive(true);
+    coin->localPosition = {static_cast<float>(Uniform(random_, -334, 333)),
+                           static_cast<float>(Uniform(random_, -300, 99)), 0.0f};
+    const float delay = static_cast<float>(Uniform(random_, 50, 199)) / 1000.0f;
+    eng::Ref<eng::Node> ref(coin);
+    eng::Ref<EffectManager> self(this);
+    eng::TweenSpec spec = eng::TweenSpec::Move(coin, goal, kFlySeconds);
+    spec.SetDelay(delay).OnComplete([self, ref] {
+      if (EffectManager* effects = self.Get()) effects->isPlayAnim = false;
+      if (eng::Node* arrived = ref.Get()) arrived->SetActive(false);
+    });
+    scene->Tweens().Play(coin, std::move(spec));
+  }
+}
+
+void EffectManager::Dump(nlohmann::json& out) const {
+  out["isPlayAnim"] = isPlayAnim;
+  int flying = 0;
+  for (const auto& ref : coinList)
+    if (const eng::Node* coin = ref.Get(); coin && coin->ActiveSelf()) ++flying;
+  out["flying"] = flying;
+}

@@ -1,11 +1,11 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -13,9 +13,8 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "storage/StorageManager.h"
+#include "ui/PanelBase.h"
 #include "ui/TipLayer.h"
-
 
 namespace {
 const bool registered = [] {
@@ -67,15 +66,13 @@ void UIManager::Awake() {
   }
 }
 
-void UIManager::Start() {
-  panelDict.clear();
-  eng::Node* layer = gameLayer.Get();
-  eng::Image* bg = bgImage.Get();
-  if (!layer || !bg || bg->GetNode()->RectSize().x <= 0) return;
-  const float s = layer->RectSize().x / bg->GetNode()->RectSize().x;
-  bg->GetNode()->localScale = {s, s, s};
-  for (auto& ref : bgNodeList)
-    if (eng::Node* n = ref.Get()) n->localScale = {s, s, s};
+// The panel table exists from construction: a panel opened before this first frame (by a
+// start-up hook) must not be forgotten here.
+void UIManager::Start() { FitBg(); }
+
+// Only a change of the window's shape refits the background; an unchanged frame does nothing.
+void UIManager::Update(float /*dt*/) {
+  if (const eng::Node* layer = gameLayer.Get(); layer && layer->RectSize() != fittedFor_) FitBg();
 }
 
 void UIManager::Init() {
@@ -85,31 +82,9 @@ void UIManager::Init() {
   if (eng::Node* mask = maskLayer.Get()) mask->SetActive(false);
 }
 
-void UIManager::RefreshBg() {
-  StorageManager* storage = StorageManager::Instance();
-  if (!storage) return;
-  const int id = storage->GetCurBg();
-  if (id == curBgId) return;
-  curBgId = id;
-  eng::Prefs::SetInt(CUR_BG_ID, id);
-  ShowBg(id);
-}
-
-void UIManager::ShowBg(int bgId) {
-  const std::string text = (bgId <= 9 ? "0" : "") + std::to_string(bgId);
-  if (bgId == 7) {
-    if (eng::Node* special = bgPrefab07.Get()) special->SetActive(true);
-    return;
-  }
-  if (eng::Node* special = bgPrefab07.Get()) special->SetActive(false);
-  eng::Image* bg = bgImage.Get();
-  if (!bg) return;
-  if (!scenePictureKept_) {
-    scenePicture_ = bg->Picture();
-    scenePictureKept_ = true;
-  }
-  const std::string path = "UIpicture/game_bg_" + text;
-  bg->SetPicture(eng::Resources::FindFile(path, {".png"}).empty() ? scenePicture_ : path);
+bool UIManager::IsMaskShown() const {
+  const eng::Node* mask = maskLayer.Get();
+  return mask && mask->ActiveSelf();
 }
 
 void UIManager::UpdateMask() {
@@ -119,42 +94,93 @@ void UIManager::UpdateMask() {
     if (eng::Node* n = ref.Get()) n->SetActive(!anyOpen);
 }
 
-void UIManager::OpenPanel(const std::string& skinPath, const std::vector<std::any>& /*args*/) {
+void UIManager::DropDeadPanels() {
+  const size_t before = panelDict.size();
+  std::erase_if(panelDict, [](const auto& entry) { return !entry.second.Get() || entry.second->IsDestroying(); });
+  if (panelDict.size() != before) UpdateMask();
+}
+
+PanelBase* UIManager::GetPanel(const std::string& key) const {
+  auto it = panelDict.find(key);
+  if (it == panelDict.end()) return nullptr;
+  PanelBase* panel = it->second.Get();
+  return panel && !panel->IsDestroying() ? panel : nullptr;
+}
+
+PanelBase* UIManager::TopPanel() const {
+  PanelBase* top = nullptr;
+  int topIndex = -1;
+  for (const auto& [key, ref] : panelDict) {
+    PanelBase* panel = ref.Get();
+    if (!panel || !panel->IsOpen()) continue;
+    const int index = panel->GetNode()->SiblingIndex();
+    if (index > topIndex) {
+      top = panel;
+      topIndex = index;
+    }
+  }
+  return top;
+}
+
+void UIManager::OpenPanel(const std::string& skinPath, const std::vector<std::any>& args) {
+  DropDeadPanels();
   if (panelDict.contains(skinPath)) return;
-  eng::Node* panel = eng::Instantiate(skinPath, dialogLayer.Get());
-  if (!panel) {
+  std::string error;
+  std::unique_ptr<eng::Node> tree = eng::LoadTemplate(skinPath, &error);
+  if (!tree) {
+    if (!error.empty()) eng::Log::Error(error);
     eng::Log::Error("panelMgr.OpenPanel fail, skin is null,skinPath = " + skinPath);
     return;
   }
+  // Checked before the copy enters the scene, so none of its hooks runs and nothing is left.
+  if (!tree->GetComponent<PanelBase>()) {
+    eng::Log::Error("panelMgr.OpenPanel fail, no PanelBase at the root of the template,skinPath = " + skinPath);
+    return;
+  }
+  eng::Node* parent = dialogLayer.Get();
+  if (!parent) parent = eng::CurrentScene().Root();
+  // Under the dialog layer with the template's own local layout; the creation hooks run now.
+  eng::Node* node = parent->AddChild(std::move(tree));
+  PanelBase* panel = node->GetComponent<PanelBase>();
+  if (!panel) return;  // its own creation hook removed it
+  panel->Init(args);
+  panel->skinPathBase = skinPath;
+  panel->inTable_ = true;
+  panelDict[panel->PanelName()] = panel;
   panelDict[skinPath] = panel;
+  panel->OnShowing();
+  panel->OnShowed();
   UpdateMask();
 }
 
 void UIManager::ClosePanel(const std::string& name) {
   auto it = panelDict.find(name);
   if (it == panelDict.end()) return;
-  eng::Node* panel = it->second.Get();
+  PanelBase* panel = it->second.Get();
+  if (!panel || !panel->IsOpen()) {
+    DropDeadPanels();
+    return;
+  }
+  panel->OnClosing();
+  // Both keys go, whichever of them the caller named.
   std::erase_if(panelDict, [panel](const auto& entry) { return entry.second.Get() == panel; });
-  if (panel)
-    if (eng::Scene* scene = panel->GetScene()) scene->Destroy(panel);
-  UpdateMask();
+  panel->inTable_ = false;
+  panel->OnClosed();
+  if (eng::Scene* scene = panel->GetNode()->GetScene()) scene->Destroy(panel->GetNode());
+  if (panelDict.empty()) UpdateMask();
 }
 
 void UIManager::ShowTip(const std::string& str) {
   eng::Log::Info("QADEBUG UIManager ShowTip " + str);
   eng::Node* parent = tipLayer.Get();
   if (!parent) parent = eng::CurrentScene().Root();
-  eng::Node* tipNode = eng::Instantiate("Prefabs/ui/TipLayer", parent);
+  eng::Node* tipNode = eng::Instantiate(TIP_PREFAB, parent);
   TipLayer* tip = tipNode ? tipNode->GetComponent<TipLayer>() : nullptr;
   if (!tip) {
-    // Without the tip template a plain text still tells the player.
     if (tipNode) eng::CurrentScene().Destroy(tipNode);
-    tipNode = parent->CreateChild("TipLayer");
-    tipNode->size = {600, 80};
-    auto* text = tipNode->AddComponent<eng::Text>();
-    text->size = 36;
-    tip = tipNode->AddComponent<TipLayer>();
-    tip->tip = text;
+    eng::Log::Error(std::string("UIManager ShowTip: ") + (tipNode ? "no TipLayer at the root of " : "no template ") +
+                    TIP_PREFAB);
+    return;
   }
   if (eng::Text* text = tip->tip.Get()) text->SetText(str);
 }
@@ -162,6 +188,9 @@ void UIManager::ShowTip(const std::string& str) {
 void UIManager::Dump(nlohmann::json& out) const {
   out["isPad"] = isPad;
   out["curBgId"] = curBgId;
+  out["mask"] = IsMaskShown();
   auto& panels = out["panels"] = nlohmann::json::array();
-  for (auto& [key, node] : panelDict) panels.push_back(key);
+  for (const auto& [key, panel] : panelDict) panels.push_back(key);
+  const eng::Node* target = guideRecObj.Get();
+  out["guideTarget"] = target ? nlohmann::json(target->Name()) : nlohmann::json(nullptr);
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/Singleton.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 
 namespace eng {
@@ -13,16 +15,31 @@ class CanvasScaler;
 class Node;
 }  // namespace eng
 
+class PanelBase;
+
 // The screen manager: the layers, the phone-or-pad decision, the background picture, panels
-// opened by path and short tips. Placed in the main scene, whose layers it refers to.
+// opened by path, short tips and the tutorial's pointing finger. Placed in the main scene,
+// whose layers it refers to.
+//
+// An open panel is entered in panelDict twice: under its class name (PanelBase::PanelName)
+// and under the path it was opened with. The table holds nothing else.
 class UIManager : public Singleton<UIManager> {
  public:
   static constexpr const char* CUR_BG_ID = "cur_bg_id";
+  static constexpr const char* TIP_PREFAB = "Prefabs/ui/TipLayer";
+  static constexpr const char* BG_PICTURE = "UIpicture/game_bg_";
   // Height ÷ width at or below this is a pad-shaped screen.
   static constexpr float kPadRatio = 1.7f;
+  // The id whose background is the animated object instead of a picture.
+  static constexpr int kAnimatedBgId = 7;
+  // One way of the finger's back-and-forth, in seconds.
+  static constexpr float kFingerMoveSeconds = 0.8f;
+  // The finger's natural scale on both axes.
+  static constexpr float kFingerScale = 100.0f;
 
   void Awake() override;
   void Start() override;
+  void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
 
   void Init();
@@ -30,6 +47,14 @@ class UIManager : public Singleton<UIManager> {
   void OpenPanel(const std::string& skinPath, const std::vector<std::any>& args = {});
   void ClosePanel(const std::string& name);
   void ShowTip(const std::string& str);
+  void ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, float rot, float scale, int tipIndex);
+  void HideGuide();
+
+  // The open panel entered under this key (class name or path); nullptr when none.
+  PanelBase* GetPanel(const std::string& key) const;
+  // The open panel drawn on top of the others; nullptr when none is open.
+  PanelBase* TopPanel() const;
+  bool IsMaskShown() const;
 
   // Whether a screen of this size counts as pad-shaped.
   static bool IsPadRatio(int width, int height);
@@ -55,13 +80,32 @@ class UIManager : public Singleton<UIManager> {
   // Run-time state.
   bool isPad = false;
   int curBgId = -999;
-  // Each open panel under its path (and, once panels have their class, its class name).
-  std::map<std::string, eng::Ref<eng::Node>, std::less<>> panelDict;
+  std::map<std::string, eng::Ref<PanelBase>, std::less<>> panelDict;
+  eng::Ref<eng::Node> guideRecObj;
+  eng::Ref<eng::Node> guideRecParent;
+  eng::TweenHandle tweenAnim;
 
  private:
+  // Shows background bgId: the animated object for kAnimatedBgId, else its picture.
   void ShowBg(int bgId);
+  // Scales the background and its decorations so that they cover the board layer.
+  void FitBg();
   void UpdateMask();
+  // Takes out entries whose panel is gone without being closed.
+  void DropDeadPanels();
+
   // The picture the scene gave the background, shown when a chosen one is missing.
   std::string scenePicture_;
   bool scenePictureKept_ = false;
+  eng::Vec2 fittedFor_{-1.0f, -1.0f};
+  // Where the lifted target sat before, restored exactly when it goes back.
+  struct SavedPlace {
+    int siblingIndex = 0;
+    eng::Vec3 localPosition{};
+    eng::Vec2 size{};
+    eng::Vec2 anchorMin{};
+    eng::Vec2 anchorMax{};
+    eng::Vec3 localScale{};
+    float rotation = 0.0f;
+  } guideRecPlace_;
 };

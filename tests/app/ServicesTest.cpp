@@ -81,17 +81,17 @@ TEST_F(ServicesTest, VibrationSwitchFlipsOnlyFromOne) {
   VirateManager* v = VirateManager::Instance();
   const std::pair<int, int> cases[] = {{0, 1}, {1, 0}, {5, 1}};
   for (auto [stored, after] : cases) {
-    eng::Prefs::SetInt(VirateManager::kCloseKey, stored);
+    eng::Prefs::SetInt(VirateManager::STORAGE_VIRATE_CLOSE, stored);
     v->ChangeEnable();
-    EXPECT_EQ(eng::Prefs::GetInt(VirateManager::kCloseKey), after) << stored;
+    EXPECT_EQ(eng::Prefs::GetInt(VirateManager::STORAGE_VIRATE_CLOSE), after) << stored;
   }
-  eng::Prefs::DeleteKey(VirateManager::kCloseKey);
+  eng::Prefs::DeleteKey(VirateManager::STORAGE_VIRATE_CLOSE);
   v->Vibrate();
   EXPECT_EQ(v->vibrations, 1);
 }
 
 TEST_F(ServicesTest, VolumesAreStoredOnlyWhenTheSettingsChangedThem) {
-  eng::Prefs::SetFloat(AudioManager::kSoundVolumeKey, 0.0f);
+  eng::Prefs::SetFloat(AudioManager::STORAGE_SOUND_VOLUME, 0.0f);
   Start();
   Frame();
   AudioManager* audio = AudioManager::Instance();
@@ -99,13 +99,13 @@ TEST_F(ServicesTest, VolumesAreStoredOnlyWhenTheSettingsChangedThem) {
   EXPECT_EQ(audio->musicVolume, 1.0f);
 
   audio->RefreshSoundAndMusic();
-  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::kMusicVolumeKey)) << "nothing moved, nothing stored";
+  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_MUSIC_VOLUME)) << "nothing moved, nothing stored";
 
   audio->ChangeSoundVolume(0.5f);
   EXPECT_EQ(audio->soundVolume, 0.0f) << "a slider only moves the live volume";
   audio->RefreshSoundAndMusic();
   EXPECT_EQ(audio->soundVolume, 0.5f);
-  EXPECT_EQ(eng::Prefs::GetFloat(AudioManager::kSoundVolumeKey), 0.5f);
+  EXPECT_EQ(eng::Prefs::GetFloat(AudioManager::STORAGE_SOUND_VOLUME), 0.5f);
 }
 
 TEST_F(ServicesTest, TipsShowTheirTextForOneSecondEach) {

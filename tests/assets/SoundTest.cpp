@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AssetFiles.h"
+#include "ogg_file.h"
 #include "wav_file.h"
 
 using namespace cupful::assetgen;
@@ -71,7 +72,9 @@ TEST(Sounds, ShortCleanAndNotClipped) {
   for (const SoundCase& c : kSounds) {
     PcmSound sound;
     std::string error;
-    ASSERT_TRUE(ReadWav((GeneratedRoot() / (std::string(c.path) + ".wav")).string(), sound, &error)) << error;
+    // Music ships as Ogg Vorbis: the checks hear what the game decodes.
+    const std::string file = (GeneratedRoot() / (std::string(c.path) + (c.loop ? ".ogg" : ".wav"))).string();
+    ASSERT_TRUE(c.loop ? ReadOgg(file, sound, &error) : ReadWav(file, sound, &error)) << error;
     ASSERT_FALSE(sound.samples.empty()) << c.path;
     const double seconds = static_cast<double>(sound.samples.size()) / sound.channels / sound.sampleRate;
     EXPECT_GE(seconds, c.minSeconds) << c.path;
@@ -133,6 +136,54 @@ TEST(Sounds, ReadWavNamesWhatIsWrong) {
   EXPECT_EQ(read.samples, written.samples);
   EXPECT_EQ(read.sampleRate, written.sampleRate);
   std::filesystem::remove(good);
+}
+
+// The encoder keeps every frame (a loop's length is its beat), stays close to the source,
+// and makes the same bytes each time so builds are reproducible.
+TEST(Sounds, OggKeepsLengthLevelAndBytes) {
+  PcmSound written;
+  written.channels = 2;
+  const std::size_t frames = 44100 + 123;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / 44100.0;
+    const auto v = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2 * std::numbers::pi * 440.0 * t)));
+    written.samples.push_back(v);
+    written.samples.push_back(static_cast<std::int16_t>(-v));
+  }
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string a = (dir / "cupful-assets-a.ogg").string(), b = (dir / "cupful-assets-b.ogg").string();
+  std::string error;
+  ASSERT_TRUE(WriteOgg(a, written, &error)) << error;
+  ASSERT_TRUE(WriteOgg(b, written, &error)) << error;
+  auto bytes = [](const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(a), bytes(b));
+  EXPECT_LT(bytes(a).size(), written.samples.size() * 2 / 5) << "compressed well below the PCM size";
+
+  PcmSound read;
+  ASSERT_TRUE(ReadOgg(a, read, &error)) << error;
+  EXPECT_EQ(read.channels, 2);
+  EXPECT_EQ(read.sampleRate, 44100);
+  ASSERT_EQ(read.samples.size(), written.samples.size());
+  const std::size_t mid = written.samples.size() / 2;
+  EXPECT_NEAR(Rms(read.samples, mid, 8820), Rms(written.samples, mid, 8820), 0.01);
+
+  std::ofstream(a, std::ios::binary | std::ios::trunc) << "OggS but nothing more";
+  EXPECT_FALSE(ReadOgg(a, read, &error));
+  EXPECT_NE(error.find("not an Ogg Vorbis file"), std::string::npos) << error;
+  std::filesystem::remove(a);
+  std::filesystem::remove(b);
+}
+
+// The music ships only as Ogg: a WAV beside it would be the one the game finds first.
+TEST(Sounds, MusicShipsAsOggOnly) {
+  for (const SoundCase& c : kSounds) {
+    const auto base = GeneratedRoot() / c.path;
+    EXPECT_EQ(std::filesystem::exists(base.string() + ".ogg"), c.loop) << c.path;
+    EXPECT_EQ(std::filesystem::exists(base.string() + ".wav"), !c.loop) << c.path;
+  }
 }
 
 }  // namespace

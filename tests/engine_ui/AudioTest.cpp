@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@
 
 namespace {
 
-// A short silent 16-bit mono WAV file.
-void WriteWav(const std::string& file) {
-  const uint32_t rate = 22050, samples = 2205;
+// A silent 16-bit mono WAV file of `seconds`.
+void WriteWav(const std::string& file, double seconds) {
+  const uint32_t rate = 22050, samples = static_cast<uint32_t>(rate * seconds);
   const uint32_t dataBytes = samples * 2;
   std::ofstream out(file, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -43,8 +44,9 @@ class AudioTest : public ::testing::Test {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     saved = eng::Resources::Roots();
     std::filesystem::create_directories(dir.Path() / "Music");
-    WriteWav(dir.File("Music/tan.wav"));
-    eng::Resources::SetRoots({dir.Path().string()});
+    WriteWav(dir.File("Music/tan.wav"), 2.0);
+    // The generated music (Ogg Vorbis) after our own folder.
+    eng::Resources::SetRoots({dir.Path().string(), CUPFUL_GENERATED_RESOURCES});
   }
   void TearDown() override {
     eng::Audio::Shutdown();
@@ -54,31 +56,70 @@ class AudioTest : public ::testing::Test {
   std::vector<std::string> saved;
 };
 
-TEST_F(AudioTest, SoundsPlayByResourcePathAndMissingOnesAreReportedOnce) {
-  ASSERT_TRUE(eng::Audio::Init()) << "the dummy audio driver should open";
-  eng::LogCapture log;
-  eng::Audio::PlayEffect("Music/tan", 0.5f);
-  eng::Audio::PlayMusic("Music/tan", 1.0f, true);
-  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/tan");
-  eng::Audio::SetMusicVolume(0.2f);
-  eng::Audio::StopMusic();
-  EXPECT_EQ(eng::Audio::CurrentMusic(), "");
-  EXPECT_TRUE(log.Lines().empty());
+TEST_F(AudioTest, DeviceOpensWithTheFirstSoundAndOneShotsOverlap) {
+  eng::Audio::Setup(true);
+  EXPECT_FALSE(eng::Audio::DeviceOpen()) << "nothing has played yet";
+  eng::Audio::SetEffectVolume(0.5f);
+  for (int i = 0; i < 3; ++i) eng::Audio::PlayEffect("Music/tan");
+  ASSERT_TRUE(eng::Audio::DeviceOpen()) << "the dummy driver should open";
+  EXPECT_EQ(eng::Audio::EffectsPlayingNow(), 3) << "each one-shot has its own channel";
+  EXPECT_EQ(eng::Audio::Played().effectsPlayed, 3);
+  EXPECT_EQ(eng::Audio::Played().lastEffect, "Music/tan");
+  EXPECT_EQ(eng::Audio::EffectVolume(), 0.5f);
+}
 
-  eng::Audio::PlayEffect("Music/none", 1.0f);
-  eng::Audio::PlayEffect("Music/none", 1.0f);
-  eng::Audio::PlayMusic("Music/none", 1.0f, false);
-  EXPECT_EQ(log.Count("Sound 'Music/none' not found"), 1);
+TEST_F(AudioTest, MusicIsOneOggStreamRestartedByEachPlay) {
+  eng::Audio::Setup(true);
+  eng::Audio::PlayMusic("Music/game", true);
+  ASSERT_TRUE(eng::Audio::DeviceOpen());
+  EXPECT_TRUE(eng::Audio::MusicPlayingNow()) << "the generated Ogg track decodes";
+  eng::Audio::PlayMusic("Music/game", true);
+  eng::Audio::PlayMusic("Music/shop", true);
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/shop");
+  EXPECT_EQ(eng::Audio::Played().musicStarts, 3);
+  EXPECT_TRUE(eng::Audio::MusicPlayingNow());
+  eng::Audio::StopMusic();
+  EXPECT_FALSE(eng::Audio::MusicPlayingNow());
   EXPECT_EQ(eng::Audio::CurrentMusic(), "");
 }
 
-TEST_F(AudioTest, WithoutADeviceEverythingIsSilentAndSafe) {
-  // Nothing opened: every call is a quiet no-op.
-  EXPECT_FALSE(eng::Audio::Available());
-  eng::Audio::PlayEffect("Music/tan", 1.0f);
-  eng::Audio::PlayMusic("Music/tan", 1.0f, true);
-  eng::Audio::StopMusic();
+TEST_F(AudioTest, MissingSoundsAreReportedOnceAndLeaveTheMusicPlayerEmpty) {
+  eng::Audio::Setup(true);
+  eng::Audio::PlayMusic("Music/tan", true);
+  eng::LogCapture log;
+  eng::Audio::PlayEffect("Music/none");
+  eng::Audio::PlayEffect("Music/none");
+  eng::Audio::PlayMusic("Music/none", true);
+  EXPECT_EQ(log.Count("Sound 'Music/none' not found"), 1);
+  EXPECT_EQ(eng::Audio::Played().effectsPlayed, 0);
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "") << "no clip, nothing heard";
+  EXPECT_FALSE(eng::Audio::MusicPlayingNow());
+}
+
+// Headless runs: no device is ever opened, yet the players keep what they were asked.
+TEST_F(AudioTest, WithoutADeviceThePlayersKeepTheirState) {
+  eng::Audio::Setup(false);
+  eng::Audio::PlayEffect("Music/tan");
+  eng::Audio::PlayMusic("Music/game", true);
+  eng::Audio::SetMusicVolume(1.5f);
+  EXPECT_FALSE(eng::Audio::DeviceOpen());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_EQ(eng::Audio::Played().effectsPlayed, 1);
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game");
+  EXPECT_EQ(eng::Audio::MusicVolume(), 1.0f) << "volumes stay within 0..1";
+  EXPECT_EQ(eng::Audio::EffectsPlayingNow(), 0);
+}
+
+TEST_F(AudioTest, ReleasingForExitSilencesButLeavesTheDeviceToTheProcess) {
+  eng::Audio::Setup(true);
+  eng::Audio::PlayEffect("Music/tan");
+  eng::Audio::PlayMusic("Music/game", true);
+  ASSERT_TRUE(eng::Audio::ReleaseForExit());
+  EXPECT_EQ(eng::Audio::EffectsPlayingNow(), 0);
+  EXPECT_FALSE(eng::Audio::MusicPlayingNow());
   EXPECT_EQ(eng::Audio::CurrentMusic(), "");
+  eng::Audio::Shutdown();
+  EXPECT_FALSE(eng::Audio::ReleaseForExit()) << "no device open, nothing left behind";
 }
 
 }  // namespace

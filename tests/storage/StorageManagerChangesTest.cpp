@@ -46,9 +46,10 @@ TEST_F(ChangesTest, ManyChangesInOneFrameAreWrittenAndUploadedOnce) {
   EXPECT_EQ(Stored(), json);
   EXPECT_TRUE(log.Contains("QADEBUG: SaveToLocal =" + json));
   EXPECT_TRUE(log.Contains("QADEBUG NetManager UploadPlayerData playStr:" + json));
-  // The upload follows the write of the same frame.
-  ASSERT_EQ(log.Lines().size(), 2u);
+  // The upload follows the write of the same frame (the server link's own lines after it).
+  ASSERT_GE(log.Lines().size(), 2u);
   EXPECT_TRUE(log.Lines()[0].text.starts_with("QADEBUG: SaveToLocal ="));
+  EXPECT_TRUE(log.Lines()[1].text.starts_with("QADEBUG NetManager UploadPlayerData playStr:"));
 
   Frame();
   EXPECT_EQ(Writes(log), 1) << "a frame without changes writes nothing";

@@ -16,6 +16,7 @@
 #include "engine/platform/KvStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Scene.h"
+#include "net/NetManager.h"
 #include "storage/StorageManager.h"
 
 namespace storage_test {
@@ -30,6 +31,8 @@ class StorageEnv : public ::testing::Test {
     ResetSingletons();
     eng::Scene::SetCurrent(&scene);
     EventManager::Instance()->Init();
+    // Uploads stay off the network: a development server may be running on this machine.
+    NetManager::Instance()->ip.clear();
     SetNow(1'700'000'000);
   }
 

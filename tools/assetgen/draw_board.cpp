@@ -70,6 +70,13 @@ std::string Unit(std::string_view skin, const WaterColour& colour) {
   s += Fmt("<rect x=\"0\" y=\"37.5\" width=\"80\" height=\"2.5\" rx=\"1\" fill=\"%s\" opacity=\"0.35\"/>",
            Hex(Shade(c, 0.4)).c_str());
   s += "<rect x=\"4\" y=\"3\" width=\"72\" height=\"3\" rx=\"1.5\" fill=\"#ffffff\" opacity=\"0.3\"/>";
+  // An edge that reads on every background: a dark line outside for the light ones (creams,
+  // greys on the sky and the meadow), a light line inside it for the dark ones.
+  s += Fmt("<rect x=\"0.75\" y=\"0.75\" width=\"78.5\" height=\"38.5\" rx=\"2.5\" fill=\"none\" "
+           "stroke=\"%s\" stroke-opacity=\"0.75\" stroke-width=\"1.5\"/>",
+           Hex(style::kInk).c_str());
+  s += "<rect x=\"2\" y=\"2\" width=\"76\" height=\"36\" rx=\"1.5\" fill=\"none\" stroke=\"#ffffff\" "
+       "stroke-opacity=\"0.5\" stroke-width=\"0.75\"/>";
   // The colour's symbol on a white badge.
   s += Fmt("<circle cx=\"18\" cy=\"20.5\" r=\"11.5\" fill=\"#ffffff\" fill-opacity=\"0.94\" stroke=\"%s\" "
            "stroke-opacity=\"0.5\" stroke-width=\"1\"/>",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "drawings.h"
+#include "ogg_file.h"
 #include "engine/render/TextureCache.h"
 #include "picture_set.h"
 #include "sound_synth.h"
@@ -88,16 +89,22 @@ int main(int argc, char** argv) {
   // Sounds are cheap next to the pictures: synthesise them while rsvg-convert runs.
   soundThread = std::thread([&] {
     for (const SoundAsset& s : MakeSounds()) {
-      const fs::path file = fs::path(options.outDir) / (s.path + ".wav");
+      // Music streams as Ogg Vorbis, a tenth of its WAV size; the short effects stay WAV,
+      // which the mixer takes without decoding.
+      const std::string name = s.path + (s.loop ? ".ogg" : ".wav");
+      const fs::path file = fs::path(options.outDir) / name;
       std::error_code ec;
       fs::create_directories(file.parent_path(), ec);
+      // A WAV of a track from an older build would be found before nothing else: remove it.
+      if (s.loop) fs::remove(fs::path(options.outDir) / (s.path + ".wav"), ec);
       std::string error;
-      if (!WriteWav(file.string(), s.sound, &error)) {
+      const bool ok = s.loop ? WriteOgg(file.string(), s.sound, &error) : WriteWav(file.string(), s.sound, &error);
+      if (!ok) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         soundsOk = false;
         return;
       }
-      soundFiles.push_back(s.path + ".wav");
+      soundFiles.push_back(name);
     }
   });
   const bool picturesOk = RenderPictures(pictures, options);

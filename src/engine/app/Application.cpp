@@ -11,6 +11,7 @@
 
 #include "engine/app/Automation.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/Rumble.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Platform.h"
@@ -91,12 +92,15 @@ App::~App() {
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (target_) SDL_FreeSurface(target_);
   if (window_) SDL_DestroyWindow(window_);
-  Audio::Shutdown();
+  Rumble::Shutdown();
+  const bool audioLeftOpen = Audio::ReleaseForExit();
   Prefs::Install(nullptr);
   if (sdlUp_) {
     TTF_Quit();
     IMG_Quit();
-    SDL_Quit();
+    // An open audio device is left to the end of the process: closing it waits out its buffers.
+    if (audioLeftOpen) SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
+    else SDL_Quit();
   }
 }
 
@@ -112,6 +116,7 @@ bool App::OpenStore() {
     return false;
   }
   Prefs::Install(std::move(store));
+  opts_.dataDir = dir;
   return true;
 }
 
@@ -183,7 +188,10 @@ bool App::StartUp() {
     Resources::SetRoots(std::move(roots));
   }
   if (!OpenStore() || !OpenVideo()) return false;
-  Audio::Init();
+  SetLaunchOptions(opts_);
+  // Headless runs have nobody to listen: the players keep their state without a device.
+  Audio::Setup(!opts_.headless);
+  Rumble::Setup(!opts_.headless);
 
   scene_ = std::make_unique<Scene>();
   Scene::SetCurrent(scene_.get());

@@ -1,12 +1,12 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -14,13 +14,30 @@ namespace eng::Audio {
 
 namespace {
 
+// Channels for overlapping one-shots: a pour's landings and a chime together stay well
+// below this; when all are busy the new sound is dropped, never an old one cut.
+constexpr int kEffectChannels = 16;
+// 512 frames at 44.1 kHz: 12 ms of latency, small enough for taps to feel immediate.
+constexpr int kDeviceFrames = 512;
+
+struct Clip {
+  std::string file;  // empty: no resource at the path
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+};
+
 struct State {
+  bool allowDevice = true;
   bool open = false;
   bool triedOpen = false;
-  std::map<std::string, Mix_Chunk*, std::less<>> chunks;
-  std::map<std::string, Mix_Music*, std::less<>> music;
-  std::set<std::string, std::less<>> missing;
+  audio_detail::MixerLibrary mix;
+  std::map<std::string, Clip, std::less<>> effects;
+  std::map<std::string, Clip, std::less<>> tracks;
+  std::set<std::string, std::less<>> reportedMissing;
+  float effectVolume = 1.0f;
+  float musicVolume = 1.0f;
   std::string currentMusic;
+  Counters played;
 };
 
 State& S() {
@@ -30,87 +47,161 @@ State& S() {
 
 int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
-std::string FindSound(const std::string& path) {
-  std::string file = Resources::FindFile(path, {".wav", ".ogg"});
-  if (file.empty() && S().missing.insert(path).second) Log::Warning("Sound '" + path + "' not found");
-  return file;
-}
-
-}  // namespace
-
-bool Init() {
+// Opens the device on the first sound; one failure keeps the game silent for the run.
+bool EnsureDevice() {
   State& s = S();
   if (s.open) return true;
-  if (s.triedOpen) return false;
+  if (!s.allowDevice || s.triedOpen) return false;
   s.triedOpen = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-    Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
+  if (!s.mix.Load()) {
+    Log::Warning(std::string("No sound library, playing silently: ") + SDL_GetError());
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(16);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
+    s.mix.Unload();
+    return false;
+  }
+  // Ogg Vorbis is the only compressed format we ship; the other decoders stay unloaded.
+  s.mix.Init(MIX_INIT_OGG);
+  if (s.mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kDeviceFrames) != 0) {
+    Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
+    s.mix.Quit();
+    s.mix.Unload();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  s.mix.AllocateChannels(kEffectChannels);
+  s.mix.Volume(-1, ToMixVolume(s.effectVolume));
+  s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
   s.open = true;
   return true;
 }
 
+// The file behind a path, looked up once; a missing one is logged once.
+Clip& Find(std::map<std::string, Clip, std::less<>>& clips, const std::string& path) {
+  auto it = clips.find(path);
+  if (it != clips.end()) return it->second;
+  Clip clip;
+  clip.file = Resources::FindFile(path, {".ogg", ".wav"});
+  if (clip.file.empty() && S().reportedMissing.insert(path).second) Log::Warning("Sound '" + path + "' not found");
+  return clips.emplace(path, std::move(clip)).first->second;
+}
+
+void FreeClips(State& s) {
+  for (auto& [path, clip] : s.effects)
+    if (clip.chunk) s.mix.FreeChunk(clip.chunk);
+  for (auto& [path, clip] : s.tracks)
+    if (clip.music) s.mix.FreeMusic(clip.music);
+}
+
+}  // namespace
+
+void Setup(bool allowDevice) { S().allowDevice = allowDevice; }
+
 void Shutdown() {
   State& s = S();
   if (s.open) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [p, c] : s.chunks)
-      if (c) Mix_FreeChunk(c);
-    for (auto& [p, m] : s.music)
-      if (m) Mix_FreeMusic(m);
-    Mix_CloseAudio();
-    Mix_Quit();
+    s.mix.HaltChannel(-1);
+    s.mix.HaltMusic();
+    FreeClips(s);
+    s.mix.CloseAudio();
+    s.mix.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  s.mix.Unload();
   s = State{};
 }
 
-bool Available() { return S().open; }
-
-void PlayEffect(const std::string& path, float volume) {
+bool ReleaseForExit() {
   State& s = S();
-  if (!s.open) return;
-  auto it = s.chunks.find(path);
-  if (it == s.chunks.end()) {
-    const std::string file = FindSound(path);
-    Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
-    if (!file.empty() && !chunk) Log::Warning("Sound '" + path + "': " + Mix_GetError());
-    it = s.chunks.emplace(path, chunk).first;
+  if (!s.open) {
+    Shutdown();
+    return false;
   }
-  if (!it->second) return;
-  const int channel = Mix_PlayChannel(-1, it->second, 0);
-  if (channel >= 0) Mix_Volume(channel, ToMixVolume(volume));
+  // Silence now; the device thread then only mixes nothing until the process ends.
+  s.mix.HaltChannel(-1);
+  s.mix.HaltMusic();
+  FreeClips(s);
+  s.effects.clear();
+  s.tracks.clear();
+  s.currentMusic.clear();
+  return true;
 }
 
-void PlayMusic(const std::string& path, float volume, bool loop) {
+bool DeviceOpen() { return S().open; }
+
+void PlayEffect(const std::string& path) {
   State& s = S();
-  if (!s.open) return;
-  auto it = s.music.find(path);
-  if (it == s.music.end()) {
-    const std::string file = FindSound(path);
-    Mix_Music* m = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
-    if (!file.empty() && !m) Log::Warning("Sound '" + path + "': " + Mix_GetError());
-    it = s.music.emplace(path, m).first;
+  Clip& clip = Find(s.effects, path);
+  if (clip.file.empty()) return;
+  ++s.played.effectsPlayed;
+  s.played.lastEffect = path;
+  if (!EnsureDevice()) return;
+  if (!clip.chunk) {
+    clip.chunk = s.mix.LoadWAV_RW(SDL_RWFromFile(clip.file.c_str(), "rb"), 1);
+    if (!clip.chunk) {
+      Log::Warning("Sound '" + path + "': " + SDL_GetError());
+      clip.file.clear();
+      return;
+    }
   }
-  if (!it->second) return;
-  Mix_VolumeMusic(ToMixVolume(volume));
-  if (Mix_PlayMusic(it->second, loop ? -1 : 1) == 0) s.currentMusic = path;
+  const int channel = s.mix.PlayChannelTimed(-1, clip.chunk, 0, -1);
+  if (channel >= 0) s.mix.Volume(channel, ToMixVolume(s.effectVolume));
+}
+
+void SetEffectVolume(float volume) {
+  State& s = S();
+  s.effectVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (s.open) s.mix.Volume(-1, ToMixVolume(s.effectVolume));
+}
+
+float EffectVolume() { return S().effectVolume; }
+
+void PlayMusic(const std::string& path, bool loop) {
+  State& s = S();
+  Clip& clip = Find(s.tracks, path);
+  // A path without a track leaves the player with no clip: silence, as asked.
+  if (clip.file.empty()) {
+    StopMusic();
+    return;
+  }
+  ++s.played.musicStarts;
+  s.currentMusic = path;
+  if (!EnsureDevice()) return;
+  if (!clip.music) {
+    clip.music = s.mix.LoadMUS(clip.file.c_str());
+    if (!clip.music) {
+      Log::Warning("Sound '" + path + "': " + SDL_GetError());
+      clip.file.clear();
+      StopMusic();
+      return;
+    }
+  }
+  s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
+  if (s.mix.PlayMusic(clip.music, loop ? -1 : 1) != 0) Log::Warning("Music '" + path + "': " + SDL_GetError());
 }
 
 void StopMusic() {
   State& s = S();
   s.currentMusic.clear();
-  if (s.open) Mix_HaltMusic();
+  if (s.open) s.mix.HaltMusic();
 }
 
 void SetMusicVolume(float volume) {
-  if (S().open) Mix_VolumeMusic(ToMixVolume(volume));
+  State& s = S();
+  s.musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (s.open) s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
 }
 
+float MusicVolume() { return S().musicVolume; }
+
 const std::string& CurrentMusic() { return S().currentMusic; }
+
+const Counters& Played() { return S().played; }
+
+int EffectsPlayingNow() { return S().open ? S().mix.Playing(-1) : 0; }
+
+bool MusicPlayingNow() { return S().open && S().mix.PlayingMusic() != 0; }
 
 }  // namespace eng::Audio

@@ -21,7 +21,7 @@ std::optional<int> ParseWhole(std::string_view text, int minValue, int maxValue)
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Help };
+enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Server, Notch, Help };
 
 struct OptionInfo {
   std::string_view name;
@@ -34,6 +34,7 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--screenshot", OptionId::Screenshot, true}, {"--script", OptionId::Script, true},
     {"--size", OptionId::Size, true},           {"--platform", OptionId::Platform, true},
     {"--data-dir", OptionId::DataDir, true},    {"--resources", OptionId::Resources, true},
+    {"--server", OptionId::Server, true},       {"--notch", OptionId::Notch, true},
     {"--help", OptionId::Help, false},          {"-h", OptionId::Help, false},
 };
 
@@ -72,6 +73,22 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
       opts.height = *h;
       return true;
     }
+    case OptionId::Notch: {
+      auto notch = ParseWhole(value, 0, MAX_SIDE);
+      if (!notch) {
+        error = name + ": " + Quoted(value) + " is not a whole number of UI units from 0 to " + std::to_string(MAX_SIDE);
+        return false;
+      }
+      opts.notch = *notch;
+      return true;
+    }
+    case OptionId::Server:
+      if (!(value.starts_with("http://") || value.starts_with("https://")) || value.find_first_of(" \t\r\n") != std::string_view::npos) {
+        error = name + ": " + Quoted(value) + " is not an http:// or https:// URL";
+        return false;
+      }
+      opts.server = value;
+      return true;
     case OptionId::Platform:
       if (!ParsePlatform(value, opts.platform)) {
         error = name + ": unknown platform " + Quoted(value) + " (expected one of " + std::string(PlatformNames()) + ")";
@@ -165,7 +182,16 @@ std::string OptionsUsage() {
          ")\n"
          "  --data-dir DIR       folder for the stored preferences (created if missing)\n"
          "  --resources DIR      extra resource folder, searched before the built-in ones\n"
+         "  --server URL         the game server's base URL (default: the local development server)\n"
+         "  --notch N            the notch height a simulated phone reports (default 0)\n"
          "  --help, -h           show this text\n";
 }
+
+namespace {
+Options g_launchOptions;
+}
+
+const Options& LaunchOptions() { return g_launchOptions; }
+void SetLaunchOptions(const Options& options) { g_launchOptions = options; }
 
 }  // namespace eng

@@ -20,6 +20,10 @@ struct Options {
   std::string dataDir;
   // An extra resource root, searched before the built-in ones.
   std::string resourcesDir;
+  // The game server's base URL (http:// or https://); empty keeps the configured one.
+  std::string server;
+  // The notch height a simulated phone reports, in UI units.
+  int notch = 0;
   bool help = false;
 };
 
@@ -28,5 +32,10 @@ struct Options {
 // never exits or throws, so main decides what to print and how to stop.
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 std::string OptionsUsage();
+
+// The options the running application was started with (the data folder resolved), for
+// the game's settings; the defaults before start-up.
+const Options& LaunchOptions();
+void SetLaunchOptions(const Options& options);
 
 }  // namespace eng

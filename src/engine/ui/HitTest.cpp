@@ -51,6 +51,23 @@ PointerHandler* FindPointerHandler(Node* node, Component** owner) {
   return nullptr;
 }
 
+Vec2 ScreenToUiPlane(const Scene& scene, const Node* canvas, Vec2 screen) {
+  const Vec2 world = scene.ScreenToWorld(screen);
+  return canvas ? canvas->WorldToLocal(world) : world;
+}
+
+Vec2 UiPlaneToLocal(const Node* canvas, const Node& node, Vec2 onPlane) {
+  return node.WorldToLocal(canvas ? canvas->LocalToWorld(onPlane) : onPlane);
+}
+
+Node* FindNodeNamed(Node* from, std::string_view name) {
+  if (!from || from->IsDestroying()) return nullptr;
+  if (from->Name() == name) return from;
+  for (const auto& child : from->Children())
+    if (Node* found = FindNodeNamed(child.get(), name)) return found;
+  return nullptr;
+}
+
 Rect ScreenRect(const Scene& scene, const Node& node) {
   const Rect r = node.LocalRect();
   const Affine m = node.WorldMatrix();

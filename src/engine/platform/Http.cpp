@@ -1,0 +1,200 @@
+#include "engine/platform/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace eng {
+
+namespace {
+
+// The one transfer engine of the process, made on first use.
+struct Transfers {
+  CURLM* multi = nullptr;
+  size_t inFlight = 0;
+
+  Transfers() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+  }
+  ~Transfers() {
+    if (multi) curl_multi_cleanup(multi);
+    curl_global_cleanup();
+  }
+};
+
+Transfers& Shared() {
+  static Transfers transfers;
+  return transfers;
+}
+
+std::string_view TrimBlank(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+struct HttpRequest::Impl {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  bool attached = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<HttpRequest*>(user);
+    const size_t bytes = size * count;
+    if (self->answer_.size() + bytes > self->limits_.maxAnswerBytes) {
+      // Returning less than given stops the transfer with a write error.
+      self->cutOff_ = true;
+      return 0;
+    }
+    self->answer_.append(data, bytes);
+    return bytes;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<HttpRequest*>(user);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    // A status line starts the headers of a new answer (after an interim one, say).
+    if (line.starts_with("HTTP/")) {
+      self->answerHeaders_.clear();
+      return bytes;
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos)
+      self->answerHeaders_.push_back(
+          {std::string(TrimBlank(line.substr(0, colon))), std::string(TrimBlank(line.substr(colon + 1)))});
+    return bytes;
+  }
+};
+
+std::unique_ptr<HttpRequest> HttpRequest::Post(const std::string& url, const std::vector<HttpHeader>& headers,
+                                               std::string body, const HttpLimits& limits) {
+  std::unique_ptr<HttpRequest> request(new HttpRequest());
+  request->url_ = url;
+  request->requestBody_ = std::move(body);
+  request->limits_ = limits;
+  request->impl_ = std::make_unique<Impl>();
+  Transfers& transfers = Shared();
+  Impl& impl = *request->impl_;
+  impl.easy = curl_easy_init();
+  if (!impl.easy || !transfers.multi) {
+    request->done_ = true;
+    request->error_ = "cannot start an HTTP transfer";
+    return request;
+  }
+  for (const HttpHeader& h : headers) impl.headers = curl_slist_append(impl.headers, (h.name + ": " + h.value).c_str());
+  // No "Expect: 100-continue" round trip before larger bodies.
+  impl.headers = curl_slist_append(impl.headers, "Expect:");
+
+  CURL* e = impl.easy;
+  curl_easy_setopt(e, CURLOPT_URL, request->url_.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_POST, 1L);
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, request->requestBody_.data());
+  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->requestBody_.size()));
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl.headers);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, request.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, request.get());
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+  // An answer that announces its size is refused before it arrives; one that does not is
+  // cut off in the body callback.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxAnswerBytes));
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, impl.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, request.get());
+  if (curl_multi_add_handle(transfers.multi, e) != CURLM_OK) {
+    request->done_ = true;
+    request->error_ = "cannot start an HTTP transfer";
+    return request;
+  }
+  impl.attached = true;
+  ++transfers.inFlight;
+  int running = 0;
+  curl_multi_perform(transfers.multi, &running);
+  return request;
+}
+
+std::unique_ptr<HttpRequest> HttpRequest::Refused(std::string error) {
+  std::unique_ptr<HttpRequest> request(new HttpRequest());
+  request->done_ = true;
+  request->error_ = std::move(error);
+  return request;
+}
+
+HttpRequest::~HttpRequest() {
+  if (!impl_) return;
+  if (impl_->attached) {
+    Transfers& transfers = Shared();
+    curl_multi_remove_handle(transfers.multi, impl_->easy);
+    --transfers.inFlight;
+  }
+  if (impl_->easy) curl_easy_cleanup(impl_->easy);
+  if (impl_->headers) curl_slist_free_all(impl_->headers);
+}
+
+void HttpRequest::Finish(int curlCode) {
+  done_ = true;
+  if (impl_->attached) {
+    Transfers& transfers = Shared();
+    curl_multi_remove_handle(transfers.multi, impl_->easy);
+    impl_->attached = false;
+    --transfers.inFlight;
+  }
+  const auto code = static_cast<CURLcode>(curlCode);
+  if (code == CURLE_OK) {
+    curl_easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &status_);
+    return;
+  }
+  if (cutOff_ || code == CURLE_FILESIZE_EXCEEDED) {
+    error_ = "answer cut off: larger than " + std::to_string(limits_.maxAnswerBytes) + " bytes";
+  } else {
+    error_ = curl_easy_strerror(code);
+    if (impl_->errorBuffer[0] != '\0') error_ += std::string(" (") + impl_->errorBuffer + ")";
+  }
+  // What arrived of a failed answer is not an answer.
+  status_ = 0;
+  answer_.clear();
+  answerHeaders_.clear();
+}
+
+bool HttpRequest::Poll() {
+  if (done_) return true;
+  Transfers& transfers = Shared();
+  int running = 0;
+  curl_multi_perform(transfers.multi, &running);
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(transfers.multi, &queued)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    HttpRequest* owner = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+    if (owner) owner->Finish(msg->data.result);
+  }
+  return done_;
+}
+
+const std::string* HttpRequest::Header(std::string_view name) const {
+  for (const HttpHeader& h : answerHeaders_)
+    if (SameHeaderName(h.name, name)) return &h.value;
+  return nullptr;
+}
+
+size_t HttpRequest::InFlight() { return Shared().inFlight; }
+
+}  // namespace eng

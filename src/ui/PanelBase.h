@@ -1,0 +1,51 @@
+#pragma once
+#include <any>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+// The base of every panel: the component at the root of a panel template. The screen manager
+// builds the panel from its template, calls Init, OnShowing and OnShowed, and later OnClosing
+// and OnClosed before destroying it (UIManager::OpenPanel / ClosePanel).
+//
+// A panel class overrides TypeName with its registered name: that text is the class-name key
+// under which the screen manager enters the open panel, and what Close asks it to close. It
+// registers OnClickClose among its handlers so a close button can name it:
+//
+//   eng::Registry::Get().Register<LevelLayer>("LevelLayer")
+//       .Handler("OnClickClose", &LevelLayer::OnClickClose) ...
+//
+// "PanelBase" itself is registered too, for a panel with nothing of its own but closing.
+class PanelBase : public eng::Component {
+ public:
+  std::string_view TypeName() const override { return "PanelBase"; }
+  void Dump(nlohmann::json& out) const override;
+
+  virtual void Init(const std::vector<std::any>& openArgs);
+  virtual void OnShowing() {}
+  virtual void OnShowed() {}
+  virtual void OnClosing() {}
+  virtual void OnClosed() {}
+  // Bound to the panel's close button, called by the tap-outside closer and by the back key.
+  virtual void OnClickClose();
+
+  // Entered in the screen manager's table. A panel that has left it (closed, about to be
+  // destroyed) takes no more taps.
+  bool IsOpen() const { return inTable_; }
+  // The class-name key: the registered type name.
+  std::string PanelName() const { return std::string(TypeName()); }
+
+  // The panel path it was opened with; empty until opened.
+  std::string skinPathBase;
+  // The values given at opening.
+  std::vector<std::any> args;
+
+ protected:
+  void Close();
+
+ private:
+  friend class UIManager;
+  bool inTable_ = false;
+};

@@ -1,0 +1,172 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/Singleton.h"
+#include "app/TimeManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Resources.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/HitTest.h"
+#include "engine/ui/Widgets.h"
+#include "ui/PanelBase.h"
+#include "ui/UIManager.h"
+
+namespace ui_test {
+
+// Every hook a test panel goes through, in order, as "Class.Hook".
+inline std::vector<std::string>& Hooks() {
+  static std::vector<std::string> hooks;
+  return hooks;
+}
+
+// A panel that writes down its hooks; ClickPay counts payments, then closes, as a win
+// screen's "next level" does.
+template <const char* Name>
+class RecordingPanel : public PanelBase {
+ public:
+  std::string_view TypeName() const override { return Name; }
+  void Awake() override { Note("Awake"); }
+  void Start() override { Note("Start"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Init(const std::vector<std::any>& openArgs) override {
+    Note("Init");
+    PanelBase::Init(openArgs);
+  }
+  void OnShowing() override { Note("OnShowing"); }
+  void OnShowed() override { Note("OnShowed"); }
+  void OnClosing() override { Note("OnClosing"); }
+  void OnClosed() override { Note("OnClosed"); }
+  void OnClickClose() override {
+    Note("OnClickClose");
+    PanelBase::OnClickClose();
+  }
+  void ClickPay() {
+    ++paid;
+    Close();
+  }
+  static inline int paid = 0;
+
+ private:
+  void Note(const char* hook) { Hooks().push_back(std::string(Name) + "." + hook); }
+};
+
+inline constexpr char kTestPanelName[] = "TestPanel";
+inline constexpr char kOtherPanelName[] = "OtherPanel";
+using TestPanel = RecordingPanel<kTestPanelName>;
+using OtherPanel = RecordingPanel<kOtherPanelName>;
+
+inline constexpr const char* kPanel = "Prefabs/test/Panel";
+inline constexpr const char* kOther = "Prefabs/test/Other";
+inline constexpr const char* kNoClose = "Prefabs/test/NoClose";
+inline constexpr const char* kNoPanelBase = "Prefabs/test/NoPanelBase";
+inline constexpr const char* kTouchPanel = "Prefabs/test/TouchPanel";
+inline constexpr const char* kTouchNoBg = "Prefabs/test/TouchNoBg";
+
+// The real main scene on a real store in a fresh folder, with the test panels of data/ found
+// before the game's own resources; the test steps it 1/60 s at a time.
+class UiEnv : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  void SetUp() override {
+    eng::RegisterWidgets();
+    static const bool panels = [] {
+      eng::Registry::Get()
+          .Register<TestPanel>(kTestPanelName)
+          .Handler("OnClickClose", &TestPanel::OnClickClose)
+          .Handler("ClickPay", &TestPanel::ClickPay);
+      eng::Registry::Get()
+          .Register<OtherPanel>(kOtherPanelName)
+          .Handler("OnClickClose", &OtherPanel::OnClickClose)
+          .Handler("ClickPay", &OtherPanel::ClickPay);
+      return true;
+    }();
+    (void)panels;
+    ASSERT_TRUE(eng::test::InstallStore(temp));
+    std::vector<std::string> roots{UI_TEST_DATA};
+    for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
+    eng::Resources::SetRoots(roots);
+    eng::SetCurrentPlatform(eng::PlatformKind::Other);
+    TimeManager::SetTickSource([] { return TimeManager::kEpochTicks + 1'700'000'000LL * 10'000'000; });
+    Hooks().clear();
+    TestPanel::paid = OtherPanel::paid = 0;
+    eng::PointerInput::Get().Reset();
+  }
+
+  void TearDown() override {
+    Stop();
+    eng::PointerInput::Get().Reset();
+    eng::Prefs::Install(nullptr);
+    TimeManager::SetTickSource({});
+    eng::Resources::SetRoots(eng::Resources::DefaultRoots());
+    eng::SetCurrentPlatform(eng::HostPlatform());
+  }
+
+  // Builds the main scene on a screen of this size and runs its first frame.
+  void Start(int width = 540, int height = 960) {
+    ResetSingletons();
+    scene = std::make_unique<eng::Scene>();
+    eng::Scene::SetCurrent(scene.get());
+    scene->Screen().width = width;
+    scene->Screen().height = height;
+    std::string error;
+    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
+    ASSERT_TRUE(tree) << error;
+    scene->Root()->AddChild(std::move(tree));
+    ui = UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    Frame();
+  }
+
+  void Stop() {
+    if (!scene) return;
+    scene->Quit();
+    ui = nullptr;
+    eng::Scene::SetCurrent(nullptr);
+    scene.reset();
+    ResetSingletons();
+  }
+
+  // One frame as the application runs it: queued pointer events first.
+  void Frame() {
+    eng::PointerInput::Get().Process(*scene);
+    scene->Frame(kDt);
+  }
+  void Step(float seconds) {
+    const int frames = static_cast<int>(seconds / kDt + 0.5f);
+    for (int i = 0; i < frames; ++i) Frame();
+  }
+
+  eng::Node* Dialogs() const { return ui->dialogLayer.Get(); }
+  // The centre of a node on screen, in pixels.
+  eng::Vec2 ScreenCentre(const eng::Node& node) const {
+    const eng::Rect r = eng::ScreenRect(*scene, node);
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+  // A press and release at one point, queued for the next frame.
+  static void QueueTap(eng::Vec2 at) {
+    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+  }
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, panel] : ui->panelDict) keys.push_back(key);
+    return keys;
+  }
+
+  eng::test::TempDir temp;
+  std::unique_ptr<eng::Scene> scene;
+  UIManager* ui = nullptr;
+};
+
+}  // namespace ui_test
