@@ -9,7 +9,6 @@
 #include "shop/ShopImgView.h"
 #include "shop/ShopPurchase.h"
 #include "shop/ShopRules.h"
-#include "ui/UIManager.h"
 
 namespace {
 template <class T>
@@ -17,7 +16,8 @@ void RegisterConfirm(const char* name) {
   eng::Registry::Get()
       .Register<T>(name)
       .template Field<eng::Ref<eng::Image>>("icon", &T::icon)
-      .Handler("OnClickConfirm", &T::OnClickConfirm);
+      .Handler("OnClickConfirm", &T::OnClickConfirm)
+      .Handler("OnClickClose", &T::OnClickClose);
 }
 
 const bool registered = [] {
@@ -28,14 +28,17 @@ const bool registered = [] {
 }  // namespace
 
 void ShopConfirmLayer::Init(const std::vector<std::any>& openArgs) {
-  args = openArgs;
+  PanelBase::Init(openArgs);
   shownId = ShopPurchase::IdArgument(args);
   if (eng::Image* img = icon.Get()) img->SetPicture(ShopRules::ItemPicturePath(PicturePrefix(), shownId));
 }
 
-void ShopConfirmLayer::OnClickConfirm() { UIManager::Instance()->ClosePanel(SkinPath()); }
+void ShopConfirmLayer::OnClickConfirm() { Close(); }
 
-void ShopConfirmLayer::Dump(nlohmann::json& out) const { out["id"] = shownId; }
+void ShopConfirmLayer::Dump(nlohmann::json& out) const {
+  PanelBase::Dump(out);
+  out["id"] = shownId;
+}
 
 void ShopCupConfirmLayer::Init(const std::vector<std::any>& openArgs) {
   eng::Log::Info("ShopCupConfirmLayer init");

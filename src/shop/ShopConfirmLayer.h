@@ -6,8 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "ui/PanelBase.h"
 
 namespace eng {
 class Image;
@@ -15,21 +15,19 @@ class Image;
 
 // The small panel that shows what a purchase gave: its picture on `icon`; the confirm
 // button only closes it.
-class ShopConfirmLayer : public eng::Component {
+class ShopConfirmLayer : public PanelBase {
  public:
   void Dump(nlohmann::json& out) const override;
 
-  virtual void Init(const std::vector<std::any>& openArgs);
+  void Init(const std::vector<std::any>& openArgs) override;
   void OnClickConfirm();
 
   eng::Ref<eng::Image> icon;
-  std::vector<std::any> args;
   // The id shown.
   int shownId = 0;
 
  protected:
-  // The panel's path and the picture prefix of what it shows.
-  virtual const char* SkinPath() const = 0;
+  // The picture prefix of what it shows.
   virtual std::string_view PicturePrefix() const = 0;
 };
 
@@ -40,7 +38,6 @@ class ShopCupConfirmLayer : public ShopConfirmLayer {
   void Init(const std::vector<std::any>& openArgs) override;
 
  protected:
-  const char* SkinPath() const override { return skinPath; }
   std::string_view PicturePrefix() const override;
 };
 
@@ -50,6 +47,5 @@ class ShopBgConfirmLayer : public ShopConfirmLayer {
   std::string_view TypeName() const override { return "ShopBgConfirmLayer"; }
 
  protected:
-  const char* SkinPath() const override { return skinPath; }
   std::string_view PicturePrefix() const override;
 };

@@ -174,8 +174,6 @@ void ShopLayer::OnEndDrag(eng::Vec2 screen) {
   MoveStrip(viewPosXList[static_cast<size_t>(std::clamp(curViewIndex, 0, last))], false);
 }
 
-void ShopLayer::Close() { UIManager::Instance()->ClosePanel(skinPath); }
-
 void ShopLayer::OnClickClose() {
   ShopGuide::Hide();
   StorageManager* storage = StorageManager::Instance();
@@ -194,6 +192,7 @@ void ShopLayer::OnClickOk() {
 }
 
 void ShopLayer::Dump(nlohmann::json& out) const {
+  PanelBase::Dump(out);
   out["curViewIndex"] = curViewIndex;
   out["title"] = titleTxt ? titleTxt->GetText() : "";
   out["dragDir"] = dragDir;

@@ -6,9 +6,9 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/PointerHandler.h"
+#include "ui/PanelBase.h"
 
 namespace eng {
 class Node;
@@ -21,7 +21,7 @@ class ShopView;
 // skins, backgrounds, tickets). Tabs or a sideways swipe change the page; a vertical drag
 // scrolls the page's list. It remembers the skin and background in use when it opened, so
 // that closing redraws only what changed.
-class ShopLayer : public eng::Component, public eng::PointerHandler {
+class ShopLayer : public PanelBase, public eng::PointerHandler {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/ShopLayer";
   // A sideways swipe longer than this (screen pixels) turns the page.
@@ -44,7 +44,7 @@ class ShopLayer : public eng::Component, public eng::PointerHandler {
   void OnClickTap2() { ScrollToTap(1); }
   void OnClickTap3() { ScrollToTap(2); }
   void OnClickOk();
-  void OnClickClose();
+  void OnClickClose() override;
 
   void ScrollToTap(int index);
   void RefreshTap();
@@ -75,6 +75,5 @@ class ShopLayer : public eng::Component, public eng::PointerHandler {
 
  private:
   void MoveStrip(float x, bool thenGuide);
-  void Close();
   eng::TweenHandle stripTween_;
 };

@@ -11,6 +11,7 @@
 #include "shop/ShopLayer.h"
 #include "shop/ShopView.h"
 #include "storage/StorageManager.h"
+#include "ui/TipLayer.h"
 #include "ui/UIManager.h"
 
 // The real main scene with the shop opened the way the HUD opens it; the test drives it with
@@ -81,6 +82,30 @@ class ShopEnv : public DirectorEnv {
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
+  }
+
+  // The texts of the tips on screen, oldest first.
+  std::vector<std::string> Tips() {
+    std::vector<std::string> out;
+    std::vector<TipLayer*> tips;
+    scene->Find("Main/Canvas/tipLayer")->GetComponentsInChildren(tips);
+    for (TipLayer* t : tips)
+      if (!t->GetNode()->IsDestroying() && t->tip.Get()) out.push_back(t->tip->GetText());
+    return out;
+  }
+
+  // The slot ids a page shows, in slot order.
+  template <class Page>
+  std::vector<int> SlotIds(const Page& page) {
+    std::vector<int> ids;
+    for (const auto& item : page.itemList) ids.push_back(item->curId);
+    return ids;
+  }
+  template <class Page>
+  std::vector<bool> Markers(const Page& page) {
+    std::vector<bool> shown;
+    for (const auto& item : page.itemList) shown.push_back(item->selectObj->ActiveSelf());
+    return shown;
   }
 
   // The screen position of the middle of the current page's list.
