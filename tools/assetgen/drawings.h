@@ -11,5 +11,6 @@ namespace cupful::assetgen {
 void AddBoardPictures(std::vector<Picture>& out);       // glass, glass_front, mat, units, confetti, bubble
 void AddBackgroundPictures(std::vector<Picture>& out);  // game_bg_01..09 and shop background cards
 void AddUiPictures(std::vector<Picture>& out);          // HUD, panels, tabs, tutorial, chest, icons
+void AddShopPictures(std::vector<Picture>& out);        // shop slots, ticket card, banners, price tag, free coins
 
 }  // namespace cupful::assetgen

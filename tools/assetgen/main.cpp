@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     AddBoardPictures(all);
     AddUiPictures(all);
     AddBackgroundPictures(all);
+    AddShopPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
     return 0;
   }
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   AddBoardPictures(pictures);
   AddUiPictures(pictures);
   AddBackgroundPictures(pictures);
+  AddShopPictures(pictures);
 
   std::set<std::string> seen;
   for (const Picture& p : pictures) {
