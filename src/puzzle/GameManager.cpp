@@ -7,6 +7,7 @@
 
 #include "app/TimeManager.h"
 #include "engine/anim/Tween.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Prefs.h"
@@ -20,7 +21,7 @@
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "puzzle/HudLink.h"
+#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
@@ -78,15 +79,16 @@ eng::Node* GameManager::MakePooled(const char* prefab) {
 }
 
 void GameManager::ReadLevelCfg() {
+    // Without levels there is nothing to play: the game ends at start, as for a broken scene.
     std::string text;
     if (!eng::Resources::LoadText(kLevelFile, text)) {
-        eng::Log::Error(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
+        eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
         return;
     }
     LevelListCfg parsed;
     std::string error;
     if (!ParseLevelListCfg(text, parsed, error)) {
-        eng::Log::Error(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
+        eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
         return;
     }
     levelCfgList = std::move(parsed);
@@ -117,7 +119,7 @@ bool GameManager::IsPad() const {
 // Level lifecycle
 
 void GameManager::StartLevel() {
-    HudLink::Call("HideTishi");
+    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
     if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
     StorageManager* storage = StorageManager::Instance();
@@ -179,7 +181,7 @@ void GameManager::StartLevel() {
     if (extra) InitOneGlass(g, posList, {});
 
     if (GuideManager* guide = GuideManager::Instance()) guide->StartLevel(level);
-    HudLink::CallWith("UpdateAddPlateMask", extra ? 1.0f : 0.0f);
+    if (UiLayer* hud = UiLayer::Current()) hud->UpdateAddPlateMask(extra);
 }
 
 void GameManager::StopBoardAnimations() {
@@ -225,7 +227,9 @@ bool GameManager::IsMaxLevel() const {
     return storage && storage->playerData.curLevel >= GetMaxLevel();
 }
 
-void GameManager::refreshUi() { HudLink::Call("UpdateLevel"); }
+void GameManager::refreshUi() {
+    if (UiLayer* hud = UiLayer::Current()) hud->UpdateLevel();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layout and glasses
@@ -275,14 +279,14 @@ void GameManager::AddOneGlass() {
     const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
     for (Glass* glass : glassList) glass->UpdatePos(posList);
     InitOneGlass(count, posList, {});
-    HudLink::Call("HideTishi");
+    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Win
 
 void GameManager::CheckFinish() {
-    if (moveElementNum > 0) return;
+    if (winLock || moveElementNum > 0) return;
     for (Glass* glass : glassList)
         if (!glass->isEmpty() && !glass->isFinish) return;
     if (CanOneGlass()) {
@@ -294,11 +298,17 @@ void GameManager::CheckFinish() {
     ShowWinLayer();
 }
 
-void GameManager::ShowWinLayer() { StartRoutine(WinLayerRoutine()); }
+void GameManager::ShowWinLayer() {
+    winLock = true;
+    StartRoutine(WinLayerRoutine());
+}
 
+// Once the win screen is open its mask keeps the board from being played; should it fail to
+// open, the board is not left locked.
 eng::Routine GameManager::WinLayerRoutine() {
     co_await eng::WaitSeconds{kWinDelaySeconds};
     if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kWinPanel);
+    winLock = false;
 }
 
 // ---------------------------------------------------------------------------------------------

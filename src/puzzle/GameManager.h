@@ -87,6 +87,10 @@ class GameManager : public Singleton<GameManager> {
     // --- Win ---
     void CheckFinish();
     void ShowWinLayer();
+    // From the win until the win screen has opened: taps on glasses and the HUD's undo,
+    // restart and add-glass buttons do nothing, so a won level cannot be taken back.
+    bool IsWinLocked() const { return winLock; }
+    bool winLock = false;
 
     // --- Rule of play and undo ---
     void SelectOne(int index);

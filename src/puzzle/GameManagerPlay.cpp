@@ -4,12 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
 #include "puzzle/BoardSound.h"
 #include "puzzle/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "puzzle/HudLink.h"
+#include "screens/UiLayer.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -24,6 +26,7 @@ int TopRun(const std::vector<WaterType>& units) {
 
 void GameManager::SelectOne(int index) {
     if (index < 0 || index >= static_cast<int>(glassList.size())) return;
+    if (winLock) return;
     if (GuideManager* guide = GuideManager::Instance())
         if (guide->SelectOne(selectIndex, index)) return;
 
@@ -125,7 +128,7 @@ void GameManager::BackPath() {
     des->isFinish = false;
     src->Refresh();
     des->Refresh();
-    HudLink::Call("HideTishi");
+    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
 }
 
 void GameManager::AddBackNum() {
@@ -159,4 +162,10 @@ void GameManager::WatchAddBack() {
     });
 }
 
-void GameManager::RefreshBackTxt() { HudLink::ShowBackNum(MAX_BACK_NUM - curBackNum); }
+void GameManager::RefreshBackTxt() {
+    UiLayer* hud = UiLayer::Current();
+    if (!hud) return;
+    const int left = MAX_BACK_NUM - curBackNum;
+    if (eng::Node* badge = hud->backNormal.Get()) badge->SetActive(left > 0);
+    if (eng::Text* text = hud->leftNumTxt.Get()) text->SetText(left > 0 ? std::to_string(left) : std::string("video"));
+}

@@ -9,8 +9,8 @@
 #include "puzzle/BoardSound.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
+#include "screens/UiLayer.h"
 #include "puzzle/Glass.h"
-#include "puzzle/HudLink.h"
 
 // One flying unit from its start to its landing. The units of one multi-unit pour share
 // `unitsLeft`; a single-unit pour has none and tests the destination at its one landing.
@@ -48,13 +48,17 @@ void GameManager::LandUnit(const Landing& landing) {
     }
     // A multi-unit pour tests for moves left after its last landing, before the sound; a
     // single unit after its sound and flight count.
-    if (landing.unitsLeft && lastOfPour && !checkCanMove()) HudLink::Call("ShowTishi");
+    if (landing.unitsLeft && lastOfPour && !checkCanMove()) {
+        if (UiLayer* hud = UiLayer::Current()) hud->ShowTishi();
+    }
     PlayBoardSound("tan");
     if (auto it = moveIndexMap.find(landing.desIndex); it != moveIndexMap.end()) {
         it->second -= 1;
         if (it->second <= 0) moveIndexMap.erase(it);
     }
-    if (!landing.unitsLeft && !checkCanMove()) HudLink::Call("ShowTishi");
+    if (!landing.unitsLeft && !checkCanMove()) {
+        if (UiLayer* hud = UiLayer::Current()) hud->ShowTishi();
+    }
 }
 
 void GameManager::PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType) {

@@ -5,6 +5,7 @@
 
 #include "app/EventManager.h"
 #include "app/TimeManager.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/Prefs.h"
@@ -41,54 +42,57 @@ std::string DeviceUuid() {
   return platform ? platform->GetUUID() : std::string();
 }
 
-// What sits under the record's key: its text, or the value of another type as text with
-// the fault named (reading it as text would answer empty and look like a first start).
-struct StoredRecord {
-  std::string text;
-  std::string fault;
-};
-
-StoredRecord ReadStoredRecord(const std::string& key) {
-  StoredRecord stored{eng::Prefs::GetString(key, ""), ""};
-  const eng::KvStore* store = eng::Prefs::Store();
-  if (!store) return stored;
-  switch (store->TypeOf(key)) {
-    case eng::KvStore::ValueType::Int:
-      stored = {std::to_string(store->GetInt(key)), "stored as an integer, not as a text"};
-      break;
-    case eng::KvStore::ValueType::Float:
-      stored = {std::to_string(store->GetFloat(key)), "stored as a float, not as a text"};
-      break;
-    default: break;
+// The fault of a stored value that is not a text; empty for a text.
+std::string NotATextFault(eng::KvStore::ValueType type) {
+  switch (type) {
+    case eng::KvStore::ValueType::Int: return "stored as an integer, not as a text";
+    case eng::KvStore::ValueType::Float: return "stored as a float, not as a text";
+    case eng::KvStore::ValueType::Blob: return "stored as a blob, not as a text";
+    case eng::KvStore::ValueType::Null: return "stored as null, not as a text";
+    default: return {};
   }
-  return stored;
 }
 
 }  // namespace
 
 void StorageManager::Init() {
   hasRecord = true;
-  const StoredRecord stored = ReadStoredRecord(STORAGE_PLAYER_DATA);
-  if (stored.text.empty() && stored.fault.empty()) {
+  const eng::KvStore* store = eng::Prefs::Store();
+  eng::KvStore::StoredValue stored;
+  std::string error;
+  const eng::KvStore::ReadResult read = store ? store->Read(STORAGE_PLAYER_DATA, stored, error)
+                                              : eng::KvStore::ReadResult::Absent;
+  if (read == eng::KvStore::ReadResult::Failed) {
+    // A failed read is no first start: a new record written now would replace the one
+    // that could not be read. Nothing is written; the game ends with the reason.
+    storeUnreadable = true;
+    InitPlayData();
+    eng::EndWithError(std::string("StorageManager: the stored \"") + STORAGE_PLAYER_DATA +
+                      "\" cannot be read (" + error + "); nothing was changed");
+    return;
+  }
+  if (read == eng::KvStore::ReadResult::Absent ||
+      (stored.type == eng::KvStore::ValueType::Text && stored.bytes.empty())) {
     InitPlayData();
     SaveToLocal();
     return;
   }
   StorageData loaded;
-  std::string error = stored.fault;
-  if (error.empty() && FromJson(stored.text, loaded, error)) {
+  error = NotATextFault(stored.type);
+  if (error.empty() && FromJson(stored.bytes, loaded, error)) {
     playerData = std::move(loaded);
     ChechPlayData();
     eng::Log::Info("QADEBUG StorageManager playerData.coin=" + std::to_string(playerData.coin));
     return;
   }
   // Starting with a new record must not throw the old one away: it stays in the store for
-  // a later look, and the server copy can still bring the progress back at login.
+  // a later look, and the server copy can still bring the progress back at login. A value
+  // of another type is kept as its bytes (a number as its text), its type named in the error.
   // An earlier backup is never overwritten: later ones take the next free numbered key.
   std::string backupKey = STORAGE_PLAYER_DATA_UNREADABLE;
   for (int n = 2; eng::Prefs::HasKey(backupKey); ++n)
     backupKey = std::string(STORAGE_PLAYER_DATA_UNREADABLE) + "_" + std::to_string(n);
-  eng::Prefs::SetString(backupKey, stored.text);
+  eng::Prefs::SetString(backupKey, stored.bytes);
   eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA + "\" is not a player record (" +
                   error + "); kept under \"" + backupKey + "\", starting with a new record");
   InitPlayData();
@@ -106,6 +110,7 @@ void StorageManager::ChechPlayData() { RepairRecord(playerData, PlatformText());
 void StorageManager::checkPlatform() { playerData.platform = PlatformText(); }
 
 void StorageManager::SaveToLocal() {
+  if (storeUnreadable) return;
   const std::string json = ToJson(playerData);
   eng::Prefs::SetString(STORAGE_PLAYER_DATA, json);
   eng::Log::Info("QADEBUG: SaveToLocal =" + json);
@@ -173,7 +178,8 @@ void StorageManager::SetCoin(int32_t num) {
 }
 
 void StorageManager::AddCoin(int32_t num) {
-  playerData.coin += num;
+  // A reward on a count near the limit must not wrap it negative: saturate instead.
+  playerData.coin = SaturatingAdd(playerData.coin, num);
   EventManager::TriggerEvent(EventEnum::CoinChange);
   Save();
 }
@@ -258,7 +264,8 @@ void StorageManager::ClearAll() {
 }
 
 void StorageManager::Update(float /*dt*/) {
-  if (!needSave) return;
+  // An unreadable store is neither written nor stood in for by a new record on the server.
+  if (!needSave || storeUnreadable) return;
   SaveToLocal();
   SaveToServer();
   needSave = false;

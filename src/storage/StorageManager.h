@@ -91,4 +91,6 @@ class StorageManager : public Singleton<StorageManager> {
  private:
   // Set by Init; before it there is no record to bring up to date.
   bool hasRecord = false;
+  // The stored record could not be read: nothing may be written over it.
+  bool storeUnreadable = false;
 };

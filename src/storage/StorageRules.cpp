@@ -15,6 +15,14 @@ void RepairRecord(StorageData& data, std::string_view platformText) {
             data.curLevel = data.maxLevel;
         }
     }
+    // A record from elsewhere may stand outside what play can reach: a current level above
+    // the highest would unlock every level up to it once the board is built.
+    if (data.maxLevel < 1) {
+        data.maxLevel = 1;
+    }
+    if (data.curLevel > data.maxLevel) {
+        data.curLevel = data.maxLevel;
+    }
     if (data.curElement <= 0) {
         data.curElement = 1;
     }
@@ -22,6 +30,17 @@ void RepairRecord(StorageData& data, std::string_view platformText) {
         data.curBg = 1;
     }
     data.platform = platformText;
+}
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = int64_t{a} + b;
+    if (sum > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (sum < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(sum);
 }
 
 int NoAdLeftTime(const StorageData& data, int32_t now) {

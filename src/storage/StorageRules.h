@@ -8,9 +8,13 @@
 // The decisions StorageManager takes on the player record, kept free of the engine so
 // they can be checked on plain records.
 
-// Brings a loaded or received record back to a playable state: levels, selected skin and
-// background at least 1, platform set to this device's. The caller decides about saving.
+// Brings a loaded or received record back to a playable state: levels at least 1 with the
+// current level at most the highest reached, selected skin and background at least 1,
+// platform set to this device's. The caller decides about saving.
 void RepairRecord(StorageData& data, std::string_view platformText);
+
+// a + b, held at the limits of a 32-bit count instead of wrapping.
+int32_t SaturatingAdd(int32_t a, int32_t b);
 
 // Seconds of no-ad time left at `now` (Unix seconds): the first ticket in purchase order
 // that is still running decides; 0 when none runs. A ticket without a purchase time or

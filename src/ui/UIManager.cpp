@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "screens/UiLayer.h"
 #include "ui/PanelBase.h"
 #include "ui/TipLayer.h"
 
@@ -161,6 +162,14 @@ void UIManager::ClosePanel(const std::string& name) {
     DropDeadPanels();
     return;
   }
+  // A target of the finger lifted out of this panel would outlive it above the guide mask,
+  // and the mask would then keep every tap from the game: it goes back first, to go with it.
+  if (const eng::Node* from = guideRecParent.Get())
+    for (; from; from = from->Parent())
+      if (from == panel->GetNode()) {
+        HideGuide();
+        break;
+      }
   panel->OnClosing();
   // Both keys go, whichever of them the caller named.
   std::erase_if(panelDict, [panel](const auto& entry) { return entry.second.Get() == panel; });

@@ -16,6 +16,7 @@ class Node;
 }  // namespace eng
 
 class PanelBase;
+class UiLayer;
 
 // The screen manager: the layers, the phone-or-pad decision, the background picture, panels
 // opened by path, short tips and the tutorial's pointing finger. Placed in the main scene,
@@ -62,8 +63,8 @@ class UIManager : public Singleton<UIManager> {
   // Set in the scene.
   eng::Ref<eng::Node> gameLayer;
   eng::Ref<eng::Node> uiLayer;
-  // The HUD; its component arrives with the in-game screens.
-  eng::Ref<eng::Node> uiController;
+  // The HUD; the puzzle and the effects reach it through this typed reference.
+  eng::Ref<UiLayer> uiController;
   eng::Ref<eng::Node> dialogLayer;
   eng::Ref<eng::Node> maskLayer;
   eng::Ref<eng::Node> tipLayer;

@@ -61,8 +61,10 @@ TEST_F(BoardBuildTest, BuildPlacesFileGlassesInLayoutWithSlotsAndPictures) {
     // Glass 9 holds four equal units in the file: complete at once, with its sound.
     EXPECT_TRUE(G(9).isFinish);
     EXPECT_EQ(CountSounds("chenggong"), 1);
-    EXPECT_EQ(hud->updateLevel, 1);
-    EXPECT_EQ(hud->addPlateMask, 0.0f);
+    // The HUD follows the build: the level number, add glass shown past level 1, no cover.
+    EXPECT_EQ(hud->levelTxt->GetText(), std::to_string(kPourCases));
+    EXPECT_TRUE(hud->addPlateObj->ActiveSelf());
+    EXPECT_FALSE(hud->addPlateMask->ActiveSelf());
     EXPECT_EQ(leftNumTxt->GetText(), "5");
     EXPECT_TRUE(backNormal->ActiveSelf());
 }
@@ -123,6 +125,7 @@ TEST_F(BoardBuildTest, LevelNumberOperations) {
 TEST_F(BoardBuildTest, ExtraGlassStaysOnRestartAndGoesWithTheLevel) {
     GameManager& m = Boot(kThreeBigPours);
     EXPECT_TRUE(m.CanOneGlass());
+    hud->ShowTishi();
     m.AddOneGlass();
     EXPECT_FALSE(m.CanOneGlass());
     EXPECT_EQ(eng::Prefs::GetInt("add_glass"), 1);
@@ -132,7 +135,7 @@ TEST_F(BoardBuildTest, ExtraGlassStaysOnRestartAndGoesWithTheLevel) {
     // Seven glasses: rows of 4 and 3, the new one last.
     const auto layout = BoardLayout::GetPositionList(7, false, BoardLayout::kPhoneWidth);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(G(i).GetNode()->localPosition.x, layout[static_cast<size_t>(i)].x);
-    EXPECT_EQ(hud->hideTishi, 2);
+    EXPECT_FALSE(TishiShown());
 
     {
         eng::LogCapture log;
@@ -143,11 +146,11 @@ TEST_F(BoardBuildTest, ExtraGlassStaysOnRestartAndGoesWithTheLevel) {
 
     m.Restart();
     EXPECT_EQ(m.glassList.size(), 7u);
-    EXPECT_EQ(hud->addPlateMask, 1.0f);
+    EXPECT_TRUE(hud->addPlateMask->ActiveSelf());
     m.ChangeToLevel(kPourCases);
     EXPECT_EQ(m.glassList.size(), 10u);
     EXPECT_EQ(eng::Prefs::GetInt("add_glass"), 0);
-    EXPECT_EQ(hud->addPlateMask, 0.0f);
+    EXPECT_FALSE(hud->addPlateMask->ActiveSelf());
 
     m.AddOneGlass();
     m.ClearAll();

@@ -28,6 +28,7 @@
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
+#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
@@ -42,20 +43,6 @@ enum Level : int {
     kWonWhileBuilt = 5,  // [3,3,3,3] [1,2]
     kNoMoveLeft = 6,     // [1,2,2] [3,2,2]
     kThreeBigPours = 7,  // three 3-unit runs and three empty glasses
-};
-
-// Counts what the board asks of the HUD.
-class FakeHud : public eng::Component {
- public:
-    std::string_view TypeName() const override { return "UiLayer"; }
-    void HideTishi() { ++hideTishi; }
-    void ShowTishi() { ++showTishi; }
-    void UpdateLevel() { ++updateLevel; }
-    void UpdateAddPlateMask(float value) { addPlateMask = value; }
-    int hideTishi = 0;
-    int showTishi = 0;
-    int updateLevel = 0;
-    float addPlateMask = -1.0f;
 };
 
 struct HeardSound {
@@ -79,17 +66,6 @@ class BoardEnv : public ::testing::Test {
         eng::SetCurrentPlatform(eng::PlatformKind::Other);
         eng::RegisterWidgets();
 
-        static const bool hudRegistered = [] {
-            eng::Registry::Get()
-                .Register<FakeHud>("UiLayer")
-                .Handler("HideTishi", &FakeHud::HideTishi)
-                .Handler("ShowTishi", &FakeHud::ShowTishi)
-                .Handler("UpdateLevel", &FakeHud::UpdateLevel)
-                .FloatHandler("UpdateAddPlateMask", &FakeHud::UpdateAddPlateMask);
-            return true;
-        }();
-        (void)hudRegistered;
-
         scene = std::make_unique<eng::Scene>();
         eng::Scene::SetCurrent(scene.get());
         ResetSingletons();
@@ -110,22 +86,24 @@ class BoardEnv : public ::testing::Test {
         eng::Resources::SetRoots(eng::Resources::DefaultRoots());
     }
 
-    // The layers of the main scene that the board uses, with a counting HUD.
+    // The layers of the main scene that the board uses, with the real HUD.
     void BuildLayers(bool pad) {
         eng::Node* canvas = scene->Root()->CreateChild("Canvas");
         canvas->size = {768, 1366};
         eng::Node* game = canvas->CreateChild("gameLayer");
         game->size = pad ? eng::Vec2{1024, 1366} : eng::Vec2{768, 1366};
-        eng::Node* hudNode = canvas->CreateChild("uiLayer");
-        hud = hudNode->AddComponent<FakeHud>();
-        backNormal = hudNode->CreateChild("backNormal");
-        leftNumTxt = hudNode->CreateChild("leftNumTxt")->AddComponent<eng::Text>();
+        eng::Node* hudNode = eng::Instantiate("Prefabs/ui/UiLayer", canvas);
+        ASSERT_NE(hudNode, nullptr);
+        hud = hudNode->GetComponent<UiLayer>();
+        ASSERT_NE(hud, nullptr);
+        backNormal = hud->backNormal.Get();
+        leftNumTxt = hud->leftNumTxt.Get();
         eng::Node* dialogs = canvas->CreateChild("dialogLayer");
         eng::Node* tips = canvas->CreateChild("tipLayer");
         ui = scene->Root()->CreateChild("UIManager")->AddComponent<UIManager>();
         ui->gameLayer = game;
         ui->uiLayer = hudNode;
-        ui->uiController = hudNode;
+        ui->uiController = hud;
         ui->dialogLayer = dialogs;
         ui->tipLayer = tips;
         ui->isPad = pad;
@@ -180,13 +158,14 @@ class BoardEnv : public ::testing::Test {
         for (const HeardSound& s : sounds) n += s.name == name ? 1 : 0;
         return n;
     }
+    bool TishiShown() const { return hud->tishiEffect->ActiveSelf(); }
     bool WinPanelOpen() const { return ui->panelDict.contains(GameManager::kWinPanel); }
 
     eng::test::TempDir temp;
     std::filesystem::path dir;
     std::unique_ptr<eng::Scene> scene;
     UIManager* ui = nullptr;
-    FakeHud* hud = nullptr;
+    UiLayer* hud = nullptr;
     eng::Node* gameLayer = nullptr;
     eng::Node* backNormal = nullptr;
     eng::Text* leftNumTxt = nullptr;

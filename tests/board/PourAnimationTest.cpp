@@ -44,7 +44,7 @@ TEST_F(PourAnimationTest, ThreeUnitsLandOneEveryFifthOfASecond) {
     EXPECT_EQ(Landings(log), 3);
     EXPECT_EQ(CountSounds("chenggong"), 1);
     EXPECT_TRUE(G(1).isFinish);
-    EXPECT_EQ(hud->showTishi, 1);
+    EXPECT_TRUE(TishiShown());
     EXPECT_EQ(m.moveElementNum, 0);
     EXPECT_TRUE(m.moveIndexMap.empty());
     EXPECT_EQ(m.cacheElementList.size(), 8u);

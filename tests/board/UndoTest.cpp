@@ -43,11 +43,11 @@ TEST_F(UndoTest, UndoOfACompletingPourClearsCompleteness) {
     Pour(0, 1);
     Step(1.0f);
     ASSERT_TRUE(G(1).isFinish);
-    const int hidesBefore = hud->hideTishi;
+    hud->ShowTishi();
     m.BackPath();
     EXPECT_FALSE(G(1).isFinish);
     EXPECT_EQ(Units(G(1)), (std::vector<int>{2}));
-    EXPECT_EQ(hud->hideTishi, hidesBefore + 1);
+    EXPECT_FALSE(TishiShown());
     // Tapping it works again.
     Tap(1);
     EXPECT_EQ(m.selectIndex, 1);

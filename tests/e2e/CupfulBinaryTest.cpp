@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,9 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       {"--headless --size 12", 2, "--size"},
       {"--headless --resources " + Fixture("fixture") + " --script " + Quote("/nonexistent/script"), 1,
        "/nonexistent/script"},
+      // A malformed level file once left an empty board and exit status 0.
+      {"--headless --resources " + Fixture("badlevels") + " --frames 5", 1, "Cfg/levelCfg"},
+      {"--headless --resources " + Fixture("badlevels") + " --script -", 1, "more than 4 units"},
   };
   for (const Case& c : cases) {
     const RunResult r = Run(c.args);
@@ -163,17 +167,20 @@ std::vector<int> Units(const std::string& dumpLine) {
 
 }  // namespace
 
+// A first start greets the player with the free-background gift, which a tap closes.
+const std::string kCloseGift = "tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\n";
+
 TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
   const std::string board = "Main/Canvas/gameLayer/";
   const RunResult r = Run("--headless --script -",
-                          "frames 5\n"
+                          "frames 5\n" + kCloseGift +
                           "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass1\nwait 1\n"
                           "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 1.5\n"
                           "dump " + board + "Glass0\ndump " + board + "Glass1\nlog\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 13u) << r.err;
-  EXPECT_EQ(Units(r.out[9]), (std::vector<int>{1, 1, 1, 1}));
-  EXPECT_EQ(Units(r.out[10]), (std::vector<int>{2, 2, 2, 2}));
+  ASSERT_EQ(r.out.size(), 14u) << r.err;
+  EXPECT_EQ(Units(r.out[10]), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(Units(r.out[11]), (std::vector<int>{2, 2, 2, 2}));
   const std::string log = LoggedText(r);
   // A win without the extra glass reports its time; a second later the win panel is asked for.
   EXPECT_NE(log.find("QADEBUG NetManager BiLevelTime sendStr:"), std::string::npos) << log;
@@ -183,10 +190,45 @@ TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
 TEST_F(Binary, TheUndoKeyTakesBackThePour) {
   const std::string glass = "Main/Canvas/gameLayer/Glass2";
   const RunResult r = Run("--headless --script -",
-                          "frames 5\ntap " + glass + "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
+                          "frames 5\n" + kCloseGift + "tap " + glass + "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
                           "dump " + glass + "\nkey u\nwait 0.5\ndump " + glass + "\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 10u) << r.err;
-  EXPECT_EQ(Units(r.out[5]), (std::vector<int>{1}));
-  EXPECT_EQ(Units(r.out[8]), (std::vector<int>{1, 2}));
+  ASSERT_EQ(r.out.size(), 11u) << r.err;
+  EXPECT_EQ(Units(r.out[6]), (std::vector<int>{1}));
+  EXPECT_EQ(Units(r.out[9]), (std::vector<int>{1, 2}));
+}
+
+// A store that is no database (or is damaged) once ended every start; now it is kept aside
+// whole and the game plays on a new store. Where a new file would not help, the game ends
+// and touches nothing.
+TEST_F(Binary, AnUnreadableStoreIsMovedAsideAndTheGamePlaysOnANewOne) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const std::string garbage = "not a database at all\n" + std::string(5000, 'q');
+  std::ofstream(data / "prefs.db", std::ios::binary) << garbage;
+  std::ofstream(data / "prefs.db-wal", std::ios::binary) << "journal";
+  const RunResult r = Run("--headless --script -", "frames 3\nkv player_data\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 3u) << r.err;
+  const nlohmann::json kv = nlohmann::json::parse(r.out[1]);
+  ASSERT_TRUE(kv["value"].is_string()) << r.out[1];
+  EXPECT_NE(kv["value"].get<std::string>().find("\"maxLevel\":1"), std::string::npos);
+  std::vector<std::string> aside;
+  for (const auto& entry : fs::directory_iterator(data))
+    if (entry.path().filename().string().starts_with("prefs.db.unreadable-")) aside.push_back(entry.path().string());
+  std::sort(aside.begin(), aside.end());
+  // The file, its -shm (SQLite makes one while it looks) and its -wal.
+  ASSERT_EQ(aside.size(), 3u) << r.err;
+  EXPECT_EQ(ReadAll(aside[0]), garbage);
+  EXPECT_EQ(aside[1], aside[0] + "-shm");
+  EXPECT_EQ(ReadAll(aside[2]), "journal");
+  EXPECT_NE(r.err.find((data / "prefs.db").string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(aside[0]), std::string::npos) << r.err;
+
+  // The data folder is a file: no new store can help, nothing is changed.
+  fs::remove_all(data);
+  std::ofstream(data) << "a file where the folder should be";
+  const RunResult blocked = Run("--headless --frames 2");
+  EXPECT_EQ(blocked.exitCode, 1) << blocked.err;
+  EXPECT_EQ(ReadAll(data), "a file where the folder should be");
 }

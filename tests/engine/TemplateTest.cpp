@@ -197,11 +197,41 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Tpl/Bad/NestedMalformed", {"Tpl/Bad/UnknownField", "'lable'"}},
                       BadCase{"Tpl/Bad/PatchMissingComponent", {"Tag"}},
                       BadCase{"Tpl/Bad/OverrideUnknownKey", {"x/e", "'colour'"}},
-                      BadCase{"Tpl/Bad/ChildrenNotList", {"'children'"}}),
+                      BadCase{"Tpl/Bad/ChildrenNotList", {"'children'"}},
+                      // Once escaped the reader as exceptions and ended the game.
+                      BadCase{"Tpl/Bad/NumberTooLarge", {"JSON", "1e400"}},
+                      BadCase{"Tpl/Bad/NestedNameNotText", {"'name'", "text"}}),
     [](const ::testing::TestParamInfo<BadCase>& p) {
       std::string name = p.param.path;
       return name.substr(name.rfind('/') + 1);
     });
+
+// Each level of "children" is one more call of the recursive build: a deep file once
+// overflowed the stack. A real template's depth still loads.
+TEST_F(TemplateTest, DeeplyNestedChildrenAreRefusedNotAStackOverflow) {
+  const std::string dir = ::testing::TempDir() + "cupful_tpl_deep";
+  std::filesystem::create_directories(dir + "/Tpl");
+  auto write = [&](const char* name, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name":"n","children":[)";
+    text += R"({"name":"leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    std::ofstream(dir + "/Tpl/" + name + ".json") << text;
+  };
+  write("Deep", 10000);
+  write("Tall", 200);
+  Resources::SetRoots({dir, ENGINE_TEST_DATA});
+  std::string error;
+  EXPECT_EQ(LoadTemplate("Tpl/Deep", &error), nullptr);
+  EXPECT_EQ(error.rfind("Template Tpl/Deep: ", 0), 0u) << error.substr(0, 200);
+  EXPECT_NE(error.find("nested more than 256 deep"), std::string::npos) << error.substr(0, 200);
+  std::unique_ptr<Node> tall = LoadTemplate("Tpl/Tall", &error);
+  ASSERT_NE(tall, nullptr) << error.substr(0, 200);
+  std::string leaf = "n";
+  for (int i = 1; i < 199; ++i) leaf += "/n";
+  EXPECT_NE(tall->Find(leaf + "/leaf"), nullptr);
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
 

@@ -3,11 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
@@ -337,6 +341,137 @@ TEST(KvStoreOpenTest, PrefsTableOfAnotherLayoutIsRefusedAndLeftAlone) {
   RawDb raw(path);
   EXPECT_EQ(raw.Query("SELECT value FROM prefs WHERE key = 'a'"), "b");
   EXPECT_EQ(raw.Query("PRAGMA journal_mode"), "delete");
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+std::vector<std::filesystem::path> SetAsideFiles(const test::TempDir& dir) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().find(".unreadable-") != std::string::npos) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A store file that is no database, or one damaged on a page, is moved aside whole with its
+// journal files (nothing deleted) and a new store takes its place.
+TEST(KvStoreSetAsideTest, UnreadableFileIsMovedAsideWithItsJournalAndANewStoreOpens) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a database",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << "this is a text file, not a database\n" << std::string(600, 'z');
+         std::ofstream(path + "-wal", std::ios::binary) << "wal bytes";
+         std::ofstream(path + "-shm", std::ios::binary) << "shm bytes";
+       },
+       "not a database"},
+      {"a damaged page",
+       [](const std::string& path) {
+         {
+           RawDb raw(path);
+           raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value);"
+                    "INSERT INTO prefs VALUES('player_data', '{\"coin\":5}');");
+         }
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 + 8);
+         f.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+       },
+       "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    c.spoil(path);
+    const std::string before = ReadFile(path);
+
+    std::string error, setAside;
+    std::unique_ptr<KvStore> store = KvStore::OpenSettingAsideUnreadable(path, error, setAside);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_NE(setAside.find(c.reason), std::string::npos) << setAside;
+    const std::vector<std::filesystem::path> aside = SetAsideFiles(dir);
+    ASSERT_FALSE(aside.empty());
+    const std::string moved = aside.front().string();
+    EXPECT_EQ(moved.rfind(path + ".unreadable-", 0), 0u) << moved;
+    // Both files are named: the one that was unreadable and where it went.
+    EXPECT_NE(setAside.find("\"" + path + "\""), std::string::npos) << setAside;
+    EXPECT_NE(setAside.find("\"" + moved + "\""), std::string::npos) << setAside;
+    EXPECT_EQ(ReadFile(moved), before);
+    if (std::string(c.name) == "not a database") {
+      EXPECT_EQ(aside.size(), 3u);
+      EXPECT_EQ(ReadFile(moved + "-wal"), "wal bytes");
+      // The -shm is only an index SQLite rebuilds; that it went along is what counts.
+      EXPECT_TRUE(std::filesystem::exists(moved + "-shm"));
+    }
+    EXPECT_TRUE(store->SetString("player_data", "{}"));
+    EXPECT_EQ(store->GetString("player_data"), "{}");
+  }
+}
+
+TEST(KvStoreSetAsideTest, OtherFailuresTouchNothing) {
+  test::TempDir dir;
+  std::string error, setAside;
+  EXPECT_EQ(KvStore::OpenSettingAsideUnreadable(dir.File("no/such/folder/prefs.db"), error, setAside), nullptr);
+  EXPECT_TRUE(setAside.empty());
+  // A table of another layout is a readable database: refused, not moved.
+  const std::string path = dir.File("prefs.db");
+  {
+    RawDb raw(path);
+    raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+  }
+  EXPECT_EQ(KvStore::OpenSettingAsideUnreadable(path, error, setAside), nullptr);
+  EXPECT_TRUE(setAside.empty());
+  EXPECT_TRUE(SetAsideFiles(dir).empty());
+  EXPECT_EQ(RawDb(path).Query("SELECT value FROM prefs WHERE key = 'a'"), "b");
+}
+
+TEST(KvStoreSetAsideTest, ASecondSetAsideInTheSameSecondKeepsTheFirst) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  std::string movedA, movedB, error;
+  std::ofstream(path) << "first";
+  ASSERT_TRUE(KvStore::SetAside(path, movedA, error)) << error;
+  std::ofstream(path) << "second";
+  ASSERT_TRUE(KvStore::SetAside(path, movedB, error)) << error;
+  EXPECT_NE(movedA, movedB);
+  EXPECT_EQ(ReadFile(movedA), "first");
+  EXPECT_EQ(ReadFile(movedB), "second");
+}
+
+TEST_F(KvStoreTest, ReadTellsAFoundValueAndItsTypeFromAnAbsentKey) {
+  ASSERT_TRUE(store->SetString("t", "text"));
+  ASSERT_TRUE(store->SetInt("i", -12));
+  RawDb(path).Exec("INSERT INTO prefs VALUES('b', X'00FF41'); INSERT INTO prefs VALUES('n', NULL);");
+  struct Case {
+    const char* key;
+    KvStore::ReadResult result;
+    KvStore::ValueType type;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"t", KvStore::ReadResult::Found, KvStore::ValueType::Text, "text"},
+      {"i", KvStore::ReadResult::Found, KvStore::ValueType::Int, "-12"},
+      {"b", KvStore::ReadResult::Found, KvStore::ValueType::Blob, std::string("\0\xff" "A", 3)},
+      {"n", KvStore::ReadResult::Found, KvStore::ValueType::Null, ""},
+      {"absent", KvStore::ReadResult::Absent, KvStore::ValueType::None, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    KvStore::StoredValue value;
+    std::string error;
+    EXPECT_EQ(store->Read(c.key, value, error), c.result);
+    EXPECT_EQ(value.type, c.type);
+    EXPECT_EQ(value.bytes, c.bytes);
+    EXPECT_TRUE(error.empty()) << error;
+  }
 }
 
 }  // namespace

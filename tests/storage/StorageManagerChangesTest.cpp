@@ -87,6 +87,28 @@ TEST_F(ChangesTest, CoinsRaiseCoinChangeAndCostCoinRefusesWhenShort) {
   EXPECT_TRUE(storage->needSave);
 }
 
+// AddCoin once wrapped a count near the limit to a large negative one.
+TEST_F(ChangesTest, AddCoinOverflowSaturatesAndTheLimitStaysAValidRecord) {
+  constexpr int32_t kMax = 2147483647;
+  storage->SetCoin(kMax - 5);
+  storage->AddCoin(1000);
+  EXPECT_EQ(storage->playerData.coin, kMax);
+  storage->AddCoin(1);
+  EXPECT_EQ(storage->playerData.coin, kMax);
+  Frame();
+  EXPECT_NE(Stored().find("\"coin\":2147483647"), std::string::npos) << Stored();
+
+  // The next start reads the count at the limit as it was written.
+  StorageManager reloaded;
+  reloaded.Init();
+  EXPECT_EQ(reloaded.playerData.coin, kMax);
+  EXPECT_EQ(eng::Prefs::HasKey("player_data_unreadable"), false);
+
+  storage->SetCoin(-kMax);
+  storage->AddCoin(-1000);
+  EXPECT_EQ(storage->playerData.coin, -kMax - 1);
+}
+
 // Which operations change the record and mark it dirty, and which leave it untouched.
 TEST_F(ChangesTest, OperationsMarkDirtyOnlyWhenTheyChangeSomething) {
   struct Case {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "StorageTestEnv.h"
+#include "engine/core/FatalError.h"
 #include "services/PlatformUtil.h"
 
 namespace storage_test {
@@ -88,6 +91,11 @@ TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
       {"wrong type in a list", text(R"({"maxLevel":9,"bgList":[2,"3"]})"), R"({"maxLevel":9,"bgList":[2,"3"]})"},
       // Read as text a number answers empty, which must not pass for a first start.
       {"a number, not a text", [] { eng::Prefs::SetInt("player_data", 42); }, "42"},
+      // Other tools may store any SQLite type: a blob (or null) once read as absent and
+      // was overwritten by a new record with no backup and no error.
+      {"a blob, not a text", [this] { RawExec("INSERT INTO prefs VALUES('player_data', X'7B22636F696E223A357D')"); },
+       "{\"coin\":5}"},
+      {"null, not a text", [this] { RawExec("INSERT INTO prefs VALUES('player_data', NULL)"); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -96,6 +104,7 @@ TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
     eng::LogCapture log;
     StorageManager& storage = Boot();
 
+    EXPECT_TRUE(eng::Prefs::HasKey("player_data_unreadable"));
     EXPECT_EQ(eng::Prefs::GetString("player_data_unreadable"), c.kept);
     EXPECT_EQ(Stored(), kNewRecordOnDesktop);
     EXPECT_EQ(storage.GetMaxLevel(), 1);
@@ -107,6 +116,60 @@ TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
     Frame();
     EXPECT_EQ(Uploads(log), 0);
   }
+}
+
+// A stored record out of what play can reach: the level build once clamped the current
+// level to the last one and raised the highest to it, unlocking every level.
+TEST_F(InitTest, StoredLevelsOutOfRangeAreRepairedAtLoad) {
+  struct Case {
+    const char* stored;
+    int32_t curLevel, maxLevel;
+  };
+  const Case cases[] = {
+      {R"({"curLevel":99999,"maxLevel":1})", 1, 1},
+      {R"({"curLevel":3,"maxLevel":-7})", 1, 1},
+      {R"({"curLevel":40,"maxLevel":25})", 25, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    StorageManager storage;
+    eng::Prefs::SetString("player_data", c.stored);
+    storage.Init();
+    EXPECT_EQ(storage.GetCurLevel(), c.curLevel);
+    EXPECT_EQ(storage.GetMaxLevel(), c.maxLevel);
+  }
+}
+
+// A read that fails (here a page damaged while the game runs) once answered an empty text,
+// and a new record was written over the one that could not be read.
+TEST_F(InitTest, AFailedReadIsNoFirstStartAndNothingIsWritten) {
+  eng::Prefs::SetString("player_data", R"({"maxLevel":40,"curLevel":40,"coin":700})");
+  RawExec("PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::string file = temp.File("prefs.db");
+  const auto size = std::filesystem::file_size(file);
+  ASSERT_GE(size, 3u * 4096u);
+  {
+    // Every page after the schema's is garbage; a change to the schema makes the store
+    // drop what it has cached and read the damaged pages.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    const std::string garbage(size - 4096, '\xff');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  RawExec("CREATE TABLE unrelated(x)");
+  eng::ClearEndError();
+  eng::LogCapture log;
+  StorageManager& storage = Boot();
+
+  ASSERT_NE(eng::PendingEndError(), nullptr);
+  EXPECT_NE(eng::PendingEndError()->find("\"player_data\" cannot be read"), std::string::npos)
+      << *eng::PendingEndError();
+  EXPECT_EQ(Writes(log), 0);
+  storage.AddCoin(5);
+  Frame();
+  EXPECT_EQ(Writes(log), 0);
+  EXPECT_EQ(Uploads(log), 0);
+  eng::ClearEndError();
 }
 
 TEST_F(InitTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstBackup) {

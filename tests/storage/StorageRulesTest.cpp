@@ -15,7 +15,7 @@ TEST(RepairRecord, BringsLevelsAndSelectionsBackToPlayable) {
         {0, 5, 1, 1, /*->*/ 5, 5, 1, 1},
         {0, 0, 1, 1, /*->*/ 1, 1, 1, 1},
         {-2, -7, 1, 1, /*->*/ 1, 1, 1, 1},
-        {3, 0, 1, 1, /*->*/ 3, 0, 1, 1},
+        {3, 0, 1, 1, /*->*/ 1, 1, 1, 1},
         {4, 9, 0, -3, /*->*/ 4, 9, 1, 1},
         {4, 9, 6, 2, /*->*/ 4, 9, 6, 2},
     };
@@ -33,6 +33,46 @@ TEST(RepairRecord, BringsLevelsAndSelectionsBackToPlayable) {
         EXPECT_EQ(data.curElement, c.wantElement) << label;
         EXPECT_EQ(data.curBg, c.wantBg) << label;
         EXPECT_EQ(data.platform, "other") << label;
+    }
+}
+
+// Levels out of what play can reach were once kept, and the level build then unlocked every
+// level up to the current one.
+TEST(RepairRecord, CurrentLevelAboveTheHighestOrHighestBelowOneIsBroughtBack) {
+    struct Case {
+        int32_t curLevel, maxLevel;
+        int32_t wantCur, wantMax;
+    };
+    const Case cases[] = {
+        {99999, 1, /*->*/ 1, 1},
+        {3, -7, /*->*/ 1, 1},
+        {12, 9, /*->*/ 9, 9},
+        {9, 9, /*->*/ 9, 9},
+        {1, 2147483647, /*->*/ 1, 2147483647},
+    };
+    for (const Case& c : cases) {
+        StorageData data;
+        data.curLevel = c.curLevel;
+        data.maxLevel = c.maxLevel;
+        RepairRecord(data, "other");
+        const std::string label = "cur " + std::to_string(c.curLevel) + " max " + std::to_string(c.maxLevel);
+        EXPECT_EQ(data.curLevel, c.wantCur) << label;
+        EXPECT_EQ(data.maxLevel, c.wantMax) << label;
+    }
+}
+
+TEST(SaturatingAdd, HoldsAtTheLimitsOfA32BitCount) {
+    struct Case {
+        int32_t a, b, want;
+    };
+    constexpr int32_t kMax = 2147483647;
+    constexpr int32_t kMin = -kMax - 1;
+    const Case cases[] = {
+        {5, 7, 12}, {kMax - 10, 100, kMax}, {kMax, 1, kMax}, {kMax, kMax, kMax},
+        {kMax, -1, kMax - 1}, {kMin + 3, -10, kMin}, {kMin, kMin, kMin}, {10, -30, -20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.want) << c.a << " + " << c.b;
     }
 }
 

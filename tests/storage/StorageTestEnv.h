@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -62,6 +63,16 @@ class StorageEnv : public ::testing::Test {
   StorageManager& Boot(const std::string& stored) { return Boot(&stored); }
 
   void Frame() { scene.Frame(1.0f / 60.0f); }
+
+  // SQL run on a second connection to the store's file, as another tool would.
+  void RawExec(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(temp.File("prefs.db").c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+  }
 
   static std::string Stored() { return eng::Prefs::GetString("player_data", "<absent>"); }
 

@@ -230,5 +230,20 @@ TEST_F(GuideTest, ATargetWhoseTreeWasDestroyedWhileLiftedGoesWithIt) {
   EXPECT_FALSE(ui->guideMask->ActiveSelf());
 }
 
+TEST_F(GuideTest, ClosingAPanelWhoseButtonIsLiftedEndsTheGuide) {
+  ui->OpenPanel(kPanel);
+  Frame();
+  eng::Ref<eng::Node> pay = ui->GetPanel(kPanel)->GetNode()->Find("payBtn");
+  ui->ShowGuide(pay.Get(), {150, -80, 0}, {200, -120, 0}, -20, 1, 1);
+  ui->ClosePanel("TestPanel");
+  Frame();
+  EXPECT_FALSE(pay) << "it went with its panel";
+  EXPECT_FALSE(ui->guideMask->ActiveSelf()) << "the guide mask would keep every tap from the game";
+  EXPECT_FALSE(ui->guideRecObj);
+  QueueTap(ScreenCentre(*a));
+  Frame();
+  EXPECT_EQ(tapped, (std::vector<std::string>{"targetA"}));
+}
+
 }  // namespace
 }  // namespace ui_test

@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
     std::vector<Picture> all;
     AddBoardPictures(all);
     AddUiPictures(all);
+    AddHudPictures(all);
     AddBackgroundPictures(all);
+    AddPanelPictures(all);
     AddShopPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
     return 0;
@@ -73,7 +75,9 @@ int main(int argc, char** argv) {
   std::vector<Picture> pictures;
   AddBoardPictures(pictures);
   AddUiPictures(pictures);
+  AddHudPictures(pictures);
   AddBackgroundPictures(pictures);
+  AddPanelPictures(pictures);
   AddShopPictures(pictures);
 
   std::set<std::string> seen;

@@ -22,7 +22,8 @@ class AnimationPlayer : public Component {
   // Starts the clip from its beginning (restarting it when it plays already). False,
   // with a warning, when the clip is not in `clips` or cannot be loaded.
   bool Play(const std::string& name);
-  // Stops where it is: the node keeps the values last set.
+  // Stops every clip where it is (a player runs one clip at a time, so this is all of them):
+  // the node keeps the values last set.
   void Stop();
   // The named clip is playing; with no name, any clip is.
   bool IsPlaying(const std::string& name = "") const;

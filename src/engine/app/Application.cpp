@@ -12,6 +12,7 @@
 #include "engine/app/Automation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Rumble.h"
+#include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/core/Platform.h"
@@ -110,11 +111,15 @@ bool App::OpenStore() {
     Log::Error(error);
     return false;
   }
-  std::unique_ptr<KvStore> store = KvStore::Open(PrefsFilePath(dir), error);
+  // A damaged store is kept aside whole and the game plays on a new one (the server copy
+  // can bring the progress back); where a new file would not help, the game ends.
+  std::string setAside;
+  std::unique_ptr<KvStore> store = KvStore::OpenSettingAsideUnreadable(PrefsFilePath(dir), error, setAside);
   if (!store) {
     Log::Error(error);
     return false;
   }
+  if (!setAside.empty()) Log::Error(setAside);
   Prefs::Install(std::move(store));
   opts_.dataDir = dir;
   return true;
@@ -137,7 +142,9 @@ bool App::OpenVideo() {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
   if (opts_.headless) {
-    target_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // No alpha channel: SDL copies and blends onto an RGB888 surface on its fast paths, about
+    // three times faster than onto ARGB8888 for the opaque backdrop, with the same pixels.
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_RGB888);
     if (target_) sdlRenderer_ = SDL_CreateSoftwareRenderer(target_);
   } else {
     window_ = SDL_CreateWindow("Cupful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width, opts_.height,
@@ -197,7 +204,8 @@ bool App::StartUp() {
   Scene::SetCurrent(scene_.get());
   UpdateScreenSize();
   if (config_.beforeScene) config_.beforeScene();
-  return LoadMainScene();
+  // A manager woken by the scene may have found that the game cannot go on.
+  return LoadMainScene() && PendingEndError() == nullptr;
 }
 
 void App::UpdateScreenSize() {
@@ -251,6 +259,7 @@ void App::Frame(float dt) {
   PointerInput::Get().Process(*scene_);
   scene_->Frame(dt);
   Keys::EndFrame();
+  if (PendingEndError() != nullptr) closeRequested_ = true;
   renderer_->Draw(*scene_);
   SDL_RenderPresent(sdlRenderer_);
   ++drawnFrames_;
@@ -307,7 +316,7 @@ int App::Run() {
   if (!StartUp()) return 1;
   const int code = opts_.script.empty() ? RunLoop() : RunScript();
   Finish();
-  return code;
+  return PendingEndError() != nullptr ? 1 : code;
 }
 
 }  // namespace

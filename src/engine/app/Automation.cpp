@@ -87,6 +87,9 @@ nlohmann::ordered_json KvValue(const std::string& key) {
     case KvStore::ValueType::Float: answer["value"] = store->GetFloat(key); break;
     case KvStore::ValueType::Text: answer["value"] = store->GetString(key); break;
     case KvStore::ValueType::None: answer["value"] = nullptr; break;
+    // Values only other tools write: present, but not one this store reads.
+    case KvStore::ValueType::Blob: answer["value"] = nullptr; answer["stored"] = "blob"; break;
+    case KvStore::ValueType::Null: answer["value"] = nullptr; answer["stored"] = "null"; break;
   }
   return answer;
 }

@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -55,7 +58,14 @@ KvStore::~KvStore() {
   sqlite3_close_v2(db);
 }
 
-std::unique_ptr<KvStore> KvStore::Open(const std::string& filePath, std::string& error) {
+std::unique_ptr<KvStore> KvStore::Open(const std::string& filePath, std::string& error, OpenFault* faultOut) {
+  OpenFault fault = OpenFault::Other;
+  std::unique_ptr<KvStore> store = OpenChecked(filePath, error, fault);
+  if (faultOut != nullptr) *faultOut = store ? OpenFault::None : fault;
+  return store;
+}
+
+std::unique_ptr<KvStore> KvStore::OpenChecked(const std::string& filePath, std::string& error, OpenFault& fault) {
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(filePath.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -67,12 +77,102 @@ std::unique_ptr<KvStore> KvStore::Open(const std::string& filePath, std::string&
             (handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     return nullptr;
   }
-  if (!store->Configure(error) || !store->Prepare(error)) return nullptr;
+  if (!store->Configure(error, fault) || !store->Prepare(error)) return nullptr;
   return store;
 }
 
-bool KvStore::Configure(std::string& error) {
+namespace {
+
+// Whether the file is there but no readable database: not one at all, or damaged on a page
+// (which a later read would only meet by chance, and a failed read of the record must not
+// look like a first start). A read-only connection looks, so that nothing in the file or its
+// -wal is changed or checkpointed before it is moved aside. The store is a few pages: cheap.
+bool IsUnreadableDatabase(const std::string& filePath, std::string& why) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    // Missing or not openable at all: Open says why, and a missing file is simply made.
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  sqlite3_stmt* stmt = nullptr;
+  std::string check;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    if (text != nullptr) check = reinterpret_cast<const char*>(text);
+  }
+  const int code = sqlite3_errcode(db) & 0xff;
+  const std::string message = sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(db);
+  if (rc == SQLITE_ROW && check == "ok") return false;
+  if (rc == SQLITE_ROW) {
+    why = "the file is damaged (" + check + ")";
+    return true;
+  }
+  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+    why = message;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<KvStore> KvStore::OpenSettingAsideUnreadable(const std::string& filePath, std::string& error,
+                                                             std::string& setAside) {
+  setAside.clear();
+  std::string why;
+  std::unique_ptr<KvStore> store;
+  if (IsUnreadableDatabase(filePath, why)) {
+    why = "cannot open key-value store " + Quoted(filePath) + ": " + why;
+  } else {
+    OpenFault fault = OpenFault::None;
+    store = Open(filePath, error, &fault);
+    if (store || fault != OpenFault::Unreadable) return store;
+    why = error;
+  }
+  std::string movedTo;
+  if (!SetAside(filePath, movedTo, error)) {
+    error = why + "; " + error;
+    return nullptr;
+  }
+  store = Open(filePath, error);
+  if (!store) return nullptr;
+  setAside = why + "; the file and its -wal and -shm were moved aside as " + Quoted(movedTo) +
+             " and a new store was made in " + Quoted(filePath);
+  return store;
+}
+
+bool KvStore::SetAside(const std::string& filePath, std::string& movedTo, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Unix seconds name the moment; a second fault in the same second takes the next number.
+  const std::string stem = filePath + ".unreadable-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string target = stem;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n)
+    target = stem + "-" + std::to_string(n);
+  // The journal files go first: a -wal left behind beside a new store could be
+  // replayed into it.
+  for (const char* suffix : {"-wal", "-shm", ""}) {
+    const std::string from = filePath + suffix;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, target + suffix, ec);
+    if (ec) {
+      error = "cannot move " + Quoted(from) + " aside to " + Quoted(target + suffix) + ": " + ec.message();
+      return false;
+    }
+  }
+  movedTo = target;
+  return true;
+}
+
+bool KvStore::Configure(std::string& error, OpenFault& fault) {
   auto fail = [&](const std::string& what) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    fault = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenFault::Unreadable : OpenFault::Other;
     error = "cannot open key-value store " + Quoted(path) + ": " + what + ": " + sqlite3_errmsg(db);
     return false;
   };
@@ -185,16 +285,50 @@ bool KvStore::HasKey(const std::string& key) const {
   return FindValue(key);
 }
 
+namespace {
+KvStore::ValueType ColumnType(sqlite3_stmt* stmt) {
+  switch (sqlite3_column_type(stmt, 0)) {
+    case SQLITE_INTEGER: return KvStore::ValueType::Int;
+    case SQLITE_FLOAT: return KvStore::ValueType::Float;
+    case SQLITE_TEXT: return KvStore::ValueType::Text;
+    case SQLITE_BLOB: return KvStore::ValueType::Blob;
+    default: return KvStore::ValueType::Null;
+  }
+}
+}  // namespace
+
 KvStore::ValueType KvStore::TypeOf(const std::string& key) const {
   StatementScope scope(selectStmt);
   if (!FindValue(key)) return ValueType::None;
-  switch (sqlite3_column_type(selectStmt, 0)) {
-    case SQLITE_INTEGER: return ValueType::Int;
-    case SQLITE_FLOAT: return ValueType::Float;
-    case SQLITE_TEXT: return ValueType::Text;
-    default: return ValueType::None;
-  }
+  return ColumnType(selectStmt);
 }
+
+KvStore::ReadResult KvStore::Read(const std::string& key, StoredValue& out, std::string& error) const {
+  StatementScope scope(selectStmt);
+  int rc = BindText(selectStmt, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(selectStmt);
+  if (rc == SQLITE_DONE) {
+    out = StoredValue{};
+    return ReadResult::Absent;
+  }
+  if (rc != SQLITE_ROW) {
+    error = "cannot read key " + Quoted(key) + " from " + Quoted(path) + ": " + sqlite3_errmsg(db);
+    return ReadResult::Failed;
+  }
+  out.type = ColumnType(selectStmt);
+  out.bytes.clear();
+  if (out.type == ValueType::Blob) {
+    const void* blob = sqlite3_column_blob(selectStmt, 0);
+    const int size = sqlite3_column_bytes(selectStmt, 0);
+    if (blob != nullptr) out.bytes.assign(static_cast<const char*>(blob), static_cast<size_t>(size));
+  } else if (out.type != ValueType::Null) {
+    const unsigned char* text = sqlite3_column_text(selectStmt, 0);
+    const int size = sqlite3_column_bytes(selectStmt, 0);
+    if (text != nullptr) out.bytes.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+  }
+  return ReadResult::Found;
+}
+
 
 int32_t KvStore::GetInt(const std::string& key, int32_t def) const {
   StatementScope scope(selectStmt);

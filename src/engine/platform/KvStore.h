@@ -16,12 +16,42 @@ namespace eng {
 // a power loss. Reading a key stored with another type gives the default.
 class KvStore {
  public:
-  // How a key's value is stored; None when the key is absent.
-  enum class ValueType { None, Int, Float, Text };
+  // How a key's value is stored; None when the key is absent. Blob and Null are
+  // only ever written by other tools, never by this store.
+  enum class ValueType { None, Int, Float, Text, Blob, Null };
+
+  // Why Open failed: the file is there but is no readable database (not one at
+  // all, or damaged), or anything else (folder missing or not writable, disk
+  // full, a table of another layout).
+  enum class OpenFault { None, Unreadable, Other };
 
   // Opens or creates the file. Failure returns nullptr and puts the path and
-  // SQLite's message in `error`.
-  static std::unique_ptr<KvStore> Open(const std::string& filePath, std::string& error);
+  // SQLite's message in `error`, and the kind of failure in `fault` when given.
+  static std::unique_ptr<KvStore> Open(const std::string& filePath, std::string& error, OpenFault* fault = nullptr);
+
+  // Open, but a file that is no readable database (checked whole, with PRAGMA
+  // quick_check, so a damaged page is found now rather than by a later read)
+  // is first moved aside whole,
+  // with its -wal and -shm, as "<file>.unreadable-<unix time>" (nothing is
+  // deleted), and a new store is made in its place. `setAside` then holds an
+  // error naming both files for the caller to log; it stays empty otherwise.
+  // Any other failure touches nothing and returns nullptr as Open does.
+  static std::unique_ptr<KvStore> OpenSettingAsideUnreadable(const std::string& filePath, std::string& error,
+                                                             std::string& setAside);
+  // Moves the file and its -wal and -shm aside as described above; false with
+  // `error` when a rename failed. The store must not be open.
+  static bool SetAside(const std::string& filePath, std::string& movedTo, std::string& error);
+
+  // What a key holds: its type and, for Text and Blob, the bytes as stored
+  // (numbers written as text). Found or Absent; Failed when the read itself
+  // failed (a damaged file, an I/O error), with `error` saying why, so that a
+  // failure is never taken for a missing key.
+  enum class ReadResult { Found, Absent, Failed };
+  struct StoredValue {
+    ValueType type = ValueType::None;
+    std::string bytes;
+  };
+  ReadResult Read(const std::string& key, StoredValue& out, std::string& error) const;
   ~KvStore();
   KvStore(const KvStore&) = delete;
   KvStore& operator=(const KvStore&) = delete;
@@ -57,7 +87,8 @@ class KvStore {
   KvStore(OpenTag, std::string filePath, sqlite3* handle);
 
  private:
-  bool Configure(std::string& error);
+  static std::unique_ptr<KvStore> OpenChecked(const std::string& filePath, std::string& error, OpenFault& fault);
+  bool Configure(std::string& error, OpenFault& fault);
   bool Prepare(std::string& error);
   // Runs a bound write statement to its end; logs and returns false on failure.
   bool RunWrite(sqlite3_stmt* stmt, const char* what, const std::string& key);

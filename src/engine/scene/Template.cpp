@@ -43,8 +43,9 @@ LoadResult LoadJson(std::string_view path, std::shared_ptr<const Json>& out, std
   Json parsed;
   try {
     parsed = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    // The parser's message says where ("at line 3, column 5: ...").
+  } catch (const Json::exception& e) {
+    // The parser's message says where ("at line 3, column 5: ...") or what did not fit
+    // (a number too large for a double).
     what = std::string("not valid JSON: ") + e.what();
     return LoadResult::Malformed;
   }
@@ -58,6 +59,17 @@ LoadResult LoadJson(std::string_view path, std::shared_ptr<const Json>& out, std
 }
 
 bool IsNote(const std::string& key) { return !key.empty() && key.front() == '_'; }
+
+// No real template nests nearly this deep; a file that does is refused before the
+// recursive build could run out of stack.
+constexpr int kMaxNodeDepth = 256;
+
+// The node's "name" when it is a text, for messages about a node whose keys are still
+// to be checked.
+std::string ShownName(const Json& node, const std::string& fallback) {
+  auto it = node.find("name");
+  return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
 
 // A field value waiting for the whole tree to exist.
 struct PendingField {
@@ -102,8 +114,14 @@ class Builder {
       what = "node '" + at + "': expected an object";
       return nullptr;
     }
-    if (j.contains("prefab")) return BuildNested(j, root, at, what);
-    return BuildPlain(j, root, at, what);
+    if (depth_ >= kMaxNodeDepth) {
+      what = "node '" + at + "': nodes nested more than " + std::to_string(kMaxNodeDepth) + " deep";
+      return nullptr;
+    }
+    ++depth_;
+    std::unique_ptr<Node> node = j.contains("prefab") ? BuildNested(j, root, at, what) : BuildPlain(j, root, at, what);
+    --depth_;
+    return node;
   }
 
   std::unique_ptr<Node> BuildPlain(const Json& j, Node* root, const std::string& parentAt, std::string& what) {
@@ -139,7 +157,7 @@ class Builder {
 
   std::unique_ptr<Node> BuildNested(const Json& j, Node* root, const std::string& parentAt, std::string& what) {
     const Json& p = j["prefab"];
-    const std::string shown = Join(parentAt, j.value("name", std::string("?")), parentAt.empty());
+    const std::string shown = Join(parentAt, ShownName(j, "?"), parentAt.empty());
     if (!p.is_string() || p.get<std::string>().empty()) {
       what = "node '" + shown + "': key 'prefab': expected a template path";
       return nullptr;
@@ -173,7 +191,7 @@ class Builder {
     Node* self = node.get();
     // What this file says about the nested tree binds relative to this file's root.
     Node* ownRoot = root ? root : self;
-    const std::string at = Join(parentAt, j.value("name", self->Name()), parentAt.empty());
+    const std::string at = Join(parentAt, ShownName(j, self->Name()), parentAt.empty());
     // The overriding keys: the root's node keys, component patches and extra children.
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
@@ -334,6 +352,7 @@ class Builder {
   }
 
   std::vector<std::string> stack_;  // template paths being built, for cycle detection
+  int depth_ = 0;                   // nodes being built, nested templates included
   // Pending values point into these documents: keep them whatever the cache does.
   std::vector<std::shared_ptr<const Json>> docs_;
   std::vector<PendingField> pending_;

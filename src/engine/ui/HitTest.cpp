@@ -15,7 +15,7 @@ namespace {
 
 Node* RaycastIn(const Scene& scene, Node* node, Vec2 screen) {
   if (!node->ActiveSelf() || node->IsDestroying()) return nullptr;
-  // Nothing outside a mask can be tapped: it is not drawn there.
+  // What a mask hides takes no taps either.
   if (const RectMask* mask = node->GetComponent<RectMask>();
       mask && mask->enabled && !ContainsScreenPoint(scene, *node, screen))
     return nullptr;

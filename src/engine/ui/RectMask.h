@@ -3,9 +3,9 @@
 
 namespace eng {
 
-// Clips its node's children to the node's rect on screen, for drawing and for taps: what
-// has scrolled out of a list's visible area is neither seen nor tapped. Masks inside masks
-// clip to the overlap. The rect is taken upright (its screen bounding box).
+// Shows this node's children only inside its rect, and lets taps reach them only there:
+// the viewport of a scroll area. The clip is the rect's screen bounds (the rect is meant to
+// stand upright), intersected with any mask above it.
 class RectMask : public Component {
  public:
   std::string_view TypeName() const override { return "RectMask"; }

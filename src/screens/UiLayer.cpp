@@ -1,0 +1,368 @@
+#include "screens/UiLayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/input/Keys.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "puzzle/Common.h"
+#include "puzzle/GameManager.h"
+#include "services/AdManager.h"
+#include "storage/StorageManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+const bool registered = [] {
+  eng::Registry::Get()
+      .Register<UiLayer>("UiLayer")
+      .Field("levelTxt", &UiLayer::levelTxt)
+      .Field("leftNumTxt", &UiLayer::leftNumTxt)
+      .Field("backNormal", &UiLayer::backNormal)
+      .Field("backVideo", &UiLayer::backVideo)
+      .Field("backCoinNumTxt", &UiLayer::backCoinNumTxt)
+      .Field("refreshCoinNumTxt", &UiLayer::refreshCoinNumTxt)
+      .Field("addGlassCoinNumTxt", &UiLayer::addGlassCoinNumTxt)
+      .Field("addPlateObj", &UiLayer::addPlateObj)
+      .Field("addPlateMask", &UiLayer::addPlateMask)
+      .Field("backFiveLayer", &UiLayer::backFiveLayer)
+      .Field("refreshLayer", &UiLayer::refreshLayer)
+      .Field("addGlassLayer", &UiLayer::addGlassLayer)
+      .Field("m_Animation", &UiLayer::m_Animation)
+      .Field("tishiEffect", &UiLayer::tishiEffect)
+      .Field("shopObj", &UiLayer::shopObj)
+      .Field("guideImg", &UiLayer::guideImg)
+      .Field("backBtn", &UiLayer::backBtn)
+      .Field("restartBtn", &UiLayer::restartBtn)
+      .Field("addGlassBtn", &UiLayer::addGlassBtn)
+      .Handler("OnClickBack", &UiLayer::OnClickBack)
+      .Handler("OnClickRestart", &UiLayer::OnClickRestart)
+      .Handler("OnClickVideo", &UiLayer::OnClickVideo)
+      .Handler("OnClickLevel", &UiLayer::OnClickLevel)
+      .Handler("OnClickCharge", &UiLayer::OnClickCharge)
+      .Handler("OnClickSetting", &UiLayer::OnClickSetting)
+      .Handler("onClickBackCoinBtn", &UiLayer::onClickBackCoinBtn)
+      .Handler("onClickBackVideoBtn", &UiLayer::onClickBackVideoBtn)
+      .Handler("onClickRefreshCoinBtn", &UiLayer::onClickRefreshCoinBtn)
+      .Handler("onClickRefreshVideoBtn", &UiLayer::onClickRefreshVideoBtn)
+      .Handler("onClickAddGlassCoinBtn", &UiLayer::onClickAddGlassCoinBtn)
+      .Handler("onClickAddGlassVideoBtn", &UiLayer::onClickAddGlassVideoBtn)
+      .Handler("ShowTishi", &UiLayer::ShowTishi)
+      .Handler("HideTishi", &UiLayer::HideTishi);
+  return true;
+}();
+
+void SetText(const eng::Ref<eng::Text>& text, const std::string& value) {
+  if (eng::Text* t = text.Get()) t->SetText(value);
+}
+
+void SetShown(const eng::Ref<eng::Node>& node, bool shown) {
+  if (eng::Node* n = node.Get()) n->SetActive(shown);
+}
+
+bool PlatformHasAds() {
+  const eng::PlatformKind p = eng::CurrentPlatform();
+  return p == eng::PlatformKind::Android || p == eng::PlatformKind::Ios || p == eng::PlatformKind::Mac;
+}
+
+void ShowTip(std::string_view text) {
+  if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(text));
+}
+
+void OpenPanel(const char* path) {
+  if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(path);
+}
+
+bool Pay(int coins) {
+  StorageManager* storage = StorageManager::Instance();
+  if (storage && storage->CostCoin(coins)) return true;
+  ShowTip(CommonStr::coinNotEnough);
+  return false;
+}
+
+constexpr const char* kStateNames[] = {"hidden", "shown", "closing"};
+constexpr const char* kOfferNames[] = {"backFiveLayer", "refreshLayer", "addGlassLayer"};
+}  // namespace
+
+UiLayer* UiLayer::Current() {
+  UIManager* ui = UIManager::Instance();
+  return ui ? ui->uiController.Get() : nullptr;
+}
+
+void UiLayer::Start() {
+  SetText(backCoinNumTxt, std::to_string(Common::costNumBack));
+  SetText(refreshCoinNumTxt, std::to_string(Common::costNumRefresh));
+  SetText(addGlassCoinNumTxt, std::to_string(Common::costNumAddGlass));
+  videoReadyListener = EventListener([](const EventParam&) { eng::Log::Info("QADEBUG OnVideoReady"); });
+  videoNotReadyListener = EventListener([](const EventParam&) {});
+  EventManager::StartListening(EventEnum::VideoReady, *videoReadyListener);
+  EventManager::StartListening(EventEnum::VideoNotReady, *videoNotReadyListener);
+  UpdateLevel();
+}
+
+void UiLayer::OnDestroy() {
+  if (videoReadyListener) EventManager::StopListening(EventEnum::VideoReady, *videoReadyListener);
+  if (videoNotReadyListener) EventManager::StopListening(EventEnum::VideoNotReady, *videoNotReadyListener);
+  videoReadyListener.reset();
+  videoNotReadyListener.reset();
+}
+
+// The desktop keys press the buttons a player would tap, so they cost and offer the same, and
+// do nothing where a tap could not reach the button (hidden, or under an open panel).
+void UiLayer::Update(float /*dt*/) {
+  const bool u = eng::Keys::Down("u"), r = eng::Keys::Down("r"), g = eng::Keys::Down("g");
+  if (!u && !r && !g) return;
+  UIManager* ui = UIManager::Instance();
+  if (ui && !ui->panelDict.empty()) return;
+  auto press = [](const eng::Ref<eng::Button>& ref) {
+    eng::Button* button = ref.Get();
+    if (button && button->GetNode()->ActiveInHierarchy()) button->Click();
+  };
+  if (u) press(backBtn);
+  if (r) press(restartBtn);
+  if (g) press(addGlassBtn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls from the puzzle
+
+void UiLayer::UpdateLevel() {
+  StorageManager* storage = StorageManager::Instance();
+  const int level = storage ? storage->GetCurLevel() : 1;
+  SetText(levelTxt, std::to_string(level));
+  SetShown(addPlateObj, level != 1);
+}
+
+void UiLayer::UpdateAddPlateMask(bool isActive) { SetShown(addPlateMask, isActive); }
+
+void UiLayer::ShowTishi() {
+  SetShown(tishiEffect, true);
+  if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Play(kTishiClip);
+}
+
+void UiLayer::HideTishi() {
+  SetShown(tishiEffect, false);
+  if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Stop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Offers
+
+eng::Node* UiLayer::LayerOf(Offer offer) const {
+  switch (offer) {
+    case Offer::Back: return backFiveLayer.Get();
+    case Offer::Refresh: return refreshLayer.Get();
+    case Offer::AddGlass: return addGlassLayer.Get();
+  }
+  return nullptr;
+}
+
+UiLayer::OfferState UiLayer::StateOf(Offer offer) const {
+  const eng::Node* layer = LayerOf(offer);
+  if (!layer || !layer->ActiveSelf()) return OfferState::Hidden;
+  return closing_[static_cast<int>(offer)] ? OfferState::Closing : OfferState::Shown;
+}
+
+void UiLayer::ShowOffer(Offer offer) {
+  eng::Node* layer = LayerOf(offer);
+  if (!layer || layer->ActiveSelf()) return;
+  layer->SetActive(true);
+  closing_[static_cast<int>(offer)] = false;
+  if (auto* anim = layer->GetComponent<eng::AnimationPlayer>()) anim->Play(kOpenClip);
+}
+
+// The layer counts as shown until its closing clip has stopped.
+void UiLayer::HideOffer(Offer offer) {
+  eng::Node* layer = LayerOf(offer);
+  if (!layer || !layer->ActiveSelf()) return;
+  if (auto* anim = layer->GetComponent<eng::AnimationPlayer>()) anim->Play(kCloseClip);
+  closing_[static_cast<int>(offer)] = true;
+  StartRoutine(HideWhenClipEnds(offer));
+}
+
+void UiLayer::ToggleOffer(Offer offer) {
+  if (StateOf(offer) == OfferState::Hidden)
+    ShowOffer(offer);
+  else
+    HideOffer(offer);
+}
+
+eng::Routine UiLayer::HideWhenClipEnds(Offer offer) {
+  for (;;) {
+    co_await eng::WaitFrame{};
+    eng::Node* layer = LayerOf(offer);
+    if (!layer) co_return;
+    auto* anim = layer->GetComponent<eng::AnimationPlayer>();
+    if (anim && anim->IsPlaying()) continue;
+    layer->SetActive(false);
+    closing_[static_cast<int>(offer)] = false;
+    co_return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+bool UiLayer::BoardLocked() {
+  GameManager* game = GameManager::Instance();
+  return !game || game->IsWinLocked();
+}
+
+void UiLayer::OnClickBack() {
+  if (BoardLocked()) return;
+  HideOffer(Offer::AddGlass);
+  HideOffer(Offer::Refresh);
+  eng::Log::Info("QADEBUG UiLayer OnClickBack");
+  GameManager* game = GameManager::Instance();
+  if (game->HasBackNum()) {
+    eng::Log::Info("QADEBUG UiLayer OnClickBack 11");
+    game->BackPath();
+  } else {
+    eng::Log::Info("QADEBUG UiLayer OnClickBack 22");
+    ToggleOffer(Offer::Back);
+  }
+}
+
+void UiLayer::OnClickRestart() {
+  if (BoardLocked()) return;
+  eng::Log::Info("QADEBUG UiLayer OnClickRestart");
+  HideOffer(Offer::AddGlass);
+  HideOffer(Offer::Back);
+  ToggleOffer(Offer::Refresh);
+}
+
+void UiLayer::OnClickVideo() {
+  if (BoardLocked()) return;
+  HideOffer(Offer::Back);
+  HideOffer(Offer::Refresh);
+  if (GameManager::Instance()->CanOneGlass()) {
+    eng::Log::Info("QADEBUG UiLayer AddOneGlass");
+    ToggleOffer(Offer::AddGlass);
+  } else {
+    HideOffer(Offer::AddGlass);
+    ShowTip(CommonStr::alreadyAddGlass);
+  }
+}
+
+void UiLayer::OnClickLevel() {
+  HideOffer(Offer::Back);
+  HideOffer(Offer::Refresh);
+  HideOffer(Offer::AddGlass);
+  eng::Log::Info("QADEBUG UiLayer OnClickLevel");
+  OpenPanel(kLevelPanel);
+}
+
+void UiLayer::OnClickCharge() {
+  eng::Log::Info("QADEBUG UiLayer OnClickCharge");
+  OpenPanel(kShopPanel);
+}
+
+void UiLayer::OnClickSetting() {
+  eng::Log::Info("QADEBUG UiLayer OnClickSetting");
+  OpenPanel(kSettingPanel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The offers' choices. The board lock covers them too: an offer left open when the last pour
+// won must not take the win back.
+
+void UiLayer::onClickBackCoinBtn() {
+  if (BoardLocked() || !Pay(Common::costNumBack)) return;
+  GameManager::Instance()->AddBackNum();
+  HideOffer(Offer::Back);
+}
+
+void UiLayer::onClickBackVideoBtn() {
+  if (BoardLocked()) return;
+  GameManager::Instance()->WatchAddBack();
+  HideOffer(Offer::Back);
+}
+
+void UiLayer::onClickRefreshCoinBtn() {
+  if (BoardLocked() || !Pay(Common::costNumRefresh)) return;
+  GameManager::Instance()->Restart();
+  HideOffer(Offer::Refresh);
+}
+
+void UiLayer::onClickRefreshVideoBtn() {
+  if (BoardLocked()) return;
+  showRefreshVideo();
+  HideOffer(Offer::Refresh);
+}
+
+void UiLayer::onClickAddGlassCoinBtn() {
+  if (BoardLocked() || !Pay(Common::costNumAddGlass)) return;
+  GrantAddGlass();
+  HideOffer(Offer::AddGlass);
+}
+
+void UiLayer::onClickAddGlassVideoBtn() {
+  if (BoardLocked()) return;
+  showVideo();
+  HideOffer(Offer::AddGlass);
+}
+
+void UiLayer::GrantAddGlass() {
+  GameManager::Instance()->AddOneGlass();
+  UpdateAddPlateMask(true);
+}
+
+void UiLayer::showVideo() {
+  if (!PlatformHasAds()) {
+    GrantAddGlass();
+    return;
+  }
+  eng::Log::Info("QADEBUG OnClickVideo ShowRewardedAd");
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return;
+  eng::Ref<UiLayer> self(this);
+  ads->ShowRewardedAd([self](bool rewarded) {
+    UiLayer* hud = self.Get();
+    if (!rewarded) {
+      eng::Log::Info("QADEBUG UiLayer AddOneGlass fail");
+      return;
+    }
+    eng::Log::Info("QADEBUG UiLayer AddOneGlass Success");
+    if (hud && GameManager::Instance()) hud->GrantAddGlass();
+  });
+}
+
+void UiLayer::showRefreshVideo() {
+  if (!PlatformHasAds()) {
+    GameManager::Instance()->Restart();
+    return;
+  }
+  eng::Log::Info("QADEBUG showRefreshVideo ShowRewardedAd");
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return;
+  ads->ShowRewardedAd([](bool rewarded) {
+    if (!rewarded) {
+      eng::Log::Info("QADEBUG UiLayer showRefreshVideo fail");
+      return;
+    }
+    eng::Log::Info("QADEBUG UiLayer showRefreshVideo Success");
+    if (GameManager* game = GameManager::Instance()) game->Restart();
+  });
+}
+
+void UiLayer::Dump(nlohmann::json& out) const {
+  auto& offers = out["offers"] = nlohmann::json::object();
+  for (int i = 0; i < 3; ++i) offers[kOfferNames[i]] = kStateNames[static_cast<int>(StateOf(static_cast<Offer>(i)))];
+  auto text = [](const eng::Ref<eng::Text>& t) { return t ? nlohmann::json(t->GetText()) : nlohmann::json(nullptr); };
+  out["levelTxt"] = text(levelTxt);
+  out["leftNumTxt"] = text(leftNumTxt);
+  out["backCoinNumTxt"] = text(backCoinNumTxt);
+  out["refreshCoinNumTxt"] = text(refreshCoinNumTxt);
+  out["addGlassCoinNumTxt"] = text(addGlassCoinNumTxt);
+  out["backNormal"] = backNormal && backNormal->ActiveSelf();
+  out["addPlateObj"] = addPlateObj && addPlateObj->ActiveSelf();
+  out["addPlateMask"] = addPlateMask && addPlateMask->ActiveSelf();
+  out["tishiEffect"] = tishiEffect && tishiEffect->ActiveSelf();
+  out["guideImg"] = guideImg && guideImg->GetNode()->ActiveSelf() ? nlohmann::json(guideImg->Picture())
+                                                                   : nlohmann::json(nullptr);
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/EventManager.h"
+#include "engine/anim/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+class AnimationPlayer;
+class Button;
+class Image;
+class Node;
+class Text;
+}  // namespace eng
+
+// The HUD over the board, a fixed part of the main scene (template "Prefabs/ui/UiLayer"
+// under Canvas/uiLayer): the level number, undo with its count, restart, the extra glass,
+// the level list, the shop, the settings, and the three coin-or-video offers that slide out
+// of the undo, restart and add-glass buttons. The puzzle reaches it through
+// UIManager::uiController.
+class UiLayer : public eng::Component {
+ public:
+  static constexpr const char* kOpenClip = "game_topright_backfive_open";
+  static constexpr const char* kCloseClip = "game_topright_backfive_close";
+  static constexpr const char* kTishiClip = "game_topright_refresh_tishi";
+  static constexpr const char* kLevelPanel = "Prefabs/ui/CheckPoint";
+  static constexpr const char* kShopPanel = "Prefabs/ui/ShopLayer";
+  static constexpr const char* kSettingPanel = "Prefabs/ui/Setup";
+
+  // The three offers, in the order the dump lists them.
+  enum class Offer { Back, Refresh, AddGlass };
+  enum class OfferState { Hidden, Shown, Closing };
+
+  // The HUD the screen manager holds; none before the scene has one.
+  static UiLayer* Current();
+
+  std::string_view TypeName() const override { return "UiLayer"; }
+  void Start() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+  void Dump(nlohmann::json& out) const override;
+
+  // --- Calls from the puzzle ---
+  void UpdateLevel();
+  void UpdateAddPlateMask(bool isActive);
+  void ShowTishi();
+  void HideTishi();
+
+  // --- Button handlers ---
+  void OnClickBack();
+  void OnClickRestart();
+  void OnClickVideo();
+  void OnClickLevel();
+  void OnClickCharge();
+  void OnClickSetting();
+  void onClickBackCoinBtn();
+  void onClickBackVideoBtn();
+  void onClickRefreshCoinBtn();
+  void onClickRefreshVideoBtn();
+  void onClickAddGlassCoinBtn();
+  void onClickAddGlassVideoBtn();
+
+  OfferState StateOf(Offer offer) const;
+
+  // Set in the template.
+  eng::Ref<eng::Text> levelTxt;
+  eng::Ref<eng::Text> leftNumTxt;
+  eng::Ref<eng::Node> backNormal;
+  eng::Ref<eng::Node> backVideo;
+  eng::Ref<eng::Text> backCoinNumTxt;
+  eng::Ref<eng::Text> refreshCoinNumTxt;
+  eng::Ref<eng::Text> addGlassCoinNumTxt;
+  eng::Ref<eng::Node> addPlateObj;
+  eng::Ref<eng::Node> addPlateMask;
+  eng::Ref<eng::Node> backFiveLayer;
+  eng::Ref<eng::Node> refreshLayer;
+  eng::Ref<eng::Node> addGlassLayer;
+  eng::Ref<eng::AnimationPlayer> m_Animation;
+  eng::Ref<eng::Node> tishiEffect;
+  eng::Ref<eng::Node> shopObj;
+  eng::Ref<eng::Image> guideImg;
+  // The buttons the desktop keys U, R and G press.
+  eng::Ref<eng::Button> backBtn;
+  eng::Ref<eng::Button> restartBtn;
+  eng::Ref<eng::Button> addGlassBtn;
+
+  std::optional<EventListener> videoReadyListener;
+  std::optional<EventListener> videoNotReadyListener;
+
+ private:
+  eng::Node* LayerOf(Offer offer) const;
+  void ShowOffer(Offer offer);
+  void HideOffer(Offer offer);
+  void ToggleOffer(Offer offer);
+  eng::Routine HideWhenClipEnds(Offer offer);
+  // The add-glass and restart videos: a rewarded video where the platform has ads, the reward
+  // at once elsewhere.
+  void showVideo();
+  void showRefreshVideo();
+  void GrantAddGlass();
+  // From the win until the win screen has opened the board's buttons do nothing.
+  static bool BoardLocked();
+
+  bool closing_[3] = {false, false, false};
+};
