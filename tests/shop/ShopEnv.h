@@ -27,13 +27,21 @@ class ShopEnv : public DirectorEnv {
     DirectorEnv::TearDown();
   }
 
-  // Starts the game (its first frame run) with the record changed by `edit` first.
+  // Starts the game from a stored record changed by `edit` (its first frame run), as the next
+  // launch after that record was saved. The start-up's free background is already settled
+  // in it, so the pages show only what the test gives.
   template <class Edit>
   void StartWith(Edit edit) {
     Start();
     Frame();
-    edit(Storage().playerData);
-    Storage().Save();
+    StorageData& d = Storage().playerData;
+    d.bgList.clear();
+    d.curBg = 1;
+    d.freeBgId = 9;
+    d.freeBgTime = static_cast<int32_t>(now);
+    edit(d);
+    Storage().SaveToLocal();
+    Restart();
     Frame();
   }
   void StartGame() {
