@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace eng {
 namespace {
 
 using Kind = AutomationCommand::Kind;
+
+std::map<std::string, AutomationExtra, std::less<>>& Extras() {
+  static std::map<std::string, AutomationExtra, std::less<>> extras;
+  return extras;
+}
 
 constexpr double kFramesPerSecond = 60.0;
 // Longer runs than this in one command are a typo.
@@ -96,6 +102,8 @@ nlohmann::ordered_json KvValue(const std::string& key) {
 
 }  // namespace
 
+void AddAutomationCommand(std::string name, AutomationExtra command) { Extras()[std::move(name)] = std::move(command); }
+
 bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, std::string& error) {
   error.clear();
   const std::string_view line = Trim(rawLine);
@@ -161,8 +169,14 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
     if (args.size() != 1) return fail("expected one key name (a letter, a digit, return, backspace or escape)");
     cmd.kind = Kind::Key;
     cmd.text = args[0];
+  } else if (Extras().contains(name)) {
+    cmd.kind = Kind::Extra;
+    cmd.name = name;
+    cmd.text = rest;
   } else {
-    error = "unknown command '" + std::string(name) + "' (commands: " + std::string(kCommandList) + ")";
+    std::string list(kCommandList);
+    for (const auto& [extra, unused] : Extras()) list += ", " + extra;
+    error = "unknown command '" + std::string(name) + "' (commands: " + list + ")";
     return false;
   }
   out = std::move(cmd);
@@ -244,6 +258,11 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       }
       host.StepFrames(1);
       return Ok();
+    }
+    case Kind::Extra: {
+      auto it = Extras().find(cmd.name);
+      if (it == Extras().end()) return Fail("unknown command '" + cmd.name + "'");
+      return it->second(cmd.text, host);
     }
   }
   return Fail("unhandled command");
