@@ -397,6 +397,10 @@ int RunApplication(int argc, char** argv, const AppConfig& config) {
     std::fputs(OptionsUsage().c_str(), stdout);
     return 0;
   }
+  if (config.checkOptions && !config.checkOptions(options, error)) {
+    std::fprintf(stderr, "cupful: %s\n", error.c_str());
+    return 2;
+  }
   App app(options, config);
   return app.Run();
 }
