@@ -48,7 +48,7 @@ ScreenBox Place(const Scene& scene, const Rect& r, const Affine& m) {
 // One drawing call. Tint, fade and blending are set when it runs: pictures are shared by
 // calls that tint them differently.
 struct Call {
-  enum class Kind : unsigned char { Copy, CopyF, CopyTurned, Fill, FillQuad };
+  enum class Kind : unsigned char { Copy, CopyF, CopyTurned, Fill, FillQuad, Clip };
   Kind kind = Kind::Copy;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   SDL_Color colour{255, 255, 255, 255};
@@ -59,6 +59,7 @@ struct Call {
   SDL_FPoint pivot{};
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_FPoint corners[4]{};  // FillQuad
+  bool clipOn = false;      // Clip: to rect, or none
 
   bool operator==(const Call& o) const {
     if (kind != o.kind || blend != o.blend || colour.r != o.colour.r || colour.g != o.colour.g ||
@@ -76,6 +77,9 @@ struct Call {
       case Kind::CopyTurned:
         return same(frect, o.frect) && angle == o.angle && pivot.x == o.pivot.x && pivot.y == o.pivot.y &&
                flip == o.flip;
+      case Kind::Clip:
+        return clipOn == o.clipOn && rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
+               rect.h == o.rect.h;
       case Kind::FillQuad:
         for (int i = 0; i < 4; ++i)
           if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
@@ -94,6 +98,9 @@ SDL_Color ToColour(Color c, float a) { return {ToByte(c.r), ToByte(c.g), ToByte(
 struct Renderer::Calls {
   std::vector<Call> now, drawn;
   unsigned long long picturesNow = 0, picturesDrawn = 0;
+  // The clip of the calls being written down (a mask's rect in screen pixels).
+  bool clipOn = false;
+  SDL_Rect clip{};
 };
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -110,6 +117,7 @@ void Renderer::Record(const Scene& scene) {
   textures_.NextFrame();
   textures_.SetScreenDensity(scene.Screen().canvasScale);
   calls_->now.clear();
+  calls_->clipOn = false;
   DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
   // Pictures made or freed since the last frame may sit at a freed one's address.
   calls_->picturesNow = TextureCache::Changes();
@@ -130,6 +138,7 @@ bool Renderer::DrawIfChanged(const Scene& scene) {
 void Renderer::Submit() {
   invalid_ = false;
   const std::vector<Call>& calls = calls_->now;
+  SDL_RenderSetClipRect(renderer_, nullptr);
   // An unblended backdrop over the whole screen writes every pixel the clear would: in
   // software the clear costs as much as the backdrop itself.
   const bool backdrop = !calls.empty() && calls[0].kind == Call::Kind::Copy &&
@@ -140,6 +149,10 @@ void Renderer::Submit() {
     SDL_RenderClear(renderer_);
   }
   for (const Call& c : calls) {
+    if (c.kind == Call::Kind::Clip) {
+      SDL_RenderSetClipRect(renderer_, c.clipOn ? &c.rect : nullptr);
+      continue;
+    }
     if (c.kind == Call::Kind::Fill || c.kind == Call::Kind::FillQuad) {
       SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
       SDL_SetRenderDrawBlendMode(renderer_, c.blend);
@@ -168,6 +181,7 @@ void Renderer::Submit() {
         break;
     }
   }
+  SDL_RenderSetClipRect(renderer_, nullptr);
   // The pictures the calls name belong to this frame now.
   calls_->drawn.swap(calls_->now);
   calls_->picturesDrawn = calls_->picturesNow;
@@ -207,21 +221,32 @@ void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& pare
   // Children inside this node's screen bounds only, within any clip already set.
   const ScreenBox box = Place(scene, node.LocalRect(), world);
   SDL_Rect clip{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
-                static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), static_cast<int>(std::lround(box.w)),
-                static_cast<int>(std::lround(box.h))};
-  const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-  SDL_Rect outer{};
+                static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)),
+                static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))};
+  const bool hadClip = calls_->clipOn;
+  const SDL_Rect outer = calls_->clip;
   if (hadClip) {
-    SDL_RenderGetClipRect(renderer_, &outer);
     SDL_Rect both{};
-    if (SDL_IntersectRect(&clip, &outer, &both) == SDL_TRUE) clip = both;
-    else clip = {0, 0, 0, 0};
+    if (SDL_IntersectRect(&clip, &outer, &both) == SDL_TRUE)
+      clip = both;
+    else
+      clip = {0, 0, 0, 0};
   }
   if (clip.w > 0 && clip.h > 0) {
-    SDL_RenderSetClipRect(renderer_, &clip);
+    SetClip(true, clip);
     for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
   }
-  SDL_RenderSetClipRect(renderer_, hadClip ? &outer : nullptr);
+  SetClip(hadClip, outer);
+}
+
+void Renderer::SetClip(bool on, const SDL_Rect& rect) {
+  calls_->clipOn = on;
+  calls_->clip = rect;
+  Call call;
+  call.kind = Call::Kind::Clip;
+  call.clipOn = on;
+  call.rect = rect;
+  calls_->now.push_back(call);
 }
 
 void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world,

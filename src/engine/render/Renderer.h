@@ -58,6 +58,8 @@ class Renderer {
   void DrawText(const Scene& scene, const Text& text, const Node& node, const Affine& world, float alpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c);
   bool CoversOutput(const SDL_Rect& dst) const;
+  // Calls from here on draw inside the rect only (on), or anywhere.
+  void SetClip(bool on, const SDL_Rect& rect);
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
