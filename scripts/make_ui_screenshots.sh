@@ -18,11 +18,11 @@ shoot() {  # name, extra options, script body
   if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
 }
 
-# The extra glass asked for twice: the second time the game tells the player with a tip.
+# A restart paid in coins with none: the game tells the player with a tip.
 shoot tip "" "frames 30
-key g
-frames 2
-key g
+key r
+frames 40
+tap Main/Canvas/uiLayer/refreshLayer/coinBtn
 frames 12
 dump Main/Canvas/tipLayer
 screenshot $PWD/$OUT/ui_tip.png"

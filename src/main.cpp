@@ -1,3 +1,15 @@
-#include "engine/app/Application.h"
+#include <string>
 
-int main(int argc, char** argv) { return eng::RunApplication(argc, argv, eng::AppConfig{}); }
+#include "engine/app/Application.h"
+#include "engine/core/Options.h"
+#include "services/ads/AdSettings.h"
+
+int main(int argc, char** argv) {
+  eng::AppConfig config;
+  config.checkOptions = [](const eng::Options& options, std::string& error) {
+    if (ads::ApplyLaunchAdsSettings(options.ads, options.headless, error)) return true;
+    error = "--ads: " + error;
+    return false;
+  };
+  return eng::RunApplication(argc, argv, config);
+}

@@ -3,11 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "app/EventManager.h"
@@ -25,21 +23,7 @@
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The counting operator new below hands out malloc'd memory, so freeing it is right; GCC cannot
-// see that pairing once the operators are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../support/CountingNew.h"
 
 namespace {
 
@@ -124,11 +108,11 @@ void BM_FrameWithThreePoursInFlight(benchmark::State& state) {
         state.PauseTiming();
         board.manager->StartLevel();
         board.StartThreePours();
-        const long before = g_allocations.load();
+        const long before = bench::g_allocations.load();
         state.ResumeTiming();
         board.Frame();
         state.PauseTiming();
-        allocations += g_allocations.load() - before;
+        allocations += bench::g_allocations.load() - before;
         ++frames;
         state.ResumeTiming();
     }

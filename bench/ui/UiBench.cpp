@@ -1,42 +1,22 @@
 // Goals: opening and closing a panel (template load, copy, hooks, destroy) under 2 ms; a frame
 // with 20 flying coins and the guide finger swinging under 0.2 ms of update time.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "app/Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Resources.h"
-#include "engine/platform/KvStore.h"
-#include "engine/platform/Prefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Widgets.h"
 #include "ui/EffectManager.h"
 #include "ui/UIManager.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The counting operator new below hands out malloc'd memory, so freeing it is right; GCC cannot
-// see that pairing once the operators are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../support/CountingNew.h"
+#include "../support/ThrowawayStore.h"
 
 namespace {
 
@@ -48,10 +28,6 @@ constexpr float kDt = 1.0f / 60.0f;
 class Game {
  public:
   Game() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cupful-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
-    std::string error;
-    eng::Prefs::Install(eng::KvStore::Open((dir / "prefs.db").string(), error));
     eng::Log::SetStderrEnabled(false);
     eng::RegisterWidgets();
     eng::SetCurrentPlatform(eng::PlatformKind::Other);
@@ -61,6 +37,7 @@ class Game {
     ResetSingletons();
     scene = std::make_unique<eng::Scene>();
     eng::Scene::SetCurrent(scene.get());
+    std::string error;
     std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
     if (tree) scene->Root()->AddChild(std::move(tree));
     ui = UIManager::Instance();
@@ -71,13 +48,10 @@ class Game {
     eng::Scene::SetCurrent(nullptr);
     scene.reset();
     ResetSingletons();
-    eng::Prefs::Install(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   void Frame() { scene->Frame(kDt); }
 
-  std::filesystem::path dir;
+  bench::ThrowawayStore store;
   std::unique_ptr<eng::Scene> scene;
   UIManager* ui = nullptr;
 };
@@ -121,9 +95,9 @@ void BM_FrameWithTwentyCoinsAndTheFinger(benchmark::State& state) {
       for (int i = 0; i < 13; ++i) game.Frame();
       state.ResumeTiming();
     }
-    const long before = g_allocations.load();
+    const long before = bench::g_allocations.load();
     game.Frame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::g_allocations.load() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));

@@ -12,15 +12,15 @@ const bool registered = [] {
   eng::Registry::Get().Register<AudioManager>("AudioManager").Field("playOnStart", &AudioManager::playOnStart);
   return true;
 }();
+}  // namespace
 
-std::string VolumeText(float v) {
+std::string AudioManager::VolumeText(float v) {
   std::string s = std::to_string(v);
   // "0.500000" → "0.5": the short form, as the log lines are read by people.
   s.erase(s.find_last_not_of('0') + 1);
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s;
 }
-}  // namespace
 
 void AudioManager::Start() {
   soundVolume = eng::Prefs::GetFloat(STORAGE_SOUND_VOLUME, 1.0f);

@@ -28,6 +28,9 @@ class AudioManager : public Singleton<AudioManager> {
 
   void Dump(nlohmann::json& out) const override;
 
+  // A volume as the log lines show it: "0.5", "1", "0".
+  static std::string VolumeText(float v);
+
   float soundVolume = 1.0f;
   float musicVolume = 1.0f;
   // Scene setup: the track the music player starts with the scene, empty for none. It is

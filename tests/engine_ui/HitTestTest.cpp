@@ -124,4 +124,26 @@ TEST_F(HitTest, ScreenRectIsInPixelsFromTheTopLeft) {
   EXPECT_NEAR(r.y, (960.0f / k / 2 - 683) * k, 1e-3);
 }
 
+TEST_F(HitTest, ScreenPointsReachANodesOwnCoordinatesThroughTheUiPlane) {
+  // A turned, scaled node inside a moved holder: a point given in its own coordinates, drawn
+  // to the screen, comes back as the same point.
+  Node* holder = canvas->CreateChild("holder");
+  holder->localPosition = {120, -80, 0};
+  holder->localScale = {1.5f, 1.5f, 1};
+  Node* n = Box(holder, "target", 30, 40, 200, 100);
+  n->rotation = 30;
+  n->pivot = {0, 1};
+  for (const eng::Vec2 local : {eng::Vec2{0, 0}, eng::Vec2{150, -60}, eng::Vec2{-20, 10}}) {
+    const eng::Vec2 screen = scene.WorldToScreen(n->LocalToWorld(local));
+    const eng::Vec2 onPlane = eng::ScreenToUiPlane(scene, canvas, screen);
+    const eng::Vec2 back = eng::UiPlaneToLocal(canvas, *n, onPlane);
+    EXPECT_NEAR(back.x, local.x, 1e-2f);
+    EXPECT_NEAR(back.y, local.y, 1e-2f);
+    const eng::Vec2 plain = eng::UiPlaneToLocal(nullptr, *n, eng::ScreenToUiPlane(scene, nullptr, screen));
+    EXPECT_NEAR(plain.x, local.x, 1e-2f) << "without a canvas the plane is the canvas space";
+  }
+  EXPECT_EQ(eng::FindNodeNamed(scene.Root(), "target"), n);
+  EXPECT_EQ(eng::FindNodeNamed(scene.Root(), "nowhere"), nullptr);
+}
+
 }  // namespace

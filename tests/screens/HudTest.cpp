@@ -2,6 +2,7 @@
 
 #include "ScreensEnv.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "ui/UIManager.h"
 
 namespace screens_test {
 namespace {
@@ -188,6 +189,11 @@ TEST_F(HudTest, AtMostOneOfferIsOpenAndTheDumpShowsEach) {
   TapHud("shopBtn");
   TapHud("settingBtn");
   EXPECT_EQ(State(Offer::AddGlass), "shown");
+  // The shop and the settings panel are open over the HUD now: closed before the next tap
+  // reaches it.
+  UIManager::Instance()->ClosePanel("SettingLayer");
+  UIManager::Instance()->ClosePanel("ShopLayer");
+  Frame();
   TapHud("levelBtn");
   EXPECT_EQ(State(Offer::AddGlass), "closing");
 

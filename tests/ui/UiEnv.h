@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "DirectorEnv.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/core/Log.h"
@@ -72,14 +72,15 @@ inline constexpr const char* kNoPanelBase = "Prefabs/test/NoPanelBase";
 inline constexpr const char* kTouchPanel = "Prefabs/test/TouchPanel";
 inline constexpr const char* kTouchNoBg = "Prefabs/test/TouchNoBg";
 
-// The real main scene on a real store in a fresh folder, with the test panels of data/ found
-// before the game's own resources; the test steps it 1/60 s at a time.
-class UiEnv : public ::testing::Test {
+// The real main scene on a real store in a fresh folder (DirectorEnv), with the test panels of
+// data/ found before the game's own resources; the test steps it 1/60 s at a time, pointer
+// events first as the application does.
+class UiEnv : public DirectorEnv {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
+  static constexpr float kDt = kFrame;
 
   void SetUp() override {
-    eng::RegisterWidgets();
+    DirectorEnv::SetUp();
     static const bool panels = [] {
       eng::Registry::Get()
           .Register<TestPanel>(kTestPanelName)
@@ -92,52 +93,32 @@ class UiEnv : public ::testing::Test {
       return true;
     }();
     (void)panels;
-    ASSERT_TRUE(eng::test::InstallStore(temp));
     std::vector<std::string> roots{UI_TEST_DATA};
     for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
     eng::Resources::SetRoots(roots);
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
-    TimeManager::SetTickSource([] { return TimeManager::kEpochTicks + 1'700'000'000LL * 10'000'000; });
     Hooks().clear();
     TestPanel::paid = OtherPanel::paid = 0;
     eng::PointerInput::Get().Reset();
   }
 
   void TearDown() override {
-    Stop();
+    DirectorEnv::TearDown();
+    ui = nullptr;
     eng::PointerInput::Get().Reset();
-    eng::Prefs::Install(nullptr);
-    TimeManager::SetTickSource({});
     eng::Resources::SetRoots(eng::Resources::DefaultRoots());
-    eng::SetCurrentPlatform(eng::HostPlatform());
   }
 
-  // Builds the main scene on a screen of this size and runs its first frame.
+  // The main scene on a screen of this size, past its first frame.
   void Start(int width = 540, int height = 960) {
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    scene->Screen().width = width;
-    scene->Screen().height = height;
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    ASSERT_TRUE(tree) << error;
-    scene->Root()->AddChild(std::move(tree));
+    DirectorEnv::Start(width, height);
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     Frame();
+    // A first start opens the free-background gift; these tests start from the bare board.
+    ui->ClosePanel("GetBgLayer");
+    Frame();
   }
 
-  void Stop() {
-    if (!scene) return;
-    scene->Quit();
-    ui = nullptr;
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
-  }
-
-  // One frame as the application runs it: queued pointer events first.
   void Frame() {
     eng::PointerInput::Get().Process(*scene);
     scene->Frame(kDt);
@@ -164,8 +145,6 @@ class UiEnv : public ::testing::Test {
     return keys;
   }
 
-  eng::test::TempDir temp;
-  std::unique_ptr<eng::Scene> scene;
   UIManager* ui = nullptr;
 };
 

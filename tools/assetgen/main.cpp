@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     AddUiPictures(all);
     AddHudPictures(all);
     AddBackgroundPictures(all);
+    AddPanelPictures(all);
+    AddShopPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
     return 0;
   }
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
   AddUiPictures(pictures);
   AddHudPictures(pictures);
   AddBackgroundPictures(pictures);
+  AddPanelPictures(pictures);
+  AddShopPictures(pictures);
 
   std::set<std::string> seen;
   for (const Picture& p : pictures) {

@@ -4,10 +4,15 @@
 
 namespace eng {
 
+struct Options;
+
 struct AppConfig {
   std::string mainScene = "Scenes/Main";
   // Runs once the scene exists and before the main scene is loaded.
   std::function<void()> beforeScene;
+  // Checks what the game reads of the options (false with a message ends the run with
+  // code 2, as a bad command line).
+  std::function<bool(const Options&, std::string& error)> checkOptions;
 };
 
 // Parses the command line, opens the window or the headless offscreen renderer, installs

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Prefs.h"
+#include "engine/scene/NativeMessages.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/HitTest.h"
@@ -22,12 +24,17 @@ namespace {
 
 using Kind = AutomationCommand::Kind;
 
+std::map<std::string, AutomationExtra, std::less<>>& Extras() {
+  static std::map<std::string, AutomationExtra, std::less<>> extras;
+  return extras;
+}
+
 constexpr double kFramesPerSecond = 60.0;
 // Longer runs than this in one command are a typo.
 constexpr int kMaxFrames = 10'000'000;
 
 constexpr std::string_view kCommandList =
-    "wait, frames, tap, press, move, release, dump, kv, log, screenshot, type, key, quit";
+    "wait, frames, tap, press, move, release, dump, kv, log, screenshot, type, key, native, quit";
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -96,6 +103,8 @@ nlohmann::ordered_json KvValue(const std::string& key) {
 
 }  // namespace
 
+void AddAutomationCommand(std::string name, AutomationExtra command) { Extras()[std::move(name)] = std::move(command); }
+
 bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, std::string& error) {
   error.clear();
   const std::string_view line = Trim(rawLine);
@@ -161,8 +170,20 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
     if (args.size() != 1) return fail("expected one key name (a letter, a digit, return, backspace or escape)");
     cmd.kind = Kind::Key;
     cmd.text = args[0];
+  } else if (name == "native") {
+    // The rest of the line after the method is the message text, spaces and all.
+    if (args.empty()) return fail("expected METHOD [TEXT], a message of the native side");
+    cmd.kind = Kind::Native;
+    cmd.method = std::string(args[0]);
+    cmd.text = Trim(rest.substr(args[0].size()));
+  } else if (Extras().contains(name)) {
+    cmd.kind = Kind::Extra;
+    cmd.name = name;
+    cmd.text = rest;
   } else {
-    error = "unknown command '" + std::string(name) + "' (commands: " + std::string(kCommandList) + ")";
+    std::string list(kCommandList);
+    for (const auto& [extra, unused] : Extras()) list += ", " + extra;
+    error = "unknown command '" + std::string(name) + "' (commands: " + list + ")";
     return false;
   }
   out = std::move(cmd);
@@ -222,6 +243,13 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       answer["file"] = cmd.text;
       return answer;
     }
+    case Kind::Native: {
+      if (NativeMessages::DefaultTarget().empty()) return Fail("native: no object takes native messages");
+      NativeMessages::Send(NativeMessages::DefaultTarget(), cmd.method, cmd.text);
+      // Delivered at the start of the frame.
+      host.StepFrames(1);
+      return Ok();
+    }
     case Kind::Quit: quit = true; return Ok();
     case Kind::Type: {
       TextInput* field = TextInput::Focused();
@@ -244,6 +272,11 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       }
       host.StepFrames(1);
       return Ok();
+    }
+    case Kind::Extra: {
+      auto it = Extras().find(cmd.name);
+      if (it == Extras().end()) return Fail("unknown command '" + cmd.name + "'");
+      return it->second(cmd.text, host);
     }
   }
   return Fail("unhandled command");

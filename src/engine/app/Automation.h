@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -12,13 +13,22 @@ namespace eng {
 class Scene;
 
 // One line of an automation script.
+class AutomationHost;
+
 struct AutomationCommand {
-  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key };
+  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key, Native, Extra };
   Kind kind = Kind::Quit;
   int frames = 0;      // wait (rounded up to whole frames) and frames
   Vec2 point{};        // tap X Y, press, move, release
-  std::string text;    // a path, key, file, typed text or key name
+  std::string text;    // a path, key, file, typed text or key name; a native message's text; an extra command's arguments
+  std::string method;  // native: the method the message is for
+  std::string name;    // an extra command's name
 };
+
+// A command the game adds (its name is the first word): it gets the rest of the line and
+// answers like the built-in ones. One frame is not run for it; it may step frames itself.
+using AutomationExtra = std::function<nlohmann::ordered_json(std::string_view args, AutomationHost& host)>;
+void AddAutomationCommand(std::string name, AutomationExtra command);
 
 // Parses one command line. Blank lines and lines starting with '#' are not commands:
 // false with an empty error. A bad command: false with an error saying what was expected.

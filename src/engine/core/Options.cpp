@@ -21,7 +21,7 @@ std::optional<int> ParseWhole(std::string_view text, int minValue, int maxValue)
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Server, Notch, Help };
+enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Server, Notch, Ads, Help };
 
 struct OptionInfo {
   std::string_view name;
@@ -35,7 +35,8 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--size", OptionId::Size, true},           {"--platform", OptionId::Platform, true},
     {"--data-dir", OptionId::DataDir, true},    {"--resources", OptionId::Resources, true},
     {"--server", OptionId::Server, true},       {"--notch", OptionId::Notch, true},
-    {"--help", OptionId::Help, false},          {"-h", OptionId::Help, false},
+    {"--ads", OptionId::Ads, true},             {"--help", OptionId::Help, false},
+    {"-h", OptionId::Help, false},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -94,6 +95,10 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
         error = name + ": unknown platform " + Quoted(value) + " (expected one of " + std::string(PlatformNames()) + ")";
         return false;
       }
+      return true;
+    case OptionId::Ads:
+      // The game checks the settings themselves.
+      opts.ads = value;
       return true;
     default:
       break;
@@ -184,6 +189,8 @@ std::string OptionsUsage() {
          "  --resources DIR      extra resource folder, searched before the built-in ones\n"
          "  --server URL         the game server's base URL (default: the local development server)\n"
          "  --notch N            the notch height a simulated phone reports (default 0)\n"
+         "  --ads SETTINGS       the simulated ad network: latency=SECONDS,fill=SHARE,showfail=SHARE,\n"
+         "                       seed=N,sync=0|1 (default: every load filled after about a second)\n"
          "  --help, -h           show this text\n";
 }
 

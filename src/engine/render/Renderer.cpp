@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 namespace eng {
@@ -63,6 +64,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(rend
 void Renderer::Draw(const Scene& scene) {
   drawCalls_ = 0;
   textures_.NextFrame();
+  textures_.SetScreenDensity(scene.Screen().canvasScale);
   clearPending_ = true;
   DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
   ClearIfPending();
@@ -102,7 +104,29 @@ void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& pare
   // Children still draw under a faded-out parent only when they could show: alpha multiplies,
   // so nothing under a zero alpha is visible.
   if (alpha <= 0.0f) return;
-  for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+  const RectMask* mask = node.GetComponent<RectMask>();
+  if (!mask || !mask->enabled) {
+    for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+    return;
+  }
+  // Children inside this node's screen bounds only, within any clip already set.
+  const ScreenBox box = Place(scene, node.LocalRect(), world);
+  SDL_Rect clip{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
+                static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), static_cast<int>(std::lround(box.w)),
+                static_cast<int>(std::lround(box.h))};
+  const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  SDL_Rect outer{};
+  if (hadClip) {
+    SDL_RenderGetClipRect(renderer_, &outer);
+    SDL_Rect both{};
+    if (SDL_IntersectRect(&clip, &outer, &both) == SDL_TRUE) clip = both;
+    else clip = {0, 0, 0, 0};
+  }
+  if (clip.w > 0 && clip.h > 0) {
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+  }
+  SDL_RenderSetClipRect(renderer_, hadClip ? &outer : nullptr);
 }
 
 void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world,

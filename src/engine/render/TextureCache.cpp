@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -51,7 +52,8 @@ int PngDensity(const unsigned char* data, size_t size) {
       // Only whole multiples of 72 dpi are densities; anything else is some other tool's
       // resolution and the picture counts as drawn at reference size.
       if (density < 1 || density > kMaxDensity) return 1;
-      if (std::abs(static_cast<double>(x) - static_cast<double>(density) * kPixelsPerMetreAt72Dpi) > 2.0) return 1;
+      if (std::abs(static_cast<double>(x) - static_cast<double>(density) * kPixelsPerMetreAt72Dpi) > 2.0)
+        return 1;
       return static_cast<int>(density);
     }
     at += 12 + length;
@@ -79,35 +81,58 @@ bool AllOpaque(SDL_Surface* s) {
   return opaque;
 }
 
-// The usual upload: convert to the one format, then let SDL copy it into a texture.
-SDL_Texture* UploadConverted(SDL_Renderer* renderer, SDL_Surface* loaded, bool& opaque) {
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!surface) return nullptr;
-  opaque = AllOpaque(surface);
-  SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer, surface);
-  SDL_FreeSurface(surface);
-  return handle;
+// The density a picture is held at on a screen of the given density: the file's, unless the
+// screen shows it at fewer pixels (0 for "as in the file").
+float HeldDensity(int fileDensity, float screenDensity) {
+  // Pictures without a density mark are held as they are; a small reduction is not worth
+  // the resampling.
+  if (fileDensity <= 1 || screenDensity <= 0.0f || screenDensity > 0.95f * static_cast<float>(fileDensity))
+    return 0.0f;
+  return screenDensity;
 }
 
-// The software renderer keeps textures in plain memory: converting the decoded file
-// straight into the texture means a full-screen backdrop is never held twice.
-SDL_Texture* UploadInPlace(SDL_Renderer* renderer, SDL_Surface* loaded, bool& opaque) {
-  // A colour key turns into see-through pixels only in a full conversion.
-  if (SDL_HasColorKey(loaded)) return nullptr;
-  SDL_Texture* handle =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
-  if (!handle) return nullptr;
-  SDL_Surface* pixels = nullptr;
-  bool ok = SDL_LockTextureToSurface(handle, nullptr, &pixels) == 0;
-  // Copied as they are, alpha included, not blended onto the empty texture.
-  ok = ok && SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE) == 0 &&
-       SDL_BlitSurface(loaded, nullptr, pixels, nullptr) == 0;
-  // Read back only what was just written.
-  if (ok) opaque = AllOpaque(pixels);
-  if (pixels) SDL_UnlockTexture(handle);
-  if (ok) return handle;
-  SDL_DestroyTexture(handle);
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The file's pixels as straight-alpha ARGB8888, the one format resizing and blending take
+// SDL's fast paths for (a colour key becomes see-through pixels here), and its density.
+SurfacePtr DecodeArgb(const std::string& file, int& density, std::string& error) {
+  const std::vector<unsigned char> bytes = ReadFile(file);
+  SurfacePtr decoded(bytes.empty()
+                         ? nullptr
+                         : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+  if (!decoded) {
+    error = bytes.empty() ? std::string("cannot read the file") : std::string(IMG_GetError());
+    return nullptr;
+  }
+  density = PngDensity(bytes.data(), bytes.size());
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) error = SDL_GetError();
+  return argb;
+}
+
+// Resized with the filter the software renderer stretches with, so the pixels are those it
+// would draw; none when it fails.
+SurfacePtr Resized(SDL_Surface* argb, int w, int h) {
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (out && SDL_SoftStretchLinear(argb, nullptr, out.get(), nullptr) == 0) return out;
   return nullptr;
+}
+
+// Uploads straight-alpha ARGB8888 pixels. Opaque pictures go into RGB888 textures: on the
+// RGB888 target SDL copies them row by row without converting a pixel.
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque) {
+  if (opaque) {
+    // The same bytes: RGB888 ignores what ARGB8888 keeps in the alpha byte.
+    if (SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)) {
+      if (SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch) == 0) return t;
+      SDL_DestroyTexture(t);
+    }
+  }
+  return SDL_CreateTextureFromSurface(renderer, argb);
 }
 }  // namespace
 
@@ -124,7 +149,8 @@ TextureCache* TextureCache::Current() { return g_cache; }
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
   g_cache = this;
   SDL_RendererInfo info;
-  software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software_ =
+      renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 TextureCache::~TextureCache() {
@@ -139,32 +165,67 @@ TextureCache::~TextureCache() {
 std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   auto tex = std::make_shared<Texture>();
-  const std::string file = Resources::FindFile(path, {".png", ".jpg"});
-  if (file.empty()) {
-    Log::Warning("Picture '" + std::string(path) + "' not found");
-  } else if (const std::vector<unsigned char> bytes = ReadFile(file);
-             SDL_Surface* loaded = bytes.empty() ? nullptr
-                                                 : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
-    // One pixel format for everything, so resizing and blending take SDL's fast paths.
-    tex->handle = software_ ? UploadInPlace(renderer_, loaded, tex->opaque) : nullptr;
-    if (!tex->handle) tex->handle = UploadConverted(renderer_, loaded, tex->opaque);
-    if (tex->handle) {
-      tex->width = loaded->w;
-      tex->height = loaded->h;
-      tex->density = PngDensity(bytes.data(), bytes.size());
-      SDL_SetTextureBlendMode(tex->handle, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex->handle, SDL_ScaleModeLinear);
-    } else {
-      Log::Warning("Picture '" + std::string(path) + "': " + SDL_GetError());
-    }
-    SDL_FreeSurface(loaded);
-  } else {
-    Log::Warning("Picture '" + std::string(path) + "' (" + file +
-                 "): " + (bytes.empty() ? std::string("cannot read the file") : std::string(IMG_GetError())));
-  }
+  Load(*tex, path);
   // Missing pictures are remembered too, so the warning comes once.
   textures_.emplace(std::string(path), tex);
   return tex;
+}
+
+bool TextureCache::Load(Texture& tex, std::string_view path) {
+  const std::string file = Resources::FindFile(path, {".png", ".jpg"});
+  if (file.empty()) {
+    Log::Warning("Picture '" + std::string(path) + "' not found");
+    return false;
+  }
+  int density = 1;
+  std::string error;
+  SurfacePtr argb = DecodeArgb(file, density, error);
+  if (!argb) {
+    Log::Warning("Picture '" + std::string(path) + "' (" + file + "): " + error);
+    return false;
+  }
+  const float unitWidth = static_cast<float>(argb->w) / static_cast<float>(density);
+  const float unitHeight = static_cast<float>(argb->h) / static_cast<float>(density);
+  float held = HeldDensity(density, screenDensity_);
+  if (held > 0.0f) {
+    const float k = held / static_cast<float>(density);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * k)));
+    if (SurfacePtr reduced = Resized(argb.get(), w, h))
+      argb = std::move(reduced);
+    else
+      held = 0.0f;
+  }
+  const bool opaque = AllOpaque(argb.get());
+  SDL_Texture* handle = Upload(renderer_, argb.get(), opaque);
+  if (!handle) {
+    Log::Warning("Picture '" + std::string(path) + "': " + SDL_GetError());
+    return false;
+  }
+  tex.Release();
+  tex.handle = handle;
+  tex.width = argb->w;
+  tex.height = argb->h;
+  tex.density = density;
+  tex.opaque = opaque;
+  tex.unitWidth = unitWidth;
+  tex.unitHeight = unitHeight;
+  tex.heldDensity = held;
+  tex.file = held > 0.0f ? file : std::string();
+  tex.pendingW = tex.pendingH = 0;
+  SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+  return true;
+}
+
+void TextureCache::SetScreenDensity(float density) {
+  if (density == screenDensity_) return;
+  screenDensity_ = density;
+  for (auto& [path, tex] : textures_) {
+    if (!tex->handle || HeldDensity(tex->density, density) == tex->heldDensity) continue;
+    // In place: every widget holding the picture shows the new pixels.
+    Load(*tex, path);
+  }
 }
 
 std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int height) {
@@ -172,6 +233,8 @@ std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int
   tex->handle = handle;
   tex->width = width;
   tex->height = height;
+  tex->unitWidth = static_cast<float>(width);
+  tex->unitHeight = static_cast<float>(height);
   // Forget the dead entries now and then so the list stays as long as the live texts.
   if (adopted_.size() >= 2 * adoptedAtLastSweep_ + 64) {
     adopted_.erase(std::remove_if(adopted_.begin(), adopted_.end(), [](auto& w) { return w.expired(); }),
@@ -197,22 +260,42 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
     t.pendingH = h;
     return t.handle;
   }
+  if (t.heldDensity > 0.0f) {
+    // Resized from the file's full pixels, not from the reduced ones: resampling twice would
+    // blur thin lines. The full pixels are dropped again at once.
+    int density = 1;
+    std::string error;
+    SurfacePtr full = DecodeArgb(t.file, density, error);
+    SurfacePtr sized = full ? Resized(full.get(), w, h) : nullptr;
+    SDL_Texture* handle = sized ? Upload(renderer_, sized.get(), t.opaque) : nullptr;
+    if (!handle) return t.handle;
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    KeepSized(t, w, h, handle);
+    return handle;
+  }
   // The copy is drawn by the renderer itself, from the texture to a texture of the new
   // size, so no second full-size picture has to be kept for it. Untinted and unblended:
   // tint and fade come when the copy is drawn.
-  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(t.handle, &format, nullptr, nullptr, nullptr);
+  SDL_Texture* handle = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!handle) return t.handle;
   SDL_SetTextureColorMod(t.handle, 255, 255, 255);
   SDL_SetTextureAlphaMod(t.handle, 255);
   SDL_SetTextureBlendMode(t.handle, SDL_BLENDMODE_NONE);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  const bool drawn =
-      SDL_SetRenderTarget(renderer_, handle) == 0 && SDL_RenderCopy(renderer_, t.handle, nullptr, nullptr) == 0;
+  const bool drawn = SDL_SetRenderTarget(renderer_, handle) == 0 &&
+                     SDL_RenderCopy(renderer_, t.handle, nullptr, nullptr) == 0;
   SDL_SetRenderTarget(renderer_, target);
   if (!drawn) {
     SDL_DestroyTexture(handle);
     return t.handle;
   }
+  KeepSized(t, w, h, handle);
+  return handle;
+}
+
+void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle) {
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   if (t.sized.size() >= kMaxSizedCopies) {
     auto oldest = std::min_element(t.sized.begin(), t.sized.end(),
@@ -221,7 +304,6 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
     t.sized.erase(oldest);
   }
   t.sized.push_back({w, h, handle, frame_});
-  return handle;
 }
 
 }  // namespace eng

@@ -25,10 +25,14 @@ int PngDensity(const unsigned char* data, size_t size);
 // the picture stays while any of them shows it.
 struct Texture {
   SDL_Texture* handle = nullptr;
+  // The pixels held, which may be fewer than the file's (see TextureCache::SetScreenDensity).
   int width = 0;
   int height = 0;
-  // Pixels per reference unit: width / density is the picture's size on the canvas.
+  // Pixels per reference unit in the file.
   int density = 1;
+  // The picture's size on the canvas in reference units: the file's pixels over its density.
+  float unitWidth = 0.0f;
+  float unitHeight = 0.0f;
   // No pixel is see-through: drawn without blending when not faded.
   bool opaque = false;
   Texture() = default;
@@ -49,6 +53,10 @@ struct Texture {
   };
   std::vector<Sized> sized;
   int pendingW = 0, pendingH = 0;
+  // Pixels per unit the picture was reduced to on load; 0 when held as the file has it.
+  float heldDensity = 0.0f;
+  // Where a reduced picture's full pixels are, for its resized copies.
+  std::string file;
 };
 
 // Pictures by resource path ("UIpicture/cat_01" → .png), loaded once per renderer.
@@ -75,13 +83,24 @@ class TextureCache {
   // Counts frames, so resized copies not used for a while are the first to go.
   void NextFrame() { ++frame_; }
 
+  // Screen pixels per reference unit (the canvas scale). A picture whose file holds more is
+  // reduced to it on load, so a 2x backdrop on a small phone is held at the size it is
+  // drawn and never twice. Pictures loaded before a change are loaded again at the new
+  // density. 0 (the start) holds pictures as their files have them.
+  void SetScreenDensity(float density);
+  float ScreenDensity() const { return screenDensity_; }
+
  private:
+  bool Load(Texture& tex, std::string_view path);
+  void KeepSized(Texture& t, int w, int h, SDL_Texture* handle);
+
   SDL_Renderer* renderer_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::vector<std::weak_ptr<Texture>> adopted_;
   size_t adoptedAtLastSweep_ = 0;
   bool software_ = false;
   unsigned long long frame_ = 0;
+  float screenDensity_ = 0.0f;
 };
 
 }  // namespace eng

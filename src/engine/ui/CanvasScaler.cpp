@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -26,6 +27,8 @@ void CanvasScaler::Apply() {
   const float scale = CanvasScale(static_cast<float>(screen.width), static_cast<float>(screen.height),
                                   referenceResolution, match);
   screen.canvasScale = scale;
+  // Pictures loaded from here on are held at the density this screen shows them at.
+  if (TextureCache* cache = TextureCache::Current()) cache->SetScreenDensity(scale);
   node->anchorMin = node->anchorMax = {0.5f, 0.5f};
   node->size = {static_cast<float>(screen.width) / scale, static_cast<float>(screen.height) / scale};
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectMask.h"
 
 namespace eng {
 
@@ -14,6 +15,10 @@ namespace {
 
 Node* RaycastIn(const Scene& scene, Node* node, Vec2 screen) {
   if (!node->ActiveSelf() || node->IsDestroying()) return nullptr;
+  // What a mask hides takes no taps either.
+  if (const RectMask* mask = node->GetComponent<RectMask>();
+      mask && mask->enabled && !ContainsScreenPoint(scene, *node, screen))
+    return nullptr;
   const auto& children = node->Children();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if (Node* hit = RaycastIn(scene, it->get(), screen)) return hit;

@@ -20,9 +20,8 @@ void Image::SetPicture(const std::string& path) {
 void Image::SetNativeSize() {
   const Texture* tex = GetTexture();
   if (!tex || !tex->handle || !GetNode()) return;
-  // Pictures hold `density` pixels per reference unit; the node is sized in units.
-  const float density = static_cast<float>(tex->density > 0 ? tex->density : 1);
-  GetNode()->size = {static_cast<float>(tex->width) / density, static_cast<float>(tex->height) / density};
+  // The node is sized in reference units, whatever density the pixels are held at.
+  GetNode()->size = {tex->unitWidth, tex->unitHeight};
 }
 
 Texture* Image::GetTexture() const {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameStore.h"
+
+namespace server {
+
+// The level designer's view: per level, how many wins were reported and how long they took.
+struct LevelStats {
+  int32_t level = 0;
+  int64_t wins = 0;
+  double medianMs = 0;  // the middle time; the mean of the two middle ones for an even count
+  int64_t p90Ms = 0;    // nearest rank: the smallest time that 90% of the wins took at most
+};
+
+// One row per level that has times, in level order.
+std::vector<LevelStats> SummariseLevels(const std::vector<LevelTimeRow>& rows);
+
+// The table as printed: a header line, then one line per level, then the feedback.
+std::string FormatReport(const std::vector<LevelStats>& stats, const std::vector<FeedbackRow>& feedback);
+// The same table as CSV: level,wins,median_ms,p90_ms.
+std::string FormatCsv(const std::vector<LevelStats>& stats);
+
+}  // namespace server

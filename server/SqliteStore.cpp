@@ -1,0 +1,229 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+// Resets a statement when the call that used it ends, however it ends.
+struct Use {
+  explicit Use(sqlite3_stmt* s) : stmt(s) {}
+  ~Use() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+  sqlite3_stmt* stmt;
+};
+
+void BindText(sqlite3_stmt* s, int index, const std::string& text) {
+  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+  userId TEXT PRIMARY KEY,
+  record TEXT NOT NULL,
+  updated INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS devices (
+  deviceId TEXT PRIMARY KEY,
+  userId TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS feedback (
+  id INTEGER PRIMARY KEY,
+  userId TEXT NOT NULL,
+  text TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS level_times (
+  id INTEGER PRIMARY KEY,
+  userId TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  time_ms INTEGER NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS level_times_by_level ON level_times(level);
+)sql";
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::string& error) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore());
+  if (sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    error = file + ": " + (store->db_ ? sqlite3_errmsg(store->db_) : "cannot open");
+    return nullptr;
+  }
+  sqlite3_busy_timeout(store->db_, 5000);
+  if (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA synchronous=FULL", error) ||
+      !store->Exec(kSchema, error)) {
+    error = file + ": " + error;
+    return nullptr;
+  }
+  struct Statement {
+    sqlite3_stmt** target;
+    const char* sql;
+  } statements[] = {
+      {&store->begin_, "BEGIN IMMEDIATE"},
+      {&store->commit_, "COMMIT"},
+      {&store->rollback_, "ROLLBACK"},
+      {&store->findDevice_, "SELECT userId FROM devices WHERE deviceId = ?1"},
+      {&store->loadRecord_, "SELECT record FROM accounts WHERE userId = ?1"},
+      {&store->saveRecord_,
+       "INSERT INTO accounts(userId, record, updated) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(userId) DO UPDATE SET record = excluded.record, updated = excluded.updated"},
+      {&store->linkDevice_,
+       "INSERT INTO devices(deviceId, userId) VALUES(?1, ?2) "
+       "ON CONFLICT(deviceId) DO UPDATE SET userId = excluded.userId"},
+      {&store->addFeedback_, "INSERT INTO feedback(userId, text, at) VALUES(?1, ?2, ?3)"},
+      {&store->addLevelTime_, "INSERT INTO level_times(userId, level, time_ms, at) VALUES(?1, ?2, ?3, ?4)"},
+      {&store->allFeedback_, "SELECT userId, text, at FROM feedback ORDER BY id"},
+      {&store->allLevelTimes_, "SELECT userId, level, time_ms, at FROM level_times ORDER BY id"},
+      {&store->countAccounts_, "SELECT count(*) FROM accounts"},
+  };
+  for (const Statement& s : statements) {
+    *s.target = store->Prepare(s.sql, error);
+    if (!*s.target) {
+      error = file + ": " + error;
+      return nullptr;
+    }
+  }
+  return store;
+}
+
+SqliteStore::~SqliteStore() {
+  for (sqlite3_stmt* s : {begin_, commit_, rollback_, findDevice_, loadRecord_, saveRecord_, linkDevice_, addFeedback_,
+                          addLevelTime_, allFeedback_, allLevelTimes_, countAccounts_})
+    sqlite3_finalize(s);
+  sqlite3_close(db_);
+}
+
+bool SqliteStore::Exec(const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+sqlite3_stmt* SqliteStore::Prepare(const char* sql, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return nullptr;
+  }
+  return stmt;
+}
+
+bool SqliteStore::InTransaction(const std::function<bool()>& work, std::string& error) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  {
+    Use use(begin_);
+    if (sqlite3_step(begin_) != SQLITE_DONE) {
+      error = sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  bool ok = work();
+  if (ok) {
+    Use use(commit_);
+    ok = sqlite3_step(commit_) == SQLITE_DONE;
+    if (!ok) error = sqlite3_errmsg(db_);
+  } else if (error.empty()) {
+    error = "the request's changes were not kept";
+  }
+  if (!ok && !sqlite3_get_autocommit(db_)) {
+    Use use(rollback_);
+    sqlite3_step(rollback_);
+  }
+  return ok;
+}
+
+std::optional<std::string> SqliteStore::FindUserByDevice(const std::string& deviceId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(findDevice_);
+  BindText(findDevice_, 1, deviceId);
+  if (sqlite3_step(findDevice_) != SQLITE_ROW) return std::nullopt;
+  return ColumnText(findDevice_, 0);
+}
+
+std::optional<std::string> SqliteStore::LoadRecord(const std::string& userId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(loadRecord_);
+  BindText(loadRecord_, 1, userId);
+  if (sqlite3_step(loadRecord_) != SQLITE_ROW) return std::nullopt;
+  return ColumnText(loadRecord_, 0);
+}
+
+bool SqliteStore::SaveRecord(const std::string& userId, const std::string& deviceId, const std::string& record,
+                             int64_t now) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  {
+    Use use(saveRecord_);
+    BindText(saveRecord_, 1, userId);
+    BindText(saveRecord_, 2, record);
+    sqlite3_bind_int64(saveRecord_, 3, now);
+    if (sqlite3_step(saveRecord_) != SQLITE_DONE) return false;
+  }
+  if (deviceId.empty()) return true;
+  Use use(linkDevice_);
+  BindText(linkDevice_, 1, deviceId);
+  BindText(linkDevice_, 2, userId);
+  return sqlite3_step(linkDevice_) == SQLITE_DONE;
+}
+
+bool SqliteStore::AddFeedback(const FeedbackRow& row) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(addFeedback_);
+  BindText(addFeedback_, 1, row.userId);
+  BindText(addFeedback_, 2, row.text);
+  sqlite3_bind_int64(addFeedback_, 3, row.at);
+  return sqlite3_step(addFeedback_) == SQLITE_DONE;
+}
+
+bool SqliteStore::AddLevelTime(const LevelTimeRow& row) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(addLevelTime_);
+  BindText(addLevelTime_, 1, row.userId);
+  sqlite3_bind_int(addLevelTime_, 2, row.level);
+  sqlite3_bind_int(addLevelTime_, 3, row.timeMs);
+  sqlite3_bind_int64(addLevelTime_, 4, row.at);
+  return sqlite3_step(addLevelTime_) == SQLITE_DONE;
+}
+
+std::vector<FeedbackRow> SqliteStore::AllFeedback() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(allFeedback_);
+  std::vector<FeedbackRow> rows;
+  while (sqlite3_step(allFeedback_) == SQLITE_ROW)
+    rows.push_back({ColumnText(allFeedback_, 0), ColumnText(allFeedback_, 1), sqlite3_column_int64(allFeedback_, 2)});
+  return rows;
+}
+
+std::vector<LevelTimeRow> SqliteStore::AllLevelTimes() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(allLevelTimes_);
+  std::vector<LevelTimeRow> rows;
+  while (sqlite3_step(allLevelTimes_) == SQLITE_ROW)
+    rows.push_back({ColumnText(allLevelTimes_, 0), sqlite3_column_int(allLevelTimes_, 1),
+                    sqlite3_column_int(allLevelTimes_, 2), sqlite3_column_int64(allLevelTimes_, 3)});
+  return rows;
+}
+
+int64_t SqliteStore::AccountCount() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(countAccounts_);
+  return sqlite3_step(countAccounts_) == SQLITE_ROW ? sqlite3_column_int64(countAccounts_, 0) : 0;
+}
+
+}  // namespace server

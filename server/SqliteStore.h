@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "GameStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+// The store in one SQLite file: WAL journal with synchronous=FULL, so every answered
+// request's data survives a crash or a power loss. One connection, one transaction at a
+// time; every statement prepared once, values bound, never spliced into SQL.
+class SqliteStore final : public GameStore {
+ public:
+  // Nullptr with the reason when the file cannot be opened or set up.
+  static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string& error);
+  ~SqliteStore() override;
+
+  bool InTransaction(const std::function<bool()>& work, std::string& error) override;
+  std::optional<std::string> FindUserByDevice(const std::string& deviceId) override;
+  std::optional<std::string> LoadRecord(const std::string& userId) override;
+  bool SaveRecord(const std::string& userId, const std::string& deviceId, const std::string& record,
+                  int64_t now) override;
+  bool AddFeedback(const FeedbackRow& row) override;
+  bool AddLevelTime(const LevelTimeRow& row) override;
+  std::vector<FeedbackRow> AllFeedback() override;
+  std::vector<LevelTimeRow> AllLevelTimes() override;
+  int64_t AccountCount() override;
+
+ private:
+  SqliteStore() = default;
+  bool Exec(const char* sql, std::string& error);
+  sqlite3_stmt* Prepare(const char* sql, std::string& error);
+
+  sqlite3* db_ = nullptr;
+  std::recursive_mutex mutex_;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* findDevice_ = nullptr;
+  sqlite3_stmt* loadRecord_ = nullptr;
+  sqlite3_stmt* saveRecord_ = nullptr;
+  sqlite3_stmt* linkDevice_ = nullptr;
+  sqlite3_stmt* addFeedback_ = nullptr;
+  sqlite3_stmt* addLevelTime_ = nullptr;
+  sqlite3_stmt* allFeedback_ = nullptr;
+  sqlite3_stmt* allLevelTimes_ = nullptr;
+  sqlite3_stmt* countAccounts_ = nullptr;
+};
+
+}  // namespace server

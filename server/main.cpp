@@ -1,0 +1,45 @@
+#include <cstdio>
+#include <fstream>
+
+#include "GameService.h"
+#include "HttpFront.h"
+#include "Report.h"
+#include "ServerOptions.h"
+#include "SqliteStore.h"
+
+int main(int argc, char** argv) {
+  server::ServerOptions options;
+  std::string error;
+  if (!server::ParseServerOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(server::ServerUsage().c_str(), stdout);
+    return 0;
+  }
+  std::unique_ptr<server::SqliteStore> store = server::SqliteStore::Open(options.db, error);
+  if (!store) {
+    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.report) {
+    const auto stats = server::SummariseLevels(store->AllLevelTimes());
+    std::fputs(server::FormatReport(stats, store->AllFeedback()).c_str(), stdout);
+    std::ofstream csv(options.csv, std::ios::binary | std::ios::trunc);
+    csv << server::FormatCsv(stats);
+    if (!csv.flush()) {
+      std::fprintf(stderr, "cupful-server: cannot write %s\n", options.csv.c_str());
+      return 1;
+    }
+    std::printf("wrote %s\n", options.csv.c_str());
+    return 0;
+  }
+  std::string key;
+  if (!server::LoadSigningKey(options, key, error)) {
+    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+    return 2;
+  }
+  server::GameService service(*store, key);
+  return server::Serve(options.host, options.port, service);
+}

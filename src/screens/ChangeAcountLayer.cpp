@@ -1,0 +1,21 @@
+#include "screens/ChangeAcountLayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
+#include "puzzle/GameManager.h"
+
+namespace {
+const bool registered = [] {
+  eng::Registry::Get()
+      .Register<ChangeAcountLayer>("ChangeAcountLayer")
+      .Handler("OnClickOk", &ChangeAcountLayer::OnClickOk)
+      .Handler("OnClickClose", &ChangeAcountLayer::OnClickClose);
+  return true;
+}();
+}  // namespace
+
+void ChangeAcountLayer::OnClickOk() {
+  eng::Log::Info("QADEBUG ChangeAcountLayer OnClickOk");
+  Close();
+  if (GameManager* game = GameManager::Instance()) game->StartLevel();
+}

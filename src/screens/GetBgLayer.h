@@ -1,0 +1,14 @@
+#pragma once
+#include "ui/PanelBase.h"
+
+// The gift of the free background 9: given and chosen on the panel's first frame, shown on
+// screen only when the panel closes.
+class GetBgLayer : public PanelBase {
+ public:
+  static constexpr const char* skinPath = "Prefabs/event/20221029_Halloween/Update_Compensation";
+  static constexpr int kGiftBgId = 9;
+
+  std::string_view TypeName() const override { return "GetBgLayer"; }
+  void Start() override;
+  void OnClickClose() override;
+};

@@ -1,0 +1,74 @@
+#include "screens/LevelLayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Text.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/GuideManager.h"
+#include "screens/LevelItem.h"
+#include "services/AdManager.h"
+#include "storage/StorageManager.h"
+
+namespace {
+const bool registered = [] {
+  eng::Registry::Get()
+      .Register<LevelLayer>("LevelLayer")
+      .Field("autoScrollView", &LevelLayer::autoScrollView)
+      .Field("title", &LevelLayer::title)
+      .Handler("OnClickClose", &LevelLayer::OnClickClose);
+  return true;
+}();
+
+// The tutorial's picture lives on the HUD, whose tutorials land separately: hidden here as
+// soon as the tutorial manager offers it.
+template <class G>
+void HideGuidePicture(G& guide) {
+  if constexpr (requires { guide.HideGuidePic(); }) guide.HideGuidePic();
+}
+}  // namespace
+
+void LevelLayer::Start() {
+  StorageManager* storage = StorageManager::Instance();
+  GameManager* game = GameManager::Instance();
+  if (!storage || !game) return;
+  const StorageData& data = storage->playerData;
+  if (eng::Text* t = title.Get()) t->SetText(std::to_string(data.curLevel));
+  const int levels = game->GetMaxLevel();
+  std::vector<AutoScrollItemInfo> items;
+  items.reserve(static_cast<size_t>(levels) + 1);
+  for (int n = 1; n <= levels; ++n) {
+    AutoScrollItemInfo& item = items.emplace_back();
+    item.index = n;
+    item.itemHeight = kRowHeight;
+  }
+  if (data.maxLevel >= levels) {
+    AutoScrollItemInfo& more = items.emplace_back();
+    more.index = LevelItem::kMoreId;
+    more.itemHeight = kRowHeight;
+  }
+  // A current level beyond the file (a record from a longer one) is clamped by the list.
+  if (AutoScrollView* list = autoScrollView.Get())
+    list->InitScrollView(this, data.curLevel - 1, std::move(items), kItemPath, kRowObjects);
+}
+
+void LevelLayer::Refresh(AutoScrollItemInfo& info) {
+  eng::Node* row = info.itemObj.Get();
+  if (LevelItem* item = row ? row->GetComponent<LevelItem>() : nullptr) item->Refresh(info, this);
+}
+
+void LevelLayer::OnClickItem(int index) {
+  eng::Log::Info("LevelLayer OnClickItem index=" + std::to_string(index));
+  GameManager* game = GameManager::Instance();
+  // Only a level of the file is ever laid out; the rows offer no other, so this is a guard.
+  if (!game || !game->HasLevel(index)) {
+    eng::Log::Warning("LevelLayer OnClickItem: no level " + std::to_string(index) + " in the level file");
+    return;
+  }
+  if (GuideManager* guide = GuideManager::Instance()) HideGuidePicture(*guide);
+  if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitialAd(false);
+  game->ChangeToLevel(index);
+  Close();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/scene/Object.h"
+#include "ui/AutoScrollView.h"
+#include "ui/PanelBase.h"
+
+namespace eng {
+class Text;
+}
+
+// The level list: one row per level of the level file, and a more-to-come row once the
+// player has reached the last one, in a recycling list centred on the current level.
+class LevelLayer : public PanelBase, public AutoScrollInterface {
+ public:
+  static constexpr const char* skinPath = "Prefabs/ui/CheckPoint";
+  static constexpr const char* kItemPath = "Prefabs/ui/LevelItem";
+  static constexpr int kRowObjects = 10;
+  static constexpr float kRowHeight = 148.0f;
+
+  std::string_view TypeName() const override { return "LevelLayer"; }
+  void Start() override;
+
+  void Refresh(AutoScrollItemInfo& info) override;
+  void OnClickItem(int index);
+
+  eng::Ref<AutoScrollView> autoScrollView;
+  eng::Ref<eng::Text> title;
+};

@@ -1,0 +1,164 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/EventManager.h"
+#include "app/Singleton.h"
+#include "app/TimeManager.h"
+#include "engine/core/Platform.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/HitTest.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "puzzle/Common.h"
+#include "services/AdManager.h"
+#include "services/ads/AdSettings.h"
+#include "services/ads/SimulatedSdk.h"
+#include "ui/UIManager.h"
+
+// The real main scene on a real store, acting as an Android phone, with the simulated ad
+// network in step with the frames (sync): loads answered after `latency` seconds.
+class AdsEnv : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+  static constexpr const char* kLayer = "Main/Canvas/adLayer";
+
+  void SetUp() override {
+    eng::RegisterWidgets();
+    ASSERT_TRUE(eng::test::InstallStore(temp));
+    SetNow(1'700'000'000);
+    eng::SetCurrentPlatform(eng::PlatformKind::Android);
+    savedSettings = ads::DesktopNetworkSettings();
+    ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
+    settings = ads::NetworkSettings{};
+    settings.sync = true;
+    eng::PointerInput::Get().Reset();
+  }
+
+  void TearDown() override {
+    Stop();
+    AdManager::sdkFactory = nullptr;
+    ads::DesktopNetworkSettings() = savedSettings;
+    eng::PointerInput::Get().Reset();
+    eng::Prefs::Install(nullptr);
+    TimeManager::SetTickSource({});
+    eng::SetCurrentPlatform(eng::HostPlatform());
+  }
+
+  void SetNow(int64_t seconds) {
+    now = seconds;
+    TimeManager::SetTickSource([seconds] { return TimeManager::kEpochTicks + seconds * 10'000'000; });
+  }
+
+  // Builds the main scene; its start-up sequence initialises the ad manager.
+  void Start(int width = 540, int height = 960) {
+    ResetSingletons();
+    scene = std::make_unique<eng::Scene>();
+    eng::Scene::SetCurrent(scene.get());
+    scene->Screen().width = width;
+    scene->Screen().height = height;
+    std::string error;
+    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
+    ASSERT_TRUE(tree) << error;
+    scene->Root()->AddChild(std::move(tree));
+    ads = AdManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    sim = dynamic_cast<ads::SimulatedSdk*>(ads->sdk.get());
+    // A first start opens the free-background gift; these tests start from the bare board.
+    Frame();
+    if (UIManager* ui = UIManager::Instance()) ui->ClosePanel("GetBgLayer");
+  }
+
+  // Starts and runs until the three formats have loaded.
+  void StartLoaded(int width = 540, int height = 960) {
+    Start(width, height);
+    Step(1.5f);
+    ASSERT_EQ(ads->rewardedState, AdManager::AdState::Loaded);
+    ASSERT_EQ(ads->interstitialState, AdManager::AdState::Loaded);
+    ASSERT_EQ(ads->bannerState, AdManager::AdState::Loaded);
+  }
+
+  void Stop() {
+    if (!scene) return;
+    scene->Quit();
+    ads = nullptr;
+    sim = nullptr;
+    eng::Scene::SetCurrent(nullptr);
+    scene.reset();
+    ResetSingletons();
+  }
+
+  // One frame as the application runs it: queued pointer events first.
+  void Frame() {
+    eng::PointerInput::Get().Process(*scene);
+    scene->Frame(kDt);
+  }
+  void Step(float seconds) {
+    const int frames = static_cast<int>(seconds / kDt + 0.5f);
+    for (int i = 0; i < frames; ++i) Frame();
+  }
+
+  eng::Node* Find(const std::string& path) const { return scene->Find(path); }
+  // The full-screen ad on screen ("Interstitial" or "RewardedVideo"), or none.
+  eng::Node* FullScreenAd() const {
+    for (const char* name : {"Interstitial", "RewardedVideo"})
+      if (eng::Node* n = Find(std::string(kLayer) + "/" + name); n && !n->IsDestroying()) return n;
+    return nullptr;
+  }
+  eng::Node* Banner() const {
+    eng::Node* n = Find(std::string(kLayer) + "/Banner");
+    return n && !n->IsDestroying() ? n : nullptr;
+  }
+
+  // A tap at a node's centre, run through one frame.
+  void Tap(const eng::Node& node) {
+    const eng::Rect r = eng::ScreenRect(*scene, node);
+    TapAt({r.x + r.w / 2, r.y + r.h / 2});
+  }
+  void TapAt(eng::Vec2 at) {
+    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+    Frame();
+  }
+  void CloseFullScreenAd() {
+    eng::Node* ad = FullScreenAd();
+    ASSERT_NE(ad, nullptr);
+    eng::Node* close = ad->Find("closeBtn");
+    ASSERT_NE(close, nullptr);
+    Tap(*close);
+    Frame();
+  }
+
+  // Counts the bus events of one kind from now on.
+  struct EventCounter {
+    explicit EventCounter(EventEnum e) : event(e), listener([this](const EventParam&) { ++count; }) {
+      EventManager::StartListening(event, listener);
+    }
+    ~EventCounter() { EventManager::StopListening(event, listener); }
+    EventEnum event;
+    int count = 0;
+    EventListener listener;
+  };
+
+  eng::test::TempDir temp;
+  std::unique_ptr<eng::Scene> scene;
+  AdManager* ads = nullptr;
+  ads::SimulatedSdk* sim = nullptr;
+  ads::NetworkSettings savedSettings;
+  int64_t now = 0;
+};
+
+// The answers a rewarded-video callback received.
+struct Answers {
+  AdManager::RewardCallBack Callback() {
+    return [this](bool earned) { got.push_back(earned); };
+  }
+  std::vector<bool> got;
+};

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "PanelEnv.h"
+#include "puzzle/GameManager.h"
+#include "screens/LevelItem.h"
+#include "screens/LevelLayer.h"
+#include "ui/AutoScrollView.h"
+
+namespace {
+
+constexpr const char* kList = "Prefabs/ui/CheckPoint";
+
+struct Row {
+  int levelId;
+  bool covered, highlighted, more, titleShown;
+  std::string title;
+};
+
+class LevelListTest : public PanelEnv {
+ protected:
+  // Boots on a file of `levels` levels with the player at `cur`, having reached `max`.
+  void BootAt(int levels, int cur, int max) {
+    UseLevelFile(levels);
+    Boot();
+    ASSERT_EQ(GameManager::Instance()->GetMaxLevel(), levels);
+    record().curLevel = cur;
+    record().maxLevel = max;
+  }
+  AutoScrollView* List() const {
+    eng::Node* panel = Find("CheckPoint");
+    return panel ? panel->GetComponent<AutoScrollView>() : nullptr;
+  }
+  // The rows bound now, top to bottom.
+  std::vector<Row> Rows() const {
+    std::vector<Row> rows;
+    for (const AutoScrollItemInfo& item : List()->Items()) {
+      eng::Node* node = item.itemObj.Get();
+      if (!node) continue;
+      const LevelItem* li = node->GetComponent<LevelItem>();
+      rows.push_back({li->levelId, li->mask->ActiveSelf(), li->selectImg->ActiveSelf(), li->moreObj->ActiveSelf(),
+                      li->title->GetNode()->ActiveSelf(), li->title->GetText()});
+    }
+    return rows;
+  }
+  // The row node bound to a level, or none.
+  eng::Node* RowOf(int levelId) const {
+    for (const AutoScrollItemInfo& item : List()->Items())
+      if (item.index == levelId) return item.itemObj.Get();
+    return nullptr;
+  }
+  void TapRow(int levelId) {
+    eng::Node* row = RowOf(levelId);
+    ASSERT_NE(row, nullptr) << "no row bound to " << levelId;
+    Tap(*row);
+  }
+};
+
+TEST_F(LevelListTest, AHundredLevelsCurrent37Highest40) {
+  BootAt(100, 37, 40);
+  Open(kList);
+  AutoScrollView* list = List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Items().size(), 100u) << "no more-to-come row before the last level is reached";
+  EXPECT_EQ(list->Items().back().index, 100);
+  EXPECT_EQ(Find("CheckPoint/bg/titleBg/title")->GetComponent<eng::Text>()->GetText(), "37");
+
+  // Level 37 sits in the middle of the viewport.
+  const AutoScrollItemInfo& current = list->Items()[36];
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), -list->viewRectHeight * 0.5f - current.curPosY);
+  // Every entry in or near the viewport has a row.
+  const std::vector<Row> rows = Rows();
+  const float a = list->ScrollOffset(), h = list->viewRectHeight;
+  size_t inWindow = 0;
+  for (const AutoScrollItemInfo& item : list->Items())
+    if (item.topPosY >= -a - h - 100 && item.bottomPosY <= 100 - a) ++inWindow;
+  EXPECT_EQ(rows.size(), inWindow);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.levelId);
+    EXPECT_EQ(r.title, "Level " + std::to_string(r.levelId));
+    EXPECT_EQ(r.highlighted, r.levelId == 37);
+    EXPECT_EQ(r.covered, r.levelId > 40);
+    EXPECT_FALSE(r.more);
+  }
+  // Further down, past the highest level reached, every row is covered.
+  list->ScrollToIndex(60);
+  const std::vector<Row> later = Rows();
+  ASSERT_FALSE(later.empty());
+  for (const Row& r : later) EXPECT_TRUE(r.covered) << r.levelId;
+}
+
+TEST_F(LevelListTest, TheLastLevelReachedEndsTheListWithMoreToCome) {
+  for (int max : {30, 31}) {
+    SCOPED_TRACE(max);
+    BootAt(30, 30, max);
+    Open(kList);
+    ASSERT_EQ(List()->Items().size(), 31u);
+    EXPECT_EQ(List()->Items().back().index, LevelItem::kMoreId);
+    const std::vector<Row> rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    const Row& last = rows.back();
+    EXPECT_EQ(last.levelId, LevelItem::kMoreId);
+    EXPECT_TRUE(last.more);
+    EXPECT_FALSE(last.covered);
+    EXPECT_FALSE(last.titleShown);
+    TapRow(LevelItem::kMoreId);
+    EXPECT_EQ(Tips(), std::vector<std::string>{"More to come!"});
+    EXPECT_TRUE(IsOpen(kList));
+    Stop();
+  }
+}
+
+TEST_F(LevelListTest, ACoveredRowAnswersWithATipAndStaysOpen) {
+  // Level 41 two rows below the middle, in view.
+  BootAt(100, 39, 40);
+  Open(kList);
+  TapRow(41);
+  EXPECT_EQ(Tips(), std::vector<std::string>{"Please solve the previous level first"});
+  EXPECT_TRUE(IsOpen(kList));
+  EXPECT_EQ(record().curLevel, 39);
+}
+
+TEST_F(LevelListTest, ChoosingALevelLaysItOutAndCloses) {
+  BootAt(100, 37, 40);
+  for (int level : {39, 37}) {
+    SCOPED_TRACE(level);
+    Open(kList);
+    eng::LogCapture log;
+    TapRow(level);
+    EXPECT_TRUE(log.Contains("LevelLayer OnClickItem index=" + std::to_string(level)));
+    EXPECT_FALSE(IsOpen(kList));
+    EXPECT_EQ(record().curLevel, level);
+    Frames(1);
+    EXPECT_EQ(GameManager::Instance()->glassList.size(), GlassesOf(level)) << "the level is laid out afresh";
+  }
+}
+
+// A stored level beyond the file (a record from a longer one) still opens the list, at its
+// end, and no choice lays out a level the file does not have.
+TEST_F(LevelListTest, ACurrentLevelBeyondTheFileStartsAtTheListsEnd) {
+  BootAt(20, 55, 55);
+  Open(kList);
+  AutoScrollView* list = List();
+  ASSERT_EQ(list->Items().size(), 21u);
+  EXPECT_FLOAT_EQ(list->ScrollOffset(), list->maxContentPosY);
+  EXPECT_EQ(Rows().back().levelId, LevelItem::kMoreId);
+  Find("CheckPoint")->GetComponent<LevelLayer>()->OnClickItem(55);
+  EXPECT_TRUE(IsOpen(kList)) << "nothing to lay out";
+  EXPECT_EQ(record().curLevel, 55);
+}
+
+TEST_F(LevelListTest, ADragScrollsThroughTheLevelsWithRecycledRows) {
+  BootAt(1200, 1, 1200);
+  Open(kList);
+  EXPECT_FLOAT_EQ(List()->ScrollOffset(), 0);
+  eng::Node* viewport = Find("CheckPoint/bg/viewport");
+  const eng::Rect r = eng::ScreenRect(*scene, *viewport);
+  const eng::Vec2 low{r.x + r.w / 2, r.y + r.h * 0.85f}, high{r.x + r.w / 2, r.y + r.h * 0.15f};
+  for (int i = 0; i < 3; ++i) Drag(low, high, 3);
+  Frames(60);
+  const float offset = List()->ScrollOffset();
+  EXPECT_GT(offset, 3 * r.h) << "flicks glide on";
+  const std::vector<Row> rows = Rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GT(rows.front().levelId, 10);
+  EXPECT_EQ(Find("CheckPoint/bg/viewport/content")->ChildCount(), 10u);
+  for (const Row& row : rows) EXPECT_EQ(row.title, "Level " + std::to_string(row.levelId));
+}
+
+}  // namespace

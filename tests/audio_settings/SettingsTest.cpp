@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "PanelEnv.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "puzzle/Common.h"
+#include "services/AudioManager.h"
+#include "services/VirateManager.h"
+
+namespace {
+
+constexpr const char* kSetup = "Prefabs/ui/Setup";
+constexpr const char* kSoundSlider = "Setup/bg/soundRow/soundSlider";
+constexpr const char* kMusicSlider = "Setup/bg/musicRow/musicSlider";
+
+class SettingsTest : public PanelEnv {
+ protected:
+  AudioManager* audio() const { return AudioManager::Instance(); }
+  long SoundsPlayed() const { return eng::Audio::Played().effectsPlayed; }
+  // A press on a slider at a share of its width, as a finger sets it.
+  void SetSlider(const char* path, float share) {
+    eng::Node* node = Find(path);
+    ASSERT_NE(node, nullptr) << path;
+    const eng::Rect r = eng::ScreenRect(*scene, *node);
+    TapAt({r.x + r.w * share, r.y + r.h / 2});
+  }
+  float SliderValue(const char* path) const { return Find(path)->GetComponent<eng::Slider>()->Value(); }
+  std::string VibratePicture() const { return Find("Setup/bg/virateRow/virateBtn")->GetComponent<eng::Image>()->Picture(); }
+};
+
+TEST_F(SettingsTest, AFirstStartPlaysEverythingAtFullVolume) {
+  Boot();
+  EXPECT_EQ(audio()->soundVolume, 1.0f);
+  EXPECT_EQ(audio()->musicVolume, 1.0f);
+  EXPECT_EQ(audio()->SoundPlayerVolume(), 1.0f);
+  EXPECT_EQ(audio()->MusicPlayerVolume(), 1.0f);
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "the game music starts with the scene";
+  const long before = SoundsPlayed();
+  audio()->PlaySound("tan");
+  EXPECT_EQ(SoundsPlayed(), before + 1);
+  VirateManager::Instance()->Vibrate();
+  EXPECT_EQ(VirateManager::Instance()->vibrations, 1);
+}
+
+TEST_F(SettingsTest, SoundStoredAtZeroStaysSilentUntilTheSettingsCloseWithItRaised) {
+  eng::Prefs::SetFloat(AudioManager::STORAGE_SOUND_VOLUME, 0.0f);
+  Boot();
+  const long before = SoundsPlayed();
+  audio()->PlaySound("tan");
+  Open(kSetup);
+  EXPECT_FLOAT_EQ(SliderValue(kSoundSlider), 0.0f) << "the slider shows the stored volume";
+  SetSlider(kSoundSlider, 0.75f);
+  EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.75f, 0.01f) << "the slider acts at once";
+  audio()->PlaySound("tan");
+  EXPECT_EQ(SoundsPlayed(), before) << "the remembered volume still gates playing";
+  Tap("Setup/bg/closeBtn");
+  EXPECT_FALSE(IsOpen(kSetup));
+  EXPECT_NEAR(eng::Prefs::GetFloat(AudioManager::STORAGE_SOUND_VOLUME), 0.75f, 0.01f);
+  audio()->PlaySound("tan");
+  EXPECT_EQ(SoundsPlayed(), before + 1);
+}
+
+TEST_F(SettingsTest, MusicStoredAtZeroLeavesTheShopMusicUnstartedUntilRaised) {
+  eng::Prefs::SetFloat(AudioManager::STORAGE_MUSIC_VOLUME, 0.0f);
+  Boot();
+  EXPECT_EQ(eng::Audio::MusicVolume(), 0.0f);
+  audio()->PlayMusic("Music/shop");
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "the player keeps what it holds";
+  Open(kSetup);
+  SetSlider(kMusicSlider, 0.5f);
+  Tap("Setup/bg/closeBtn");
+  audio()->PlayMusic("Music/shop");
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/shop");
+  EXPECT_NEAR(eng::Audio::MusicVolume(), 0.5f, 0.01f);
+}
+
+TEST_F(SettingsTest, ClosingWithoutAChangeStoresNothing) {
+  Boot();
+  Open(kSetup);
+  Tap("Setup/bg/closeBtn");
+  EXPECT_FALSE(IsOpen(kSetup));
+  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_SOUND_VOLUME));
+  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_MUSIC_VOLUME));
+}
+
+// Both ways out that store: the close button and a touch outside the card.
+TEST_F(SettingsTest, MusicSliderAtZeroSilencesAtOnceAndIsStoredOnClose) {
+  struct Case {
+    const char* label;
+    bool touchOutside;
+  } cases[] = {{"close button", false}, {"touch outside", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Boot();
+    Open(kSetup);
+    SetSlider(kMusicSlider, 0.0f);
+    EXPECT_EQ(eng::Audio::MusicVolume(), 0.0f) << "silent at once";
+    EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_MUSIC_VOLUME)) << "not stored while open";
+    if (c.touchOutside) PressAndRelease({20, 20});
+    else Tap("Setup/bg/closeBtn");
+    EXPECT_FALSE(IsOpen(kSetup));
+    EXPECT_TRUE(eng::Prefs::HasKey(AudioManager::STORAGE_MUSIC_VOLUME));
+    EXPECT_EQ(eng::Prefs::GetFloat(AudioManager::STORAGE_MUSIC_VOLUME, 1.0f), 0.0f);
+    EXPECT_EQ(audio()->musicVolume, 0.0f);
+    eng::Prefs::DeleteKey(AudioManager::STORAGE_MUSIC_VOLUME);
+    Stop();
+  }
+}
+
+TEST_F(SettingsTest, LeavingByTheShopButtonKeepsTheNewVolumeUnstored) {
+  Boot();
+  Open(kSetup);
+  SetSlider(kSoundSlider, 0.25f);
+  Tap("Setup/bg/shopBtn");
+  EXPECT_FALSE(IsOpen(kSetup));
+  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_SOUND_VOLUME));
+  EXPECT_EQ(audio()->soundVolume, 1.0f);
+  EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.25f, 0.01f) << "still heard at the new volume for now";
+}
+
+TEST_F(SettingsTest, TwoVibrationTapsLeaveItAsItWasWithThePictureFollowing) {
+  Boot();
+  Open(kSetup);
+  EXPECT_EQ(VibratePicture(), "UIpicture/setup_vibrate_open");
+  Tap("Setup/bg/virateRow/virateBtn");
+  EXPECT_EQ(eng::Prefs::GetInt(VirateManager::STORAGE_VIRATE_CLOSE), 1);
+  EXPECT_EQ(VibratePicture(), "UIpicture/setup_vibrate_close");
+  VirateManager::Instance()->Vibrate();
+  EXPECT_EQ(VirateManager::Instance()->vibrations, 0) << "switched off";
+  Tap("Setup/bg/virateRow/virateBtn");
+  EXPECT_EQ(eng::Prefs::GetInt(VirateManager::STORAGE_VIRATE_CLOSE), 0);
+  EXPECT_EQ(VibratePicture(), "UIpicture/setup_vibrate_open");
+  EXPECT_TRUE(IsOpen(kSetup)) << "the switch does not close the panel";
+}
+
+TEST_F(SettingsTest, TheDebugButtonShowsOnlyInDebugBuildsAndOpensTheDebugPanel) {
+  const bool built = Common::isDebug;
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug build" : "release build");
+    Common::isDebug = debug;
+    Boot();
+    Open(kSetup);
+    EXPECT_EQ(Find("Setup/bg/debugBtn")->ActiveSelf(), debug);
+    Stop();
+  }
+  Common::isDebug = built;
+
+  Common::isDebug = true;
+  Boot();
+  Open(kSetup);
+  Tap("Setup/bg/debugBtn");
+  EXPECT_TRUE(IsOpen("DebugLayer"));
+  EXPECT_FALSE(IsOpen("SettingLayer"));
+  EXPECT_TRUE(ui()->maskLayer->ActiveSelf()) << "the mask stays up between the two";
+  Common::isDebug = built;
+}
+
+}  // namespace

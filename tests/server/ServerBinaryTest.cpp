@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ServerProcess.h"
+#include "Signing.h"
+#include "TempDir.h"
+
+namespace server_test {
+namespace {
+
+constexpr const char* kKey = "cupful-local-dev";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ServerBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(temp.File("key")) << kKey << "\n"; }
+  std::vector<std::string> Args() { return {"--db", temp.File("server.db"), "--key-file", temp.File("key")}; }
+  eng::test::TempDir temp;
+};
+
+// The wire form over real HTTP, then a clean stop on SIGTERM.
+TEST_F(ServerBinaryTest, AnswersSignedAndStopsOnSigterm) {
+  ServerProcess server(CUPFUL_SERVER_BINARY, Args());
+  ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
+  const std::string body = R"({"deviceId":"dev-1","userId":""})";
+  const PostResult good = PostTo(server.BaseUrl() + "login", body, server::CalcSum(body, kKey));
+  ASSERT_EQ(good.status, 200);
+  const nlohmann::json answer = nlohmann::json::parse(good.body);
+  ASSERT_EQ(answer["code"], 1);
+  EXPECT_EQ(good.checksum, server::CalcSum(answer["data"].get<std::string>(), kKey));
+
+  const PostResult bad = PostTo(server.BaseUrl() + "login", body, "00");
+  EXPECT_EQ(nlohmann::json::parse(bad.body), nlohmann::json({{"code", 0}, {"reason", "bad checksum"}}));
+  EXPECT_TRUE(bad.checksum.empty());
+  // Far beyond any message: refused by the HTTP layer before it is held in memory.
+  const std::string huge(2 << 20, 'x');
+  EXPECT_EQ(PostTo(server.BaseUrl() + "login", huge, server::CalcSum(huge, kKey)).status, 413);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST_F(ServerBinaryTest, TheKeyMayComeFromTheEnvironmentButIsNeverPrinted) {
+  ServerProcess server(CUPFUL_SERVER_BINARY, {"--db", temp.File("server.db")},
+                       {std::string("CUPFUL_SIGNING_KEY=") + kKey});
+  ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
+  const std::string body = R"({"userId":"","suggest":"hello"})";
+  EXPECT_EQ(nlohmann::json::parse(PostTo(server.BaseUrl() + "suggest", body, server::CalcSum(body, kKey)).body)["code"],
+            1);
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(server.FirstLine().find(kKey), std::string::npos);
+}
+
+TEST_F(ServerBinaryTest, WithoutAKeyItDoesNotStart) {
+  const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + std::string(CUPFUL_SERVER_BINARY) + " --listen 127.0.0.1:0 --db " +
+                          temp.File("server.db") + " 2>" + temp.File("err");
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(ReadFile(temp.File("err")).find("no signing key"), std::string::npos);
+}
+
+TEST_F(ServerBinaryTest, ReportPrintsAndWritesCsv) {
+  {
+    ServerProcess server(CUPFUL_SERVER_BINARY, Args());
+    ASSERT_FALSE(server.BaseUrl().empty());
+    for (const char* body : {R"({"userId":"a","level":2,"time":3000})", R"({"userId":"b","level":2,"time":5000})"})
+      PostTo(server.BaseUrl() + "BiLevelTime", body, server::CalcSum(body, kKey));
+    ASSERT_EQ(server.Stop(), 0);
+  }
+  const std::string cmd = std::string(CUPFUL_SERVER_BINARY) + " report --db " + temp.File("server.db") + " --csv " +
+                          temp.File("r.csv") + " >" + temp.File("out");
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_NE(ReadFile(temp.File("out")).find("    2     2       4.0    5.0"), std::string::npos)
+      << ReadFile(temp.File("out"));
+  EXPECT_EQ(ReadFile(temp.File("r.csv")), "level,wins,median_ms,p90_ms\n2,2,4000.0,5000\n");
+}
+
+}  // namespace
+}  // namespace server_test
