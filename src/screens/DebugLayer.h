@@ -24,6 +24,8 @@ class DebugLayer : public PanelBase {
   void ClickSetCoin();
   void ClickNextLevel();
   void ClickClose() { Close(); }
+  // The close button's handler, so the back key finds it too.
+  void OnClickClose() override { ClickClose(); }
   void OnClickClearElement();
   void OnClickClearBg();
   void OnClickAll();

@@ -5,23 +5,46 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include <nlohmann/json.hpp>
 
 #include "app/EventManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/scene/NativeMessages.h"
+#include "engine/scene/Registry.h"
 #include "net/NetManager.h"
+#include "services/NativeActivity.h"
 #include "storage/StorageManager.h"
+
+namespace {
+// The native side's messages reach the bridge through its registered text handlers.
+const bool registered = [] {
+  eng::Registry::Get()
+      .Register<PlatformUtil>("PlatformUtil")
+      .TextHandler("SetUUID", &PlatformUtil::SetUUID)
+      .TextHandler("SetNotchHeight", &PlatformUtil::SetNotchHeight);
+  return true;
+}();
+}  // namespace
+
+void PlatformUtil::Awake() { eng::NativeMessages::SetDefaultTarget(GetNode()->Name()); }
 
 void PlatformUtil::Init() {
   notchHeight = -1.0f;
   switch (eng::CurrentPlatform()) {
-    case eng::PlatformKind::Android:
+    case eng::PlatformKind::Android: {
       // The activity answers each call later with a SetUUID / SetNotchHeight message.
-      nativeCalls.push_back(std::string(kActivityClass) + ".currentActivity.getUUID");
-      nativeCalls.push_back(std::string(kActivityClass) + ".currentActivity.getNotchHeight");
+      NativeActivity& activity = NativeActivity::Current();
+      for (const char* method : {"getUUID", "getNotchHeight"})
+        if (!activity.CallActivity(kActivityClass, method))
+          eng::Log::Error(std::string("QADEBUG: PlatformUtil: no ") + kActivityClass + ".currentActivity for " + method);
       break;
+    }
     case eng::PlatformKind::Ios: break;
     default:
       uuid = GetMacAddress();
@@ -82,10 +105,14 @@ void PlatformUtil::FinishGetUUID() {
 }
 
 void PlatformUtil::SetNotchHeight(const std::string& resultStr) {
-  char* end = nullptr;
-  const float value = std::strtof(resultStr.c_str(), &end);
-  if (end == resultStr.c_str()) {
-    eng::Log::Error("QADEBUG: PlatformUtil: SetNotchHeight got no number: '" + resultStr + "'");
+  // The whole text must be one finite decimal number; anything else is reported and leaves
+  // the height unreported, so no fitter moves by a made-up amount.
+  float value = 0.0f;
+  const char* first = resultStr.data();
+  const char* last = resultStr.data() + resultStr.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (resultStr.empty() || ec != std::errc() || end != last || !std::isfinite(value)) {
+    eng::Log::Error("QADEBUG: PlatformUtil: SetNotchHeight is not a number: '" + resultStr + "'");
     return;
   }
   notchHeight = value;
@@ -93,4 +120,9 @@ void PlatformUtil::SetNotchHeight(const std::string& resultStr) {
   std::snprintf(text, sizeof text, "%g", static_cast<double>(notchHeight));
   eng::Log::Info(std::string("QADEBUG: PlatformUtil: SetNotchHeight= ") + text);
   EventManager::TriggerEvent(EventEnum::SetNotchHeight);
+}
+
+void PlatformUtil::Dump(nlohmann::json& out) const {
+  out["uuid"] = uuid;
+  out["notchHeight"] = notchHeight;
 }

@@ -5,12 +5,16 @@
 #include "app/Singleton.h"
 
 // The device bridge: the device identifier and the screen notch's height. On Android both
-// come later as messages from the native activity; on desktop the identifier is a network
-// hardware address; on iOS nothing is asked.
+// come later as messages from the native activity (SetUUID, SetNotchHeight, delivered by
+// the engine to this object by name); on desktop the identifier is a network hardware
+// address; on iOS nothing is asked.
 class PlatformUtil : public Singleton<PlatformUtil> {
  public:
   static constexpr const char* kActivityClass = "com.tarvo.utils.MainActivity";
+  // The name of the object the one-instance base makes, which the native side addresses.
+  static constexpr const char* kObjectName = "PlatformUtil (Singleton)";
 
+  void Awake() override;
   void Init();
   std::string GetUUID();
   float GetNotchHeight() const { return notchHeight; }
@@ -29,11 +33,10 @@ class PlatformUtil : public Singleton<PlatformUtil> {
   static std::string PickMacAddress(const std::vector<Interface>& interfaces);
   static std::vector<Interface> ListInterfaces();
 
+  void Dump(nlohmann::json& out) const override;
+
   std::string uuid;
   float notchHeight = -1.0f;
-  // Calls made to the native activity, in order (Android only; there is no JVM on desktop,
-  // so they are recorded rather than sent).
-  std::vector<std::string> nativeCalls;
 
  private:
   void FinishGetUUID();

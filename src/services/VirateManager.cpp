@@ -4,8 +4,14 @@
 
 #include "engine/audio/Rumble.h"
 #include "engine/platform/Prefs.h"
+#include "engine/scene/Registry.h"
 
 namespace {
+const bool registered = [] {
+  eng::Registry::Get().Register<VirateManager>("VirateManager");
+  return true;
+}();
+
 // A phone's standard short buzz.
 constexpr float kStrength = 0.75f;
 constexpr unsigned kMilliseconds = 400;

@@ -16,6 +16,7 @@
 #include "puzzle/GameManager.h"
 #include "services/AdManager.h"
 #include "services/AudioManager.h"
+#include "services/NativeActivity.h"
 #include "services/PlatformUtil.h"
 #include "services/VirateManager.h"
 #include "storage/StorageManager.h"
@@ -133,7 +134,13 @@ TEST_F(StartupTest, PadShapedScreensStartTheLevelInTheFirstPerFrameStep) {
   }
 }
 
+// A phone whose activity never answers: only the director's own login is seen.
+struct SilentActivity final : NativeActivity {
+  bool CallActivity(const std::string&, const std::string&) override { return true; }
+};
+
 TEST_F(StartupTest, LogsInOnDesktopOnly) {
+  NativeActivity::Install(std::make_unique<SilentActivity>());
   const std::pair<eng::PlatformKind, bool> cases[] = {{eng::PlatformKind::Other, true},
                                                       {eng::PlatformKind::Mac, true},
                                                       {eng::PlatformKind::Android, false},
@@ -146,6 +153,7 @@ TEST_F(StartupTest, LogsInOnDesktopOnly) {
     EXPECT_EQ(log.ContainsSubstring("QADEBUG NetManager Login"), logsIn) << eng::PlatformName(platform);
     Stop();
   }
+  NativeActivity::Install(nullptr);
 }
 
 TEST_F(StartupTest, AdCheckRunsOncePerSecondAndDropsTheExcess) {

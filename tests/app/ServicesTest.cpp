@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "services/AdManager.h"
 #include "services/AudioManager.h"
+#include "services/NativeActivity.h"
 #include "services/PlatformUtil.h"
 #include "services/VirateManager.h"
 #include "storage/StorageManager.h"
@@ -37,12 +38,26 @@ TEST(PlatformUtilMac, PicksEn0ElseTheFirstAddress) {
 
 using ServicesTest = DirectorEnv;
 
+// Stands in for the phone's activity: records what the bridge asks, answers nothing.
+struct RecordingActivity final : NativeActivity {
+  explicit RecordingActivity(std::vector<std::string>& out) : calls(out) {}
+  bool CallActivity(const std::string& className, const std::string& method) override {
+    calls.push_back(className + ".currentActivity." + method);
+    return true;
+  }
+  std::vector<std::string>& calls;
+};
+
 TEST_F(ServicesTest, DeviceAnswersReachRecordLoginAndFitters) {
   eng::SetCurrentPlatform(eng::PlatformKind::Android);
+  std::vector<std::string> calls;
+  NativeActivity::Install(std::make_unique<RecordingActivity>(calls));
   Start();
+  NativeActivity::Install(nullptr);
   PlatformUtil* bridge = PlatformUtil::Instance();
   EXPECT_TRUE(bridge->uuid.empty());
-  EXPECT_EQ(bridge->nativeCalls.size(), 2u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"com.tarvo.utils.MainActivity.currentActivity.getUUID",
+                                             "com.tarvo.utils.MainActivity.currentActivity.getNotchHeight"}));
 
   eng::LogCapture log;
   bridge->SetUUID("device-42");

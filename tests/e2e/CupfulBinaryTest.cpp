@@ -176,15 +176,54 @@ TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
                           "frames 5\n" + kCloseGift +
                           "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass1\nwait 1\n"
                           "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 1.5\n"
-                          "dump " + board + "Glass0\ndump " + board + "Glass1\nlog\nquit\n");
+                          "dump " + board + "Glass0\ndump " + board + "Glass1\n"
+                          "dump Main/Canvas/dialogLayer/WinLayer\nlog\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 14u) << r.err;
+  ASSERT_EQ(r.out.size(), 15u) << r.err;
   EXPECT_EQ(Units(r.out[10]), (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(Units(r.out[11]), (std::vector<int>{2, 2, 2, 2}));
   const std::string log = LoggedText(r);
-  // A win without the extra glass reports its time; a second later the win panel is asked for.
+  // A win without the extra glass reports its time; a second later the win screen is open.
   EXPECT_NE(log.find("QADEBUG NetManager BiLevelTime sendStr:"), std::string::npos) << log;
-  EXPECT_NE(log.find("Prefabs/ui/Clear"), std::string::npos) << log;
+  const nlohmann::json win = nlohmann::json::parse(r.out[12]);
+  ASSERT_EQ(win["ok"], true) << r.out[12];
+  bool open = false;
+  for (const auto& c : win["node"]["components"])
+    if (c["type"] == "WinLayer") open = c["isOpen"] == true && c["curLevel"] == 1;
+  EXPECT_TRUE(open) << r.out[12].substr(0, 400);
+}
+
+// A new player wins levels 1, 2 and 3 by tapping glasses and the win screen's button: the
+// coins go 0 → 25 → 50 → 75 and the HUD's level text follows to 4.
+TEST_F(Binary, ThreeWinsFromLevelOneToLevelFourPayTheirCoins) {
+  const std::string board = "Main/Canvas/gameLayer/Glass";
+  auto pour = [&](int s, int d) {
+    return "tap " + board + std::to_string(s) + "\nwait 0.3\ntap " + board + std::to_string(d) + "\nwait 1\n";
+  };
+  const std::string next = "wait 1.2\ntap Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn\nwait 0.2\n";
+  const std::string look = "kv player_data\ndump Main/Canvas/uiLayer/levelBg/levelTxt\n";
+  // The shipped levels: 1 is the tutorial's two pours; 2 and 3 are solved by pouring glass 0
+  // onto glasses 1 and 2.
+  const std::string script = "frames 5\n" + kCloseGift + pour(2, 1) + pour(2, 0) + next + look + pour(0, 1) +
+                             pour(0, 2) + next + look + pour(0, 1) + pour(0, 2) + next + look + "quit\n";
+  const RunResult r = Run("--headless --script -", script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<nlohmann::json> records;
+  std::vector<std::string> levelTexts;
+  for (const std::string& line : r.out) {
+    const nlohmann::json a = nlohmann::json::parse(line);
+    ASSERT_EQ(a["ok"], true) << line;
+    if (a.contains("value") && a["value"].is_string()) records.push_back(nlohmann::json::parse(a["value"].get<std::string>()));
+    if (a.contains("node")) levelTexts.push_back(a["node"]["text"].get<std::string>());
+  }
+  ASSERT_EQ(records.size(), 3u) << r.err;
+  ASSERT_EQ(levelTexts.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("win " + std::to_string(i + 1));
+    EXPECT_EQ(records[i]["coin"], 25 * static_cast<int>(i + 1));
+    EXPECT_EQ(records[i]["curLevel"], static_cast<int>(i + 2));
+    EXPECT_EQ(levelTexts[i], std::to_string(i + 2));
+  }
 }
 
 TEST_F(Binary, TheUndoKeyTakesBackThePour) {

@@ -189,8 +189,10 @@ TEST_F(HudTest, AtMostOneOfferIsOpenAndTheDumpShowsEach) {
   TapHud("shopBtn");
   TapHud("settingBtn");
   EXPECT_EQ(State(Offer::AddGlass), "shown");
-  // The settings panel is open over the HUD now: closed before the next tap reaches it.
+  // The shop and the settings panel are open over the HUD now: closed before the next tap
+  // reaches it.
   UIManager::Instance()->ClosePanel("SettingLayer");
+  UIManager::Instance()->ClosePanel("ShopLayer");
   Frame();
   TapHud("levelBtn");
   EXPECT_EQ(State(Offer::AddGlass), "closing");

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     AddHudPictures(all);
     AddBackgroundPictures(all);
     AddPanelPictures(all);
+    AddShopPictures(all);
     for (const Picture& p : all) std::printf("%s %dx%d\n", p.path.c_str(), p.width, p.height);
     return 0;
   }
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   AddHudPictures(pictures);
   AddBackgroundPictures(pictures);
   AddPanelPictures(pictures);
+  AddShopPictures(pictures);
 
   std::set<std::string> seen;
   for (const Picture& p : pictures) {

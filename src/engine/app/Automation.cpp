@@ -12,6 +12,7 @@
 #include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Prefs.h"
+#include "engine/scene/NativeMessages.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/HitTest.h"
@@ -33,7 +34,7 @@ constexpr double kFramesPerSecond = 60.0;
 constexpr int kMaxFrames = 10'000'000;
 
 constexpr std::string_view kCommandList =
-    "wait, frames, tap, press, move, release, dump, kv, log, screenshot, type, key, quit";
+    "wait, frames, tap, press, move, release, dump, kv, log, screenshot, type, key, native, quit";
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -169,6 +170,12 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
     if (args.size() != 1) return fail("expected one key name (a letter, a digit, return, backspace or escape)");
     cmd.kind = Kind::Key;
     cmd.text = args[0];
+  } else if (name == "native") {
+    // The rest of the line after the method is the message text, spaces and all.
+    if (args.empty()) return fail("expected METHOD [TEXT], a message of the native side");
+    cmd.kind = Kind::Native;
+    cmd.method = std::string(args[0]);
+    cmd.text = Trim(rest.substr(args[0].size()));
   } else if (Extras().contains(name)) {
     cmd.kind = Kind::Extra;
     cmd.name = name;
@@ -235,6 +242,13 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       nlohmann::ordered_json answer = Ok();
       answer["file"] = cmd.text;
       return answer;
+    }
+    case Kind::Native: {
+      if (NativeMessages::DefaultTarget().empty()) return Fail("native: no object takes native messages");
+      NativeMessages::Send(NativeMessages::DefaultTarget(), cmd.method, cmd.text);
+      // Delivered at the start of the frame.
+      host.StepFrames(1);
+      return Ok();
     }
     case Kind::Quit: quit = true; return Ok();
     case Kind::Type: {

@@ -16,11 +16,12 @@ class Scene;
 class AutomationHost;
 
 struct AutomationCommand {
-  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key, Extra };
+  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key, Native, Extra };
   Kind kind = Kind::Quit;
   int frames = 0;      // wait (rounded up to whole frames) and frames
   Vec2 point{};        // tap X Y, press, move, release
-  std::string text;    // a path, key, file, typed text or key name; an extra command's arguments
+  std::string text;    // a path, key, file, typed text or key name; a native message's text; an extra command's arguments
+  std::string method;  // native: the method the message is for
   std::string name;    // an extra command's name
 };
 

@@ -158,6 +158,10 @@ void SetEffectVolume(float volume) {
 
 float EffectVolume() { return S().effectVolume; }
 
+void StopEffects() {
+  if (S().open) S().mix.HaltChannel(-1);
+}
+
 void PlayMusic(const std::string& path, bool loop) {
   State& s = S();
   Clip& clip = Find(s.tracks, path);

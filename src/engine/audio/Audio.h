@@ -24,6 +24,8 @@ bool DeviceOpen();
 // acts on the sounds playing now as on the next ones.
 void PlayEffect(const std::string& path);
 void SetEffectVolume(float volume);
+// Cuts every one-shot still sounding.
+void StopEffects();
 float EffectVolume();
 
 // The music player: one track, started from its beginning by each PlayMusic, even when it

@@ -18,7 +18,7 @@ PointerInput& PointerInput::Get() {
 
 void PointerInput::Reset() {
   queue_.clear();
-  held_ = pressedThisFrame_ = releasedThisFrame_ = dragging_ = false;
+  held_ = pressedThisFrame_ = releasedThisFrame_ = dragging_ = releaseMove_ = false;
   target_.Reset();
   lastTapHit_.Reset();
   lastTapClicked_ = false;
@@ -84,7 +84,9 @@ void PointerInput::Handle(Scene& scene, const PointerEvent& e) {
       // A release away from the last move is a move first.
       if (delta.x != 0.0f || delta.y != 0.0f) {
         position_ = e.screen - delta;
+        releaseMove_ = true;
         Handle(scene, {PointerAction::Move, e.screen});
+        releaseMove_ = false;
       }
       held_ = false;
       releasedThisFrame_ = true;

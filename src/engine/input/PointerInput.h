@@ -40,6 +40,9 @@ class PointerInput {
   bool PressedThisFrame() const { return pressedThisFrame_; }
   bool ReleasedThisFrame() const { return releasedThisFrame_; }
   Vec2 Position() const { return position_; }
+  // True while the move that a release away from the last position makes first is being
+  // handled: drag code that measures the speed at release can tell it from a real move.
+  bool InReleaseMove() const { return releaseMove_; }
 
   // The node the last tap reached (the top-most raycast target), for automation answers.
   Node* LastTapHit() const { return lastTapHit_.Get(); }
@@ -57,6 +60,7 @@ class PointerInput {
   bool pressedThisFrame_ = false;
   bool releasedThisFrame_ = false;
   bool dragging_ = false;
+  bool releaseMove_ = false;
   Vec2 position_{};
   Vec2 pressPos_{};
   Ref<Component> target_;

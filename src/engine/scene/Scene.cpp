@@ -5,6 +5,7 @@
 #include "engine/anim/Routine.h"
 #include "engine/anim/Tween.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/NativeMessages.h"
 
 namespace eng {
 
@@ -31,6 +32,9 @@ Scene::~Scene() {
   tweens_.reset();
   root_.reset();
   if (g_current == this) g_current = nullptr;
+  // Messages not yet delivered were meant for this scene's objects (there is one scene
+  // for the whole run).
+  NativeMessages::Clear();
 }
 
 void Scene::OnComponentAttached(Component* component) {
@@ -60,6 +64,8 @@ void Scene::Destroy(Component* component) {
 
 void Scene::Frame(float dt) {
   clock_.Advance(dt);
+  // Native answers arrive between frames, like input.
+  NativeMessages::Deliver(*this);
   RunFirstFrameHooks();
   RunEveryFrameHooks(clock_.deltaTime);
   routines_->Step(clock_.deltaTime);

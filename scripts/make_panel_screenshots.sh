@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Pictures of the settings, level list, notices and debug panels made by the headless game.
+# The gift, the settings and the debug panel are reached the way a player reaches them (first
+# start, HUD buttons, taps); the level list, the thank-you and the account notices are opened
+# over the board by cupful_panelshots. Writes docs/screenshots/panel_*.png.
+#   scripts/make_panel_screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${1:-build}"
+cmake --build "$BUILD_DIR" --target cupful cupful_panelshots cupful_assets >/dev/null
+OUT=$PWD/docs/screenshots
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+DIALOGS=Main/Canvas/dialogLayer
+
+shoot() {  # name, script body
+  printf '%s\nquit\n' "$2" | "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - \
+    >"$WORK/$1.out" 2>"$WORK/$1.err" || { cat "$WORK/$1.err" >&2; exit 1; }
+  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+}
+open_panel() {  # name, panel path, extra options
+  "$BUILD_DIR/cupful_panelshots" --panel "$2" $3 --headless --frames 10 --data-dir "$WORK/data-$1" \
+    --screenshot "$OUT/panel_$1.png" 2>"$WORK/$1.err" || { cat "$WORK/$1.err" >&2; exit 1; }
+}
+
+shoot gift "frames 5
+screenshot $OUT/panel_gift.png"
+shoot settings "frames 5
+tap $DIALOGS/Update_Compensation/bg/okBtn
+tap Main/Canvas/uiLayer/settingBtn
+frames 2
+tap $DIALOGS/Setup/bg/musicRow/musicSlider
+frames 2
+screenshot $OUT/panel_settings.png
+tap $DIALOGS/Setup/bg/debugBtn
+frames 2
+tap $DIALOGS/DebugLayer/bg/input
+type 37
+frames 2
+screenshot $OUT/panel_debug.png"
+open_panel levels Prefabs/ui/CheckPoint "--level 37"
+open_panel enjoy Prefabs/ui/Enjoyus ""
+open_panel account Prefabs/ui/ChangeAcountLayer ""
+ls "$OUT"/panel_*.png

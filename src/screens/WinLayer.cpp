@@ -1,0 +1,190 @@
+#include "screens/WinLayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "puzzle/Common.h"
+#include "puzzle/GameManager.h"
+#include "services/AdManager.h"
+#include "services/VirateManager.h"
+#include "storage/StorageManager.h"
+#include "ui/EffectManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+const bool registered = [] {
+  eng::Registry::Get()
+      .Register<WinLayer>("WinLayer")
+      .Field("oneBtn", &WinLayer::oneBtn)
+      .Field("twoBtn", &WinLayer::twoBtn)
+      .Field("rewardObj", &WinLayer::rewardObj)
+      .Field("finishAllObj", &WinLayer::finishAllObj)
+      .Field("progressRoot", &WinLayer::progressRoot)
+      .Field("progress", &WinLayer::progress)
+      .Field("catRoot", &WinLayer::catRoot)
+      .Field("catStartObj", &WinLayer::catStartObj)
+      .Field("catEndObj", &WinLayer::catEndObj)
+      .Field("beiguang", &WinLayer::beiguang)
+      .Field("m_Animation", &WinLayer::m_Animation)
+      .Field("rewardTxt", &WinLayer::rewardTxt)
+      .Handler("ClickGetReward", &WinLayer::ClickGetReward)
+      .Handler("ClickNextLevel", &WinLayer::ClickNextLevel)
+      .Handler("OnClickFinish", &WinLayer::OnClickFinish);
+  return true;
+}();
+
+void SetShown(const eng::Ref<eng::Node>& node, bool shown) {
+  if (eng::Node* n = node.Get()) n->SetActive(shown);
+}
+
+int CurrentLevel() {
+  StorageManager* storage = StorageManager::Instance();
+  return storage ? storage->GetCurLevel() : 0;
+}
+}  // namespace
+
+// The arguments are empty and not used.
+void WinLayer::Init(const std::vector<std::any>& openArgs) { PanelBase::Init(openArgs); }
+
+void WinLayer::OnShowing() {
+  StorageManager* storage = StorageManager::Instance();
+  GameManager* game = GameManager::Instance();
+  if (!storage || !game) return;
+  needGetCoin = false;
+  isWatchVideo = false;
+  noAd = false;
+  done_ = false;
+  curLevel = storage->GetCurLevel();
+  SetShown(beiguang, false);
+
+  const int maxLevel = storage->GetMaxLevel();
+  if (curLevel < maxLevel) {
+    SetShown(rewardObj, false);
+  } else {
+    needGetCoin = true;
+    SetShown(rewardObj, true);
+    if (eng::Text* text = rewardTxt.Get()) text->SetText("+" + std::to_string(Common::winAddCoin));
+  }
+  SetShown(finishAllObj, curLevel == game->GetMaxLevel());
+
+  if (needGetCoin) {
+    int i = maxLevel % kChestSteps;
+    if (i != 0) {
+      SetShown(oneBtn, true);
+      SetShown(twoBtn, false);
+    } else {
+      SetShown(beiguang, true);
+      noAd = true;
+      SetShown(oneBtn, false);
+      SetShown(twoBtn, true);
+      i = kChestSteps;
+    }
+    SetShown(progressRoot, true);
+    PlayAnim(i);
+  } else {
+    SetShown(progressRoot, false);
+    SetShown(oneBtn, true);
+    SetShown(twoBtn, false);
+  }
+  game->AddLevel();
+  if (VirateManager* vibration = VirateManager::Instance()) vibration->Vibrate();
+}
+
+void WinLayer::PlayAnim(int i) {
+  eng::Scene* scene = GetNode()->GetScene();
+  const float from = static_cast<float>(i - 1) / kChestSteps;
+  const float to = static_cast<float>(i) / kChestSteps;
+  if (eng::Slider* bar = progress.Get()) {
+    bar->SetValueWithoutNotify(from);
+    if (scene) {
+      eng::Ref<eng::Slider> ref(bar);
+      scene->Tweens().Play(bar->GetNode(),
+                           eng::TweenSpec::Float([ref] { return ref ? ref->Value() : 0.0f; },
+                                                 [ref](float v) {
+                                                   if (eng::Slider* s = ref.Get()) s->SetValueWithoutNotify(v);
+                                                 },
+                                                 to, kStepSeconds));
+    }
+  }
+  eng::Node* cat = catRoot.Get();
+  const eng::Node* start = catStartObj.Get();
+  const eng::Node* end = catEndObj.Get();
+  if (cat && start && end) {
+    const float x0 = start->localPosition.x;
+    const float x1 = end->localPosition.x;
+    cat->localPosition = {x0 + (x1 - x0) * from, cat->localPosition.y, 0.0f};
+    if (scene) scene->Tweens().Play(cat, eng::TweenSpec::LocalMoveX(cat, x0 + (x1 - x0) * to, kStepSeconds));
+  }
+  if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Play(kChestClip + std::to_string(i));
+}
+
+void WinLayer::ClickGetReward() {
+  if (done_ || !IsOpen()) return;
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return;
+  eng::Ref<WinLayer> self(this);
+  ads->ShowRewardedAd([self](bool rewarded) {
+    WinLayer* win = self.Get();
+    if (!rewarded) {
+      eng::Log::Info("QADEBUG WinLayer GetReward fail");
+      return;
+    }
+    eng::Log::Info("QADEBUG WinLayer GetReward Success");
+    if (!win) return;
+    win->isWatchVideo = true;
+    win->ClickNextLevel();
+  });
+}
+
+void WinLayer::ClickNextLevel() {
+  if (done_ || !IsOpen()) return;
+  done_ = true;
+  eng::Log::Info("QADEBUG WinLayer ClickCloseBtn=" + std::to_string(CurrentLevel()));
+  Close();
+  AdManager* ads = AdManager::Instance();
+  if (!isWatchVideo && ads && ads->CanShowAd() && CurrentLevel() > 5) {
+    if (CurrentLevel() == 8) {
+      eng::Log::Info("播放第8关广告");
+      ads->ShowInterstitialAd(false);
+    } else if (!noAd) {
+      if (std::uniform_int_distribution<int>(1, 2)(random_) == 1) ads->ShowInterstitialAd(false);
+    }
+    if (curLevel % 10 == 0)
+      if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kEnjoyPanel);
+  }
+  if (needGetCoin) {
+    StorageManager* storage = StorageManager::Instance();
+    EffectManager* effects = EffectManager::Instance();
+    if (isWatchVideo) {
+      if (storage) storage->AddCoin(Common::winVideoCoin);
+      if (effects) effects->PlayCoinAnim(kVideoCoinsFlown);
+    } else {
+      if (storage) storage->AddCoin(Common::winAddCoin);
+      if (effects) effects->PlayCoinAnim(kCoinsFlown);
+    }
+  }
+  if (GameManager* game = GameManager::Instance()) game->StartGame();
+}
+
+// Closes and leaves the finished board: no coins, no ad, no new level (the record already
+// names the next level).
+void WinLayer::OnClickFinish() {
+  if (done_ || !IsOpen()) return;
+  done_ = true;
+  Close();
+}
+
+void WinLayer::Dump(nlohmann::json& out) const {
+  PanelBase::Dump(out);
+  out["curLevel"] = curLevel;
+  out["needGetCoin"] = needGetCoin;
+  out["isWatchVideo"] = isWatchVideo;
+  out["noAd"] = noAd;
+}

@@ -1,0 +1,206 @@
+#include "shop/ShopLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/input/PointerInput.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "puzzle/Common.h"
+#include "puzzle/GameManager.h"
+#include "services/AudioManager.h"
+#include "shop/ShopGuide.h"
+#include "shop/ShopView.h"
+#include "storage/StorageManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+const bool registered = [] {
+  eng::Registry::Get()
+      .Register<ShopLayer>("ShopLayer")
+      .Field("titleTxt", &ShopLayer::titleTxt)
+      .Field("viewRoot", &ShopLayer::viewRoot)
+      .Field("viewList", &ShopLayer::viewList)
+      .Field("tapList", &ShopLayer::tapList)
+      .Field("tapNum", &ShopLayer::tapNum)
+      .Field("guideObjs", &ShopLayer::guideObjs)
+      .Field("dragOffset", &ShopLayer::dragOffset)
+      .Handler("OnClickTap1", &ShopLayer::OnClickTap1)
+      .Handler("OnClickTap2", &ShopLayer::OnClickTap2)
+      .Handler("OnClickTap3", &ShopLayer::OnClickTap3)
+      .Handler("OnClickOk", &ShopLayer::OnClickOk)
+      .Handler("OnClickClose", &ShopLayer::OnClickClose);
+  return true;
+}();
+
+eng::Ref<ShopLayer>& InstRef() {
+  static eng::Ref<ShopLayer> inst;
+  return inst;
+}
+
+}  // namespace
+
+ShopLayer* ShopLayer::Inst() { return InstRef().Get(); }
+
+void ShopLayer::Start() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("Music/shop");
+  if (StorageManager* storage = StorageManager::Instance()) {
+    enterElement = storage->GetCurElement();
+    enterBg = storage->GetCurBg();
+  }
+  dragDir = 0;
+  contentWidth = GetNode()->RectSize().x;
+  viewPosXList.clear();
+  for (size_t i = 0; i < viewList.size(); ++i) {
+    const float x = contentWidth * static_cast<float>(i);
+    if (ShopView* view = viewList[i].Get()) {
+      eng::Node* page = view->GetNode();
+      page->localPosition = {x, page->localPosition.y, 0.0f};
+    }
+    viewPosXList.push_back(-x);
+  }
+  if (viewPosXList.empty()) viewPosXList.push_back(0.0f);
+  maxDragPosX = viewPosXList.front() + dragOffset;
+  minDragPosX = viewPosXList.back() - dragOffset;
+  curViewIndex = 0;
+  RefreshTap();
+  InstRef() = this;
+  ShopGuide::ShowStep2();
+}
+
+void ShopLayer::OnDestroy() {
+  if (InstRef().Get() == this) InstRef().Reset();
+}
+
+ShopView* ShopLayer::CurrentView() const {
+  if (curViewIndex < 0 || curViewIndex >= static_cast<int>(viewList.size())) return nullptr;
+  return viewList[static_cast<size_t>(curViewIndex)].Get();
+}
+
+float ShopLayer::StripX() const {
+  const eng::Node* strip = viewRoot.Get();
+  return strip ? strip->localPosition.x : 0.0f;
+}
+
+void ShopLayer::RefreshTap() {
+  if (eng::Text* title = titleTxt.Get()) {
+    const std::string_view text = curViewIndex == 0   ? CommonStr::shopTitle1
+                                  : curViewIndex == 1 ? CommonStr::shopTitle2
+                                                      : CommonStr::shopTitle3;
+    title->SetText(std::string(text));
+  }
+  for (int i = 0; i < tapNum && i < static_cast<int>(tapList.size()); ++i) {
+    eng::Image* tab = tapList[static_cast<size_t>(i)].Get();
+    if (!tab) continue;
+    tab->SetPicture((i == curViewIndex ? "UIpicture/tapBtn" : "UIpicture/tapBtnB") + std::to_string(i + 1));
+  }
+}
+
+void ShopLayer::MoveStrip(float x, bool thenGuide) {
+  eng::Node* strip = viewRoot.Get();
+  if (!strip) return;
+  eng::TweenSystem& tweens = eng::CurrentScene().Tweens();
+  // Only the latest move of the strip decides where it ends.
+  tweens.Kill(stripTween_);
+  eng::TweenSpec move = eng::TweenSpec::LocalMoveX(strip, x, kPageMoveTime);
+  if (thenGuide) move.AppendCallback([] { ShopGuide::ShowStep3(); });
+  stripTween_ = tweens.Play(strip, std::move(move));
+}
+
+void ShopLayer::ScrollToTap(int index) {
+  if (index < 0 || index >= static_cast<int>(viewPosXList.size())) return;
+  curViewIndex = index;
+  RefreshTap();
+  MoveStrip(viewPosXList[static_cast<size_t>(index)], true);
+}
+
+void ShopLayer::OnBeginDrag(eng::Vec2 screen) {
+  dragDir = 0;
+  beginDragTouchPos = ShopPointer(screen);
+  if (eng::Node* strip = viewRoot.Get()) beginDragViewPos = strip->localPosition;
+  ShopView* view = CurrentView();
+  // A drag that starts outside the page's list always pages sideways.
+  if (!view || !view->OnBeginDrag(screen)) dragDir = 1;
+}
+
+void ShopLayer::OnDrag(eng::Vec2 screen, eng::Vec2 /*delta*/) {
+  // The engine moves the pointer to the release point just before the release; the list
+  // measures its fling from the last real move, so that step is not a drag here.
+  if (eng::PointerInput::Get().InReleaseMove()) return;
+  const eng::Vec3 p = ShopPointer(screen);
+  if (dragDir == 0) {
+    const float dx = std::fabs(p.x - beginDragTouchPos.x);
+    const float dy = std::fabs(p.y - beginDragTouchPos.y);
+    if (dx == dy) return;
+    dragDir = dx > dy ? 1 : 2;
+  }
+  if (dragDir == 2) {
+    if (ShopView* view = CurrentView()) view->OnDrag(screen);
+    return;
+  }
+  eng::Node* strip = viewRoot.Get();
+  if (!strip) return;
+  eng::CurrentScene().Tweens().Kill(stripTween_);
+  const float x = std::clamp(beginDragViewPos.x + (p.x - beginDragTouchPos.x), minDragPosX, maxDragPosX);
+  strip->localPosition = {x, strip->localPosition.y, 0.0f};
+}
+
+void ShopLayer::OnEndDrag(eng::Vec2 screen) {
+  if (dragDir == 0) return;
+  if (dragDir == 2) {
+    if (ShopView* view = CurrentView()) view->OnEndDrag(screen);
+    return;
+  }
+  const float moved = ShopPointer(screen).x - beginDragTouchPos.x;
+  const int last = static_cast<int>(viewPosXList.size()) - 1;
+  // Past the threshold the page turns when there is a page that way; otherwise the strip
+  // glides back to the page it showed.
+  if (std::fabs(moved) > kPageSwipe) {
+    if (moved < 0 && curViewIndex < last) {
+      ++curViewIndex;
+      RefreshTap();
+    } else if (moved > 0 && curViewIndex > 0) {
+      --curViewIndex;
+      RefreshTap();
+    }
+  }
+  MoveStrip(viewPosXList[static_cast<size_t>(std::clamp(curViewIndex, 0, last))], false);
+}
+
+void ShopLayer::OnClickClose() {
+  ShopGuide::Hide();
+  StorageManager* storage = StorageManager::Instance();
+  if (storage && storage->GetCurElement() != enterElement)
+    if (GameManager* game = GameManager::Instance()) game->UpdateGlassImage();
+  if (storage && storage->GetCurBg() != enterBg)
+    if (UIManager* ui = UIManager::Instance()) ui->RefreshBg();
+  Close();
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("Music/game");
+}
+
+void ShopLayer::OnClickOk() {
+  eng::Log::Info("QADEBUG ShopLayer OnClickOk");
+  Close();
+  if (GameManager* game = GameManager::Instance()) game->StartGame();
+}
+
+void ShopLayer::Dump(nlohmann::json& out) const {
+  PanelBase::Dump(out);
+  out["curViewIndex"] = curViewIndex;
+  out["title"] = titleTxt ? titleTxt->GetText() : "";
+  out["dragDir"] = dragDir;
+  out["stripX"] = StripX();
+  out["viewPosXList"] = viewPosXList;
+  out["minDragPosX"] = minDragPosX;
+  out["maxDragPosX"] = maxDragPosX;
+  out["enterElement"] = enterElement;
+  out["enterBg"] = enterBg;
+  out["guideStep"] = guideStep;
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+
+// The real binary driven by its automation mode, as a tester drives it: the panels are
+// reached by taps on their paths and show their state in `dump`.
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> RunScript(const eng::test::TempDir& dir, const std::string& script, std::string& err) {
+  std::ofstream(dir.File("script.txt")) << script << "quit\n";
+  const std::string cmd = std::string("'") + CUPFUL_BINARY + "' --headless --data-dir '" + dir.File("data") +
+                          "' --script - < '" + dir.File("script.txt") + "' > '" + dir.File("out.txt") + "' 2> '" +
+                          dir.File("err.txt") + "'";
+  const int status = std::system(cmd.c_str());
+  std::ifstream errIn(dir.File("err.txt"));
+  std::stringstream ss;
+  ss << errIn.rdbuf();
+  err = ss.str();
+  std::vector<nlohmann::json> answers;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return answers;
+  std::ifstream in(dir.File("out.txt"));
+  for (std::string line; std::getline(in, line);) answers.push_back(nlohmann::json::parse(line));
+  return answers;
+}
+
+// The first component of a type in a dumped node.
+nlohmann::json ComponentOf(const nlohmann::json& node, const std::string& type) {
+  for (const auto& c : node["components"])
+    if (c["type"] == type) return c;
+  return nullptr;
+}
+
+constexpr const char* kDialogs = "Main/Canvas/dialogLayer/";
+
+TEST(PanelAutomation, SettingsAndLevelListAreDrivenByTapsAndDumped) {
+  eng::test::TempDir dir;
+  std::string err;
+  const std::string d = kDialogs;
+  const auto a = RunScript(dir,
+                           "frames 5\n"
+                           "tap " + d + "Update_Compensation/bg/okBtn\n"       // 1
+                           "tap Main/Canvas/uiLayer/settingBtn\n"               // 2
+                           "frames 1\n"                                         // 3
+                           "tap " + d + "Setup/bg/musicRow/musicSlider\n"      // 4: the middle
+                           "tap " + d + "Setup/bg/virateRow/virateBtn\n"       // 5
+                           "dump " + d + "Setup\n"                              // 6
+                           "dump Main/AudioManager\n"                           // 7
+                           "tap " + d + "Setup/bg/closeBtn\n"                   // 8
+                           "kv setting_music_volume\n"                          // 9
+                           "kv setting_virate_close\n"                          // 10
+                           "tap Main/Canvas/uiLayer/levelBtn\n"                 // 11
+                           "frames 1\n"                                         // 12
+                           "dump " + d + "CheckPoint\n",                        // 13
+                           err);
+  ASSERT_EQ(a.size(), 15u) << err;
+  for (const auto& answer : a) EXPECT_EQ(answer["ok"], true) << answer.dump();
+
+  const nlohmann::json setting = ComponentOf(a[6]["node"], "SettingLayer");
+  EXPECT_NEAR(setting["music"].get<double>(), 0.5, 0.02);
+  EXPECT_EQ(setting["vibration"], false);
+  EXPECT_EQ(setting["viratePicture"], "UIpicture/setup_vibrate_close");
+  const nlohmann::json audio = ComponentOf(a[7]["node"], "AudioManager");
+  EXPECT_NEAR(audio["musicPlayerVolume"].get<double>(), 0.5, 0.02) << "live";
+  EXPECT_EQ(audio["musicVolume"], 1.0) << "not yet stored";
+  EXPECT_EQ(audio["music"], "Music/game");
+
+  EXPECT_NEAR(std::stod(a[9]["value"].dump()), 0.5, 0.02) << a[9].dump();
+  EXPECT_EQ(a[10]["value"].dump(), "1");
+
+  const nlohmann::json& list = a[13]["node"];
+  const nlohmann::json scroll = ComponentOf(list, "AutoScrollView");
+  EXPECT_EQ(scroll["offset"], 0.0);
+  ASSERT_FALSE(scroll["bound"].empty());
+  EXPECT_EQ(scroll["bound"][0], 1);
+}
+
+}  // namespace

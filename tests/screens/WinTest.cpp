@@ -1,0 +1,197 @@
+#include <cmath>
+
+#include "ScreensEnv.h"
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/ui/Slider.h"
+#include "puzzle/Common.h"
+#include "screens/WinLayer.h"
+#include "ui/EffectManager.h"
+
+namespace screens_test {
+namespace {
+
+constexpr const char* kWin = "Main/Canvas/dialogLayer/WinLayer/panel/";
+constexpr const char* kInterstitial = "QADEBUG AdManager ShowInterstitialAd";
+
+class WinTest : public ScreensEnv {
+ protected:
+  // Pours glass 1 onto glass 0 (a level of the fixture won in one pour) and waits for the
+  // win screen.
+  void WinTheLevel() {
+    TapGlass(1);
+    Step(0.3f);
+    TapGlass(0);
+    Step(1.8f);
+  }
+  WinLayer* Win() const { return dynamic_cast<WinLayer*>(ui->GetPanel(WinLayer::skinPath)); }
+  bool Shown(const std::string& path) const { return Node(kWin + path)->ActiveSelf(); }
+  int CoinsFlying() const {
+    int n = 0;
+    for (const auto& coin : EffectManager::Instance()->coinList) n += coin && coin->ActiveSelf() ? 1 : 0;
+    return n;
+  }
+  float CatShare(const WinLayer& win) const {
+    const float x0 = win.catStartObj->localPosition.x, x1 = win.catEndObj->localPosition.x;
+    return (win.catRoot->localPosition.x - x0) / (x1 - x0);
+  }
+};
+
+// What the screen shows after a win: the reward and the chest bar for the newest level, one
+// step of the bar per level and a full chest every fifth; nothing to earn on a replay.
+TEST_F(WinTest, TheScreenShowsTheRewardAndOneStepOfTheChestBar) {
+  struct Case {
+    int level, maxLevel;
+    bool reward, twoBtn;
+    int step;  // 0: no bar
+  } cases[] = {
+      {3, 3, true, false, 3},
+      {5, 5, true, true, 5},
+      {10, 10, true, true, 5},
+      {4, 9, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " of " + std::to_string(c.maxLevel));
+    StartOver();
+    Boot(c.level, 0, c.maxLevel);
+    TapGlass(1);
+    Step(0.3f);
+    TapGlass(0);
+    Step(1.4f);
+    WinLayer* win = Win();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->curLevel, c.level);
+    EXPECT_EQ(win->needGetCoin, c.reward);
+    EXPECT_EQ(win->noAd, c.twoBtn);
+    // The record names the next level while the screen shows.
+    EXPECT_EQ(storage->playerData.curLevel, c.level + 1);
+    EXPECT_EQ(Shown("rewardObj"), c.reward);
+    EXPECT_EQ(Shown("oneBtn"), !c.twoBtn);
+    EXPECT_EQ(Shown("twoBtn"), c.twoBtn);
+    EXPECT_EQ(Shown("progressRoot/beiguang"), c.twoBtn);
+    EXPECT_FALSE(Shown("finishAllObj"));
+    EXPECT_EQ(Shown("progressRoot"), c.step > 0);
+    if (c.step > 0) {
+      const float from = (c.step - 1) / 5.0f, to = c.step / 5.0f;
+      // The screen opened a little under 0.4 s ago; the bar and the cat go the step in 1 s.
+      EXPECT_GT(win->progress->Value(), from);
+      EXPECT_LT(win->progress->Value(), from + 0.4f * (to - from) + 0.01f);
+      EXPECT_TRUE(win->m_Animation->IsPlaying("Clear_baoxiang_0" + std::to_string(c.step)));
+      Step(1.0f);
+      EXPECT_FLOAT_EQ(win->progress->Value(), to);
+      EXPECT_NEAR(CatShare(*win), to, 1e-4);
+      EXPECT_EQ(win->catRoot->localPosition.z, 0.0f);
+    }
+    TapPath(kWin + std::string(c.twoBtn ? "twoBtn/nextBtn" : "oneBtn/nextBtn"));
+    EXPECT_EQ(Win(), nullptr);
+    EXPECT_EQ(storage->playerData.coin, c.reward ? 25 : 0);
+    EXPECT_EQ(CoinsFlying(), c.reward ? 10 : 0);
+    EXPECT_EQ(hud->levelTxt->GetText(), std::to_string(c.level + 1));
+    EXPECT_FALSE(game->IsWinLocked());
+  }
+}
+
+TEST_F(WinTest, TheVideoPaysTenTimesAndAsksForNoInterstitial) {
+  Boot(5, 0, 5);
+  WinTheLevel();
+  eng::LogCapture log;
+  TapPath(kWin + std::string("twoBtn/videoBtn"));
+  EXPECT_TRUE(log.Contains("QADEBUG WinLayer GetReward Success"));
+  EXPECT_EQ(Win(), nullptr);
+  EXPECT_EQ(storage->playerData.coin, Common::winVideoCoin);
+  EXPECT_EQ(CoinsFlying(), 20);
+  EXPECT_EQ(log.Count(kInterstitial), 0);
+  EXPECT_EQ(storage->playerData.curLevel, 6);
+  EXPECT_EQ(Units(G(0)), (std::vector<int>{1, 1, 1}));
+}
+
+// After the screen closes: the interstitial at level 8 always, never up to level 5, never
+// after the video or with a ticket running; the notice after every tenth level.
+TEST_F(WinTest, InterstitialAndNoticeFollowTheRule) {
+  struct Case {
+    const char* name;
+    int level, maxLevel;
+    bool ticket, video;
+    bool interstitial, enjoy;
+  } cases[] = {
+      {"newest 7", 7, 7, false, false, true, false},
+      {"replayed 7", 7, 9, false, false, true, false},
+      {"newest 4", 4, 4, false, false, false, false},
+      {"newest 5, full chest", 5, 5, false, false, false, false},
+      {"newest 10", 10, 10, false, false, false, true},
+      {"10 with a ticket", 10, 10, true, false, false, false},
+      {"10 after the video", 10, 10, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    if (c.ticket) storage->BuyTicketFree(GoodId::Ticket1);
+    Boot(c.level, 0, c.maxLevel);
+    WinTheLevel();
+    ASSERT_NE(Win(), nullptr);
+    eng::LogCapture log;
+    if (c.video)
+      TapPath(kWin + std::string("twoBtn/videoBtn"));
+    else
+      TapPath(kWin + std::string(Win()->noAd ? "twoBtn/nextBtn" : "oneBtn/nextBtn"));
+    EXPECT_EQ(log.Count(kInterstitial), c.interstitial ? 1 : 0);
+    EXPECT_EQ(log.Contains("播放第8关广告"), c.level == 7);
+    EXPECT_TRUE(log.Contains("QADEBUG WinLayer ClickCloseBtn=" + std::to_string(c.level + 1)));
+    EXPECT_EQ(ui->GetPanel(WinLayer::kEnjoyPanel) != nullptr, c.enjoy);
+    EXPECT_EQ(Win(), nullptr);
+  }
+}
+
+TEST_F(WinTest, TheLastLevelShowsItsDisplayAndFinishLeavesTheBoard) {
+  Boot(kLast, 0, kLast);
+  WinTheLevel();
+  ASSERT_NE(Win(), nullptr);
+  EXPECT_TRUE(Shown("finishAllObj"));
+  const auto won = Board();
+  eng::LogCapture log;
+  TapPath(kWin + std::string("finishAllObj/finishBtn"));
+  Step(0.1f);
+  EXPECT_EQ(Win(), nullptr);
+  EXPECT_FALSE(ui->IsMaskShown());
+  EXPECT_EQ(Board(), won);
+  EXPECT_EQ(storage->playerData.coin, 0);
+  EXPECT_EQ(log.Count(kInterstitial), 0);
+  EXPECT_EQ(CoinsFlying(), 0);
+}
+
+// A quick double tap delivers both taps in one frame; the second finds the screen gone. A
+// second call in code (a late video answer) is refused as well.
+TEST_F(WinTest, ADoubleTapOnNextLevelPaysOnceAndBuildsOnce) {
+  Boot(3, 0, 3);
+  WinTheLevel();
+  eng::Node* next = Node(kWin + std::string("oneBtn/nextBtn"));
+  ASSERT_NE(next, nullptr);
+  const eng::Rect r = eng::ScreenRect(*scene, *next);
+  const eng::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  for (int i = 0; i < 2; ++i) {
+    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+  }
+  WinLayer* win = Win();
+  Frame();
+  win->ClickNextLevel();
+  win->ClickGetReward();
+  EXPECT_EQ(storage->playerData.coin, 25);
+  EXPECT_EQ(storage->playerData.curLevel, 4);
+  EXPECT_EQ(hud->levelTxt->GetText(), "4");
+  Step(0.1f);
+  EXPECT_EQ(Win(), nullptr);
+  EXPECT_EQ(storage->playerData.coin, 25);
+}
+
+// The win screen has no close button: the back key leaves it open.
+TEST_F(WinTest, TheBackKeyDoesNotSkipTheWinScreen) {
+  Boot(3, 0, 3);
+  WinTheLevel();
+  PressKey("escape");
+  PressKey("u");
+  EXPECT_NE(Win(), nullptr);
+  EXPECT_EQ(storage->playerData.coin, 0);
+}
+
+}  // namespace
+}  // namespace screens_test
