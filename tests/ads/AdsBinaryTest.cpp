@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -105,6 +106,69 @@ TEST(AdsBinary, TheUndoOffersVideoPaysFiveUndosOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(Count(r.err, "QADEBUG AdManager OnRewardedUserEarnedReward"), 1);
   EXPECT_EQ(Count(r.err, "QADEBUG AdManager OnRewardedClosed"), 2);
   EXPECT_EQ(Count(r.err, "QADEBUG WatchAddBack fail"), 1);
+}
+
+// One row of the level table: how many glasses, and a solution as "0>2 0>1".
+struct LevelRow {
+  int glasses = 0;
+  std::vector<std::pair<int, int>> solution;
+};
+
+LevelRow ReadLevelRow(int level) {
+  std::ifstream table(CUPFUL_LEVEL_TABLE);
+  LevelRow row;
+  for (std::string line; std::getline(table, line);) {
+    if (!line.starts_with(std::to_string(level) + ",")) continue;
+    std::vector<std::string> cells;
+    std::stringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+    row.glasses = std::stoi(cells.at(1));
+    std::stringstream moves(cells.back());
+    for (std::string move; moves >> move;)
+      row.solution.emplace_back(std::stoi(move.substr(0, move.find('>'))), std::stoi(move.substr(move.find('>') + 1)));
+    break;
+  }
+  return row;
+}
+
+TEST(AdsBinary, WinningLevelSevenShowsAnInterstitialOverTheNextLevelUntilClosed) {
+  const LevelRow seven = ReadLevelRow(7), eight = ReadLevelRow(8);
+  ASSERT_FALSE(seven.solution.empty());
+  eng::test::TempDir dir;
+  std::string script = kPastTheGift;
+  script += "wait 1.5\n";
+  // The debug panel takes the player to level 7.
+  script += "tap Main/Canvas/uiLayer/settingBtn\nwait 0.5\ntap Main/Canvas/dialogLayer/Setup/bg/debugBtn\nwait 0.5\n"
+            "tap Main/Canvas/dialogLayer/DebugLayer/bg/input\ntype 7\n"
+            "tap Main/Canvas/dialogLayer/DebugLayer/bg/toLevelBtn\nwait 1\n";
+  for (auto [src, des] : seven.solution)
+    script += "tap Main/Canvas/gameLayer/Glass" + std::to_string(src) + "\nwait 0.4\ntap Main/Canvas/gameLayer/Glass" +
+              std::to_string(des) + "\nwait 1.2\n";
+  script += "wait 1.5\ntap Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn\nwait 0.3\n";
+  script += kAds;                                  // 0: the interstitial is up
+  script += "tap Main/Canvas/gameLayer/Glass0\n";  // a tap meant for the board
+  script += kGame;                                 // 1: it never got there
+  script += "tap Main/Canvas/adLayer/Interstitial/closeBtn\nwait 0.5\n";
+  script += kAds;                                  // 2: gone
+  script += kGame;                                 // 3: level 8 underneath
+  script += "dump Main/Canvas/uiLayer\nquit\n";    // 4: the HUD says so
+  const GameRun r = RunGame(dir, "", script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<nlohmann::json> dumps;
+  nlohmann::json boardTap;
+  for (const auto& a : r.answers) {
+    ASSERT_TRUE(a.value("ok", false)) << a.dump() << "\n" << r.err;
+    if (a.contains("node")) dumps.push_back(a["node"]);
+    if (a.contains("hit") && dumps.size() == 1) boardTap = a;
+  }
+  ASSERT_EQ(dumps.size(), 5u);
+  EXPECT_TRUE(HasChild(dumps[0], "Interstitial"));
+  EXPECT_EQ(boardTap["hit"], "Main/Canvas/adLayer/Interstitial");
+  EXPECT_EQ(Component(dumps[1], "GameManager")["selectIndex"], -1);
+  EXPECT_FALSE(HasChild(dumps[2], "Interstitial"));
+  EXPECT_EQ(Component(dumps[3], "GameManager")["glasses"].size(), static_cast<size_t>(eight.glasses));
+  EXPECT_EQ(Component(dumps[4], "UiLayer")["levelTxt"], "8");
+  EXPECT_EQ(Count(r.err, "QADEBUG AdManager OnInterstitialClosed"), 1);
 }
 
 TEST(AdsBinary, WithNoFillThePlayerOnlyEverSeesTheTipAndLoadsAreRetried) {
