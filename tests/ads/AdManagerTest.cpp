@@ -384,7 +384,8 @@ TEST_F(AdManagerTest, AFullScreenAdTakesEveryTapWhileShown) {
   StartLoaded();
   GameManager* game = GameManager::Instance();
   ASSERT_FALSE(game->glassList.empty());
-  eng::Node* glass = game->glassList[0]->GetNode();
+  // Glass 2: the one the level-1 tutorial lets the player lift first.
+  eng::Node* glass = game->glassList[2]->GetNode();
   ads->ShowInterstitialAd(false);
   Frame();
   ASSERT_NE(FullScreenAd(), nullptr);

@@ -25,6 +25,9 @@ class LevelListTest : public PanelEnv {
     ASSERT_EQ(GameManager::Instance()->GetMaxLevel(), levels);
     record().curLevel = cur;
     record().maxLevel = max;
+    // A ticket once owned: the ticket tutorial's finger would otherwise hold the screen from
+    // the next level build on.
+    StorageManager::Instance()->BuyTicketFree(GoodId::Ticket1);
   }
   AutoScrollView* List() const {
     eng::Node* panel = Find("CheckPoint");

@@ -28,6 +28,7 @@
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
+#include "puzzle/GuideManager.h"
 #include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
@@ -118,6 +119,12 @@ class BoardEnv : public ::testing::Test {
         GameManager& manager = Manager();
         manager.Init();
         manager.StartLevel();
+        // The rules of play are tested without the level-1 tutorial, which swallows taps off
+        // its script (its own tests are with the screens).
+        if (GuideManager* guide = GuideManager::Instance()) {
+            guide->isGuiding = false;
+            guide->HideHand();
+        }
         return manager;
     }
 

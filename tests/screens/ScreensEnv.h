@@ -102,7 +102,14 @@ class ScreensEnv : public ::testing::Test {
   }
 
   // The player record, then the first frame: the start-up object builds the current level.
+  // From level 8 on, the ticket tutorial's finger would hold the board: unless a test keeps
+  // it, a ticket that has run out ends it without keeping ads away. A test that bought a
+  // running ticket keeps that one.
   void Boot(int level, int coins = 0, int maxLevel = 0) {
+    if (!keepTicketTutorial && storage->playerData.buyIdList.empty()) {
+      storage->BuyTicketFree(GoodId::Ticket1);
+      nowMs += 3'600'000;
+    }
     storage->playerData.curLevel = level;
     storage->playerData.maxLevel = maxLevel > level ? maxLevel : level;
     storage->playerData.coin = coins;
@@ -189,6 +196,7 @@ class ScreensEnv : public ::testing::Test {
   GameManager* game = nullptr;
   UiLayer* hud = nullptr;
   int64_t nowMs = 1'700'000'000'000;
+  bool keepTicketTutorial = false;
 };
 
 }  // namespace screens_test

@@ -191,6 +191,8 @@ TEST_F(GuideTest, OnlyTheLiftedTargetTakesTaps) {
 TEST_F(GuideTest, ANewTargetPutsTheOldOneBackWhereItWas) {
   const eng::Vec3 local = a->localPosition;
   const int index = a->SiblingIndex();
+  // Tweens of the scene itself (the level-1 tutorial's hand) are not the finger's.
+  const size_t others = scene->Tweens().ActiveCount();
   ui->ShowGuide(a, {150, -80, 0}, {200, -130, 0}, -20, 1, 0);
   Step(0.3f);
   ui->ShowGuide(b, {-150, 50, 0}, {-200, 50, 0}, -20, -1, -1);
@@ -201,7 +203,7 @@ TEST_F(GuideTest, ANewTargetPutsTheOldOneBackWhereItWas) {
   EXPECT_EQ(Finger()->localScale, (eng::Vec3{-100, 100, 1})) << "scale -1 mirrors the finger";
   EXPECT_FALSE(TipShown(0));
   EXPECT_FALSE(TipShown(1));
-  EXPECT_EQ(scene->Tweens().ActiveCount(), 1u) << "the old swing ended with its target";
+  EXPECT_EQ(scene->Tweens().ActiveCount(), others + 1) << "the old swing ended with its target";
 }
 
 TEST_F(GuideTest, HideGuideEndsTheSwingAndTwiceChangesNothing) {

@@ -65,7 +65,11 @@ class App final : public AutomationHost {
   bool OpenVideo();
   bool LoadMainScene();
   void PumpEvents();
-  void Frame(float dt);
+  // True when the frame was presented (it differed from the last one).
+  bool Frame(float dt);
+  // In a window, waits out the rest of the display's frame unless vsync just did.
+  void Pace(bool presented, double frameSeconds);
+  void ReadDisplayRate();
   void UpdateScreenSize();
   int RunScript();
   int RunLoop();
@@ -82,6 +86,11 @@ class App final : public AutomationHost {
   bool closeRequested_ = false;
   long long drawnFrames_ = 0;
   Uint64 lastTicks_ = 0;
+  bool vsyncOffered_ = false;
+  // Presents that came back at once: a driver may say it waits for vsync and not do it.
+  int quickPresents_ = 0;
+  double framePeriod_ = 1.0 / 60.0;
+  Uint64 nextFrame_ = 0;
 };
 
 App::~App() {
@@ -100,8 +109,10 @@ App::~App() {
     TTF_Quit();
     IMG_Quit();
     // An open audio device is left to the end of the process: closing it waits out its buffers.
-    if (audioLeftOpen) SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
-    else SDL_Quit();
+    if (audioLeftOpen)
+      SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
+    else
+      SDL_Quit();
   }
 }
 
@@ -138,7 +149,8 @@ bool App::OpenVideo() {
     return false;
   }
   sdlUp_ = true;
-  if (TTF_Init() != 0) Log::Warning(std::string("Cannot start the font library, texts are not drawn: ") + TTF_GetError());
+  if (TTF_Init() != 0)
+    Log::Warning(std::string("Cannot start the font library, texts are not drawn: ") + TTF_GetError());
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
   if (opts_.headless) {
@@ -147,8 +159,8 @@ bool App::OpenVideo() {
     target_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_RGB888);
     if (target_) sdlRenderer_ = SDL_CreateSoftwareRenderer(target_);
   } else {
-    window_ = SDL_CreateWindow("Cupful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width, opts_.height,
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("Cupful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width,
+                               opts_.height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       Log::Error(std::string("Cannot open the window (try --headless): ") + SDL_GetError());
       return false;
@@ -160,6 +172,10 @@ bool App::OpenVideo() {
     Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info;
+  vsyncOffered_ =
+      window_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  ReadDisplayRate();
   // Typing goes to text fields only while one has the keyboard.
   SDL_StopTextInput();
   renderer_ = std::make_unique<Renderer>(sdlRenderer_);
@@ -221,9 +237,20 @@ void App::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: closeRequested_ = true; break;
+      case SDL_QUIT:
+        closeRequested_ = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadDisplayRate();
+        // What the window showed may be gone: draw the next frame whatever it holds.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          renderer_->Invalidate();
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        renderer_->Invalidate();
         break;
       // Touches arrive as mouse events too (SDL's default), so fingers need no path of their own.
       case SDL_MOUSEBUTTONDOWN:
@@ -232,7 +259,8 @@ void App::PumpEvents() {
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-          input.Push(PointerAction::Release, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          input.Push(PointerAction::Release,
+                     {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
         input.Push(PointerAction::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
@@ -243,32 +271,66 @@ void App::PumpEvents() {
       case SDL_KEYDOWN:
         if (TextInput* field = TextInput::Focused()) {
           const SDL_Keycode key = e.key.keysym.sym;
-          if (key == SDLK_BACKSPACE) field->Backspace();
-          else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) field->EndEdit();
+          if (key == SDLK_BACKSPACE)
+            field->Backspace();
+          else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE)
+            field->EndEdit();
         } else if (e.key.repeat == 0) {
           Keys::Press(SDL_GetKeyName(e.key.keysym.sym));
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
 
-void App::Frame(float dt) {
+bool App::Frame(float dt) {
   PumpEvents();
   PointerInput::Get().Process(*scene_);
   scene_->Frame(dt);
   Keys::EndFrame();
   if (PendingEndError() != nullptr) closeRequested_ = true;
-  renderer_->Draw(*scene_);
-  SDL_RenderPresent(sdlRenderer_);
+  // A frame that looks like the last one is not drawn again: the screen (or the headless
+  // surface) still shows it, and an idle game costs next to nothing.
+  const bool drew = renderer_->DrawIfChanged(*scene_);
+  if (drew) SDL_RenderPresent(sdlRenderer_);
   ++drawnFrames_;
   // The on-screen keyboard (or the desktop's text input) follows the focused field.
   const bool wantText = TextInput::Focused() != nullptr;
   if (window_ && wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
-    if (wantText) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
   }
+  return drew;
+}
+
+void App::ReadDisplayRate() {
+  SDL_DisplayMode mode;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  // Displays that do not say run at the usual 60 Hz.
+  framePeriod_ = 1.0 / (rate > 0 ? rate : 60);
+}
+
+void App::Pace(bool presented, double frameSeconds) {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (presented && vsyncOffered_) {
+    quickPresents_ = frameSeconds < framePeriod_ * 0.25 ? quickPresents_ + 1 : 0;
+    // The present waited for the display: it set the pace.
+    if (quickPresents_ < 3) {
+      nextFrame_ = SDL_GetPerformanceCounter() + static_cast<Uint64>(framePeriod_ * freq);
+      return;
+    }
+  }
+  const Uint64 period = static_cast<Uint64>(framePeriod_ * freq);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  // Late frames are not caught up with: the next one starts a period from now.
+  if (nextFrame_ == 0 || now >= nextFrame_ + period) nextFrame_ = now;
+  nextFrame_ += period;
+  if (now < nextFrame_) SDL_Delay(static_cast<Uint32>(static_cast<double>(nextFrame_ - now) * 1000.0 / freq));
 }
 
 int App::RunScript() {
@@ -296,8 +358,10 @@ int App::RunLoop() {
       dt = static_cast<float>(static_cast<double>(now - lastTicks_) / freq);
       lastTicks_ = now;
     }
-    Frame(dt);
+    const Uint64 before = SDL_GetPerformanceCounter();
+    const bool presented = Frame(dt);
     if (closeRequested_) break;
+    if (!opts_.headless) Pace(presented, static_cast<double>(SDL_GetPerformanceCounter() - before) / freq);
   }
   return 0;
 }

@@ -66,8 +66,9 @@ TTF_Font* Fonts::Get(FontKind kind, int pixelSize) {
   const std::string file = FileFor(kind);
   TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
-    if (!warned_) Log::Warning(file.empty() ? std::string("No font file found: texts are not drawn")
-                                            : "Font " + file + ": " + TTF_GetError());
+    if (!warned_)
+      Log::Warning(file.empty() ? std::string("No font file found: texts are not drawn")
+                                : "Font " + file + ": " + TTF_GetError());
     warned_ = true;
   }
   // A failure is kept too, so a missing font costs nothing on later frames.

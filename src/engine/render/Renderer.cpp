@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -44,38 +45,146 @@ ScreenBox Place(const Scene& scene, const Rect& r, const Affine& m) {
   return box;
 }
 
-// Tint and fade; an opaque picture drawn unfaded needs no blending, which is much cheaper
-// in software. True when the picture is copied over what is there, unblended.
-bool PrepareTexture(SDL_Texture* handle, Color c, float a, bool opaque) {
-  SDL_SetTextureColorMod(handle, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  const Uint8 alpha = ToByte(a);
-  SDL_SetTextureAlphaMod(handle, alpha);
-  const bool overwrite = opaque && alpha == 255;
-  SDL_SetTextureBlendMode(handle, overwrite ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  return overwrite;
-}
+// One drawing call. Tint, fade and blending are set when it runs: pictures are shared by
+// calls that tint them differently.
+struct Call {
+  enum class Kind : unsigned char { Copy, CopyF, CopyTurned, Fill, FillQuad, Clip };
+  Kind kind = Kind::Copy;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_Color colour{255, 255, 255, 255};
+  SDL_Texture* texture = nullptr;
+  SDL_Rect rect{};    // Copy: whole pixels
+  SDL_FRect frect{};  // CopyF, CopyTurned, Fill
+  double angle = 0.0;
+  SDL_FPoint pivot{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_FPoint corners[4]{};  // FillQuad
+  bool clipOn = false;      // Clip: to rect, or none
+
+  bool operator==(const Call& o) const {
+    if (kind != o.kind || blend != o.blend || colour.r != o.colour.r || colour.g != o.colour.g ||
+        colour.b != o.colour.b || colour.a != o.colour.a || texture != o.texture)
+      return false;
+    const auto same = [](const SDL_FRect& x, const SDL_FRect& y) {
+      return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h;
+    };
+    switch (kind) {
+      case Kind::Copy:
+        return rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w && rect.h == o.rect.h;
+      case Kind::CopyF:
+      case Kind::Fill:
+        return same(frect, o.frect);
+      case Kind::CopyTurned:
+        return same(frect, o.frect) && angle == o.angle && pivot.x == o.pivot.x && pivot.y == o.pivot.y &&
+               flip == o.flip;
+      case Kind::Clip:
+        return clipOn == o.clipOn && rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
+               rect.h == o.rect.h;
+      case Kind::FillQuad:
+        for (int i = 0; i < 4; ++i)
+          if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
+        return true;
+    }
+    return false;
+  }
+};
+
+SDL_Color ToColour(Color c, float a) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(a)}; }
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {
+// The frame being written down and the last one drawn. Both keep their room, so an idle
+// frame allocates nothing.
+struct Renderer::Calls {
+  std::vector<Call> now, drawn;
+  unsigned long long picturesNow = 0, picturesDrawn = 0;
+  // The clip of the calls being written down (a mask's rect in screen pixels).
+  bool clipOn = false;
+  SDL_Rect clip{};
+};
+
+Renderer::Renderer(SDL_Renderer* renderer)
+    : renderer_(renderer), textures_(renderer), calls_(std::make_unique<Calls>()) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  calls_->now.reserve(256);
+  calls_->drawn.reserve(256);
 }
 
-void Renderer::Draw(const Scene& scene) {
+Renderer::~Renderer() = default;
+
+void Renderer::Record(const Scene& scene) {
   drawCalls_ = 0;
   textures_.NextFrame();
   textures_.SetScreenDensity(scene.Screen().canvasScale);
-  clearPending_ = true;
+  calls_->now.clear();
+  calls_->clipOn = false;
   DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
-  ClearIfPending();
+  // Pictures made or freed since the last frame may sit at a freed one's address.
+  calls_->picturesNow = TextureCache::Changes();
 }
 
-void Renderer::ClearIfPending() {
-  if (!clearPending_) return;
-  clearPending_ = false;
-  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
-                         ToByte(clearColor.a));
-  SDL_RenderClear(renderer_);
+void Renderer::Draw(const Scene& scene) {
+  Record(scene);
+  Submit();
+}
+
+bool Renderer::DrawIfChanged(const Scene& scene) {
+  Record(scene);
+  if (!invalid_ && calls_->now == calls_->drawn && calls_->picturesNow == calls_->picturesDrawn) return false;
+  Submit();
+  return true;
+}
+
+void Renderer::Submit() {
+  invalid_ = false;
+  const std::vector<Call>& calls = calls_->now;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // An unblended backdrop over the whole screen writes every pixel the clear would: in
+  // software the clear costs as much as the backdrop itself.
+  const bool backdrop = !calls.empty() && calls[0].kind == Call::Kind::Copy &&
+                        calls[0].blend == SDL_BLENDMODE_NONE && CoversOutput(calls[0].rect);
+  if (!backdrop) {
+    SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
+                           ToByte(clearColor.a));
+    SDL_RenderClear(renderer_);
+  }
+  for (const Call& c : calls) {
+    if (c.kind == Call::Kind::Clip) {
+      SDL_RenderSetClipRect(renderer_, c.clipOn ? &c.rect : nullptr);
+      continue;
+    }
+    if (c.kind == Call::Kind::Fill || c.kind == Call::Kind::FillQuad) {
+      SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+      SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+      if (c.kind == Call::Kind::Fill) {
+        SDL_RenderFillRectF(renderer_, &c.frect);
+        continue;
+      }
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{c.corners[i], c.colour, {0.0f, 0.0f}};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+      continue;
+    }
+    SDL_SetTextureColorMod(c.texture, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(c.texture, c.colour.a);
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    switch (c.kind) {
+      case Call::Kind::Copy:
+        SDL_RenderCopy(renderer_, c.texture, nullptr, &c.rect);
+        break;
+      case Call::Kind::CopyF:
+        SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.frect);
+        break;
+      default:
+        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.frect, c.angle, &c.pivot, c.flip);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The pictures the calls name belong to this frame now.
+  calls_->drawn.swap(calls_->now);
+  calls_->picturesDrawn = calls_->picturesNow;
 }
 
 bool Renderer::CoversOutput(const SDL_Rect& dst) const {
@@ -112,21 +221,32 @@ void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& pare
   // Children inside this node's screen bounds only, within any clip already set.
   const ScreenBox box = Place(scene, node.LocalRect(), world);
   SDL_Rect clip{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
-                static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), static_cast<int>(std::lround(box.w)),
-                static_cast<int>(std::lround(box.h))};
-  const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-  SDL_Rect outer{};
+                static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)),
+                static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))};
+  const bool hadClip = calls_->clipOn;
+  const SDL_Rect outer = calls_->clip;
   if (hadClip) {
-    SDL_RenderGetClipRect(renderer_, &outer);
     SDL_Rect both{};
-    if (SDL_IntersectRect(&clip, &outer, &both) == SDL_TRUE) clip = both;
-    else clip = {0, 0, 0, 0};
+    if (SDL_IntersectRect(&clip, &outer, &both) == SDL_TRUE)
+      clip = both;
+    else
+      clip = {0, 0, 0, 0};
   }
   if (clip.w > 0 && clip.h > 0) {
-    SDL_RenderSetClipRect(renderer_, &clip);
+    SetClip(true, clip);
     for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
   }
-  SDL_RenderSetClipRect(renderer_, hadClip ? &outer : nullptr);
+  SetClip(hadClip, outer);
+}
+
+void Renderer::SetClip(bool on, const SDL_Rect& rect) {
+  calls_->clipOn = on;
+  calls_->clip = rect;
+  Call call;
+  call.kind = Call::Kind::Clip;
+  call.clipOn = on;
+  call.rect = rect;
+  calls_->now.push_back(call);
 }
 
 void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world,
@@ -144,49 +264,50 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& nod
   const ScreenBox box = Place(scene, r, world);
   if (box.w <= 0.0f || box.h <= 0.0f) return;
   ++drawCalls_;
+  Call call;
+  call.colour = ToColour(c, a);
+  // An opaque picture drawn unfaded needs no blending, which is much cheaper in software.
+  call.blend = tex->opaque && call.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (box.Upright()) {
     // Whole pixels, so a picture resized once is copied one to one.
     const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
-    SDL_Texture* handle = textures_.ForSize(*tex, w, h);
-    const bool overwrite = PrepareTexture(handle, c, a, tex->opaque);
-    const SDL_Rect dst{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
-                       static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};
-    // An unblended backdrop over the whole screen writes every pixel the clear would: in
-    // software the clear costs as much as the backdrop itself.
-    const bool replacesClear = clearPending_ && overwrite && CoversOutput(dst);
-    if (!replacesClear) ClearIfPending();
-    if (SDL_RenderCopy(renderer_, handle, nullptr, &dst) == 0 && replacesClear) clearPending_ = false;
+    call.texture = textures_.ForSize(*tex, w, h);
+    call.rect = {static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
+                 static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};
+    calls_->now.push_back(call);
     return;
   }
-  ClearIfPending();
-  PrepareTexture(tex->handle, c, a, tex->opaque);
-  const SDL_FRect dst{box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
-  const SDL_FPoint pivot{box.w * 0.5f, box.h * 0.5f};
-  SDL_RenderCopyExF(renderer_, tex->handle, nullptr, &dst, box.angle, &pivot,
-                    box.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  call.kind = Call::Kind::CopyTurned;
+  call.texture = tex->handle;
+  call.frect = {box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
+  call.angle = box.angle;
+  call.pivot = {box.w * 0.5f, box.h * 0.5f};
+  call.flip = box.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  calls_->now.push_back(call);
 }
 
 void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c) {
   ++drawCalls_;
-  ClearIfPending();
   const ScreenBox box = Place(scene, r, world);
+  Call call;
+  call.colour = ToColour(c, c.a);
+  // An opaque fill overwrites: far cheaper than blending every pixel in software.
+  call.blend = call.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (box.Upright()) {
-    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    // An opaque fill overwrites: far cheaper than blending every pixel in software.
-    SDL_SetRenderDrawBlendMode(renderer_, ToByte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_FRect dst{box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
-    SDL_RenderFillRectF(renderer_, &dst);
+    call.kind = Call::Kind::Fill;
+    call.frect = {box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
+    calls_->now.push_back(call);
     return;
   }
-  const SDL_Color col{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  // Turned fills keep blending, as drawn geometry always has.
+  call.kind = Call::Kind::FillQuad;
+  call.blend = SDL_BLENDMODE_BLEND;
   const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-  SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
-    const Vec2 s = scene.WorldToScreen(world.Apply(corners[i]));
-    v[i] = SDL_Vertex{{s.x, s.y}, col, {0.0f, 0.0f}};
+    const Vec2 p = scene.WorldToScreen(world.Apply(corners[i]));
+    call.corners[i] = {p.x, p.y};
   }
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+  calls_->now.push_back(call);
 }
 
 void Renderer::DrawText(const Scene& scene, const Text& text, const Node& node, const Affine& world,
@@ -204,8 +325,8 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Node& node, 
   const TextAlign align = text.Align();
 
   Text::Rendered& cache = text.rendered;
-  if (!cache.texture || cache.text != text.text || cache.pixelSize != pixelSize || cache.wrapWidth != wrapWidth ||
-      cache.fontKind != fontKind || cache.align != align) {
+  if (!cache.texture || cache.text != text.text || cache.pixelSize != pixelSize ||
+      cache.wrapWidth != wrapWidth || cache.fontKind != fontKind || cache.align != align) {
     cache.texture.reset();
     cache.text = text.text;
     cache.pixelSize = pixelSize;
@@ -216,8 +337,8 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Node& node, 
       TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                     : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                 : TTF_WRAPPED_ALIGN_CENTER);
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(wrapWidth))) {
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+              font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth))) {
         if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s)) {
           SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
           SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -231,23 +352,21 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Node& node, 
   }
   const Texture* tex = cache.texture.get();
   if (!tex->handle) return;
-  SDL_SetTextureColorMod(tex->handle, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  SDL_SetTextureAlphaMod(tex->handle, ToByte(a));
   const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
   const float left = box.centre.x - box.w * 0.5f;
   float x = left + (box.w - tw) * 0.5f;
   if (align == TextAlign::Left) x = left;
   if (align == TextAlign::Right) x = left + box.w - tw;
-  const SDL_FRect dst{x, box.centre.y - th * 0.5f, tw, th};
   ++drawCalls_;
-  ClearIfPending();
-  if (box.Upright()) {
-    SDL_RenderCopyF(renderer_, tex->handle, nullptr, &dst);
-    return;
-  }
+  Call call;
+  call.kind = box.Upright() ? Call::Kind::CopyF : Call::Kind::CopyTurned;
+  call.colour = ToColour(c, a);
+  call.texture = tex->handle;
+  call.frect = {x, box.centre.y - th * 0.5f, tw, th};
   // Turn about the rect's centre, as the picture would.
-  const SDL_FPoint pivot{box.centre.x - dst.x, box.centre.y - dst.y};
-  SDL_RenderCopyExF(renderer_, tex->handle, nullptr, &dst, box.angle, &pivot, SDL_FLIP_NONE);
+  call.angle = box.Upright() ? 0.0 : box.angle;
+  call.pivot = {box.centre.x - call.frect.x, box.centre.y - call.frect.y};
+  calls_->now.push_back(call);
 }
 
 bool Renderer::SavePng(const std::string& file, std::string& error) {
@@ -261,7 +380,8 @@ bool Renderer::SavePng(const std::string& file, std::string& error) {
     error = std::string("cannot make a picture: ") + SDL_GetError();
     return false;
   }
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                 surface->pitch) == 0;
   if (!ok) error = std::string("cannot read the frame: ") + SDL_GetError();
   if (ok && IMG_SavePNG(surface, file.c_str()) != 0) {
     ok = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -17,15 +18,24 @@ class Text;
 
 // Draws the scene tree onto an SDL renderer: depth first in child order, hidden subtrees
 // skipped, canvas units mapped to pixels by the canvas scale with the origin at the screen
-// centre and y up. Only nodes with an Image or a Text draw anything.
+// centre and y up. Only nodes with an Image or a Text draw anything. A frame is first
+// written down as a list of drawing calls, then run; a frame whose list is the last one's
+// need not be drawn again.
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* renderer);
+  ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   // Clears to the background colour and draws the tree; no present.
   void Draw(const Scene& scene);
+  // Draws the tree only when the picture would differ from the last one drawn (or after
+  // Invalidate); true when it drew. What the renderer holds is then the frame either way.
+  bool DrawIfChanged(const Scene& scene);
+  // The next DrawIfChanged draws: what was drawn is gone (a window exposed or resized, the
+  // render targets lost).
+  void Invalidate() { invalid_ = true; }
   // Writes what the renderer holds now as a PNG of its output size.
   bool SavePng(const std::string& file, std::string& error);
 
@@ -38,19 +48,25 @@ class Renderer {
   Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 
  private:
+  struct Calls;
+  // Writes the frame's drawing calls down (rendering texts and resizing pictures as needed).
+  void Record(const Scene& scene);
+  // Runs the calls written down.
+  void Submit();
   void DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, float parentAlpha);
   void DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world, float alpha);
   void DrawText(const Scene& scene, const Text& text, const Node& node, const Affine& world, float alpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c);
-  // The clear waits for the first drawing call, which may make it unneeded.
-  void ClearIfPending();
   bool CoversOutput(const SDL_Rect& dst) const;
+  // Calls from here on draw inside the rect only (on), or anywhere.
+  void SetClip(bool on, const SDL_Rect& rect);
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
   Fonts fonts_;
+  std::unique_ptr<Calls> calls_;
   int drawCalls_ = 0;
-  bool clearPending_ = false;
+  bool invalid_ = true;
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@ namespace eng {
 
 namespace {
 TextureCache* g_cache = nullptr;
+unsigned long long g_changes = 0;
 
 // 72 dots per inch in pixels per metre, the unit of the PNG pHYs chunk.
 constexpr double kPixelsPerMetreAt72Dpi = 72.0 / 0.0254;
@@ -137,6 +138,7 @@ SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque) {
 }  // namespace
 
 void Texture::Release() {
+  if (handle || !sized.empty()) ++g_changes;
   if (handle) SDL_DestroyTexture(handle);
   handle = nullptr;
   for (Sized& v : sized)
@@ -145,6 +147,7 @@ void Texture::Release() {
 }
 
 TextureCache* TextureCache::Current() { return g_cache; }
+unsigned long long TextureCache::Changes() { return g_changes; }
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
   g_cache = this;
@@ -203,6 +206,7 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
     return false;
   }
   tex.Release();
+  ++g_changes;
   tex.handle = handle;
   tex.width = argb->w;
   tex.height = argb->h;
@@ -230,6 +234,7 @@ void TextureCache::SetScreenDensity(float density) {
 
 std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int height) {
   auto tex = std::make_shared<Texture>();
+  ++g_changes;
   tex->handle = handle;
   tex->width = width;
   tex->height = height;
@@ -296,6 +301,7 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
 }
 
 void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle) {
+  ++g_changes;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   if (t.sized.size() >= kMaxSizedCopies) {
     auto oldest = std::min_element(t.sized.begin(), t.sized.end(),

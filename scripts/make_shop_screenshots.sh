@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Pictures of the shop made by the headless game, reached from the HUD's shop button with a
+# player record written into the data folder first. Writes docs/screenshots/shop_*.png.
+#   scripts/make_shop_screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${1:-build}"
+cmake --build "$BUILD_DIR" --target cupful cupful_assets >/dev/null
+OUT=$PWD/docs/screenshots
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+SHOP=Main/Canvas/dialogLayer/ShopLayer
+NOW=$(date +%s)
+
+# A record with the given fields changed, stored before the game starts.
+record() {  # name, json fields
+  mkdir -p "$WORK/data-$1"
+  printf 'frames 1\nquit\n' | "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - >/dev/null 2>&1
+  local json
+  json=$(printf '{"deviceId":"shots","userId":"","platform":"other","maxLevel":12,"curLevel":12,"coin":2500,"ver":0,"appleId":"","curElement":1,"curBg":1,"freeBgId":9,"freeBgTime":%s,"deviceList":[],"elementList":[3,5,2],"bgList":[4,7],"buyIdList":[1],"buyTimeList":[1]}' "$NOW")
+  json=$(printf '%s' "$json" | python3 -c "import json,sys; d=json.load(sys.stdin); d.update(json.loads(sys.argv[1])); print(json.dumps(d,separators=(',',':')))" "$2")
+  sqlite3 "$WORK/data-$1/prefs.db" "insert or replace into prefs(key, value) values('player_data', '$json')"
+}
+shoot() {  # name, script body
+  printf 'frames 5\ntap Main/Canvas/uiLayer/shopBtn\nframes 3\n%s\nquit\n' "$2" |
+    "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - >"$WORK/$1.out" 2>"$WORK/$1.err" ||
+    { cat "$WORK/$1.err" >&2; exit 1; }
+  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+}
+
+record pages '{}'
+shoot pages "screenshot $OUT/shop_skins.png
+tap $SHOP/tabs/tab2
+wait 0.3
+screenshot $OUT/shop_backgrounds.png
+tap $SHOP/tabs/tab3
+wait 0.3
+screenshot $OUT/shop_tickets.png
+tap $SHOP/viewport/viewRoot/ticketPage/list/listRoot/ticket2/buyBtn
+tap $SHOP/viewport/viewRoot/ticketPage/layers/buyLayer2/panel/buyBtn
+wait 1.5
+screenshot $OUT/shop_ticket_running.png"
+record confirm '{}'
+shoot confirm "tap $SHOP/viewport/viewRoot/cupPage/actions/buyBtn
+frames 3
+screenshot $OUT/shop_confirm.png"
+record tutorial '{"maxLevel":8,"curLevel":8,"buyIdList":[],"buyTimeList":[],"elementList":[],"bgList":[]}'
+shoot tutorial "tap Main/Canvas/guideMask/tab3
+wait 0.5
+screenshot $OUT/shop_tutorial.png"
+echo "wrote $OUT/shop_*.png"

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "engine/platform/KvStore.h"
+#include "puzzle/ElementCfg.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every picture under the node, depth first.
+void Pictures(const nlohmann::json& node, std::vector<std::string>& out) {
+  if (node.contains("image") && node["image"].is_string() && node["active"] == true) out.push_back(node["image"]);
+  if (node.contains("children"))
+    for (const auto& c : node["children"]) Pictures(c, out);
+}
+
+nlohmann::json Component(const nlohmann::json& node, const std::string& type) {
+  for (const auto& c : node["components"])
+    if (c["type"] == type) return c;
+  return nullptr;
+}
+
+// A player with 2,500 coins opens the shop from the HUD, buys a skin and a background, chooses
+// both and closes the shop: the board's units are drawn in the new skin and the new
+// background is on screen.
+TEST(ShopBinary, BoughtSkinAndBackgroundShowOnTheBoardAfterClose) {
+  eng::test::TempDir dir;
+  {
+    std::string error;
+    auto store = eng::KvStore::Open(dir.File("prefs.db"), error);
+    ASSERT_TRUE(store) << error;
+    nlohmann::ordered_json record = {
+        {"deviceId", "e2e"}, {"userId", ""}, {"platform", "other"}, {"maxLevel", 3}, {"curLevel", 3},
+        {"coin", 2500}, {"ver", 0}, {"appleId", ""}, {"curElement", 1}, {"curBg", 1}, {"freeBgId", 9},
+        {"freeBgTime", static_cast<int32_t>(std::time(nullptr))}, {"deviceList", nlohmann::json::array()},
+        {"elementList", nlohmann::json::array()}, {"bgList", nlohmann::json::array()},
+        {"buyIdList", {1}}, {"buyTimeList", {1}}};
+    ASSERT_TRUE(store->SetString("player_data", record.dump()));
+  }
+  const std::string shop = "Main/Canvas/dialogLayer/ShopLayer";
+  const std::string cup = shop + "/viewport/viewRoot/cupPage";
+  const std::string bg = shop + "/viewport/viewRoot/bgPage";
+  const std::string script = "frames 5\n"
+                             "tap Main/Canvas/uiLayer/shopBtn\nframes 2\n"
+                             "tap " + cup + "/actions/buyBtn\nframes 2\n"
+                             "tap Main/Canvas/dialogLayer/Shop_yuansu_Claim/panel/confirmBtn\nframes 2\n"
+                             "tap " + cup + "/list/listRoot/ShopCupItem#1\n"
+                             "tap " + shop + "/tabs/tab2\nwait 0.3\n"
+                             "tap " + bg + "/actions/buyBtn\nframes 2\n"
+                             "tap Main/Canvas/dialogLayer/Shop_bg_Claim/panel/confirmBtn\nframes 2\n"
+                             "tap " + bg + "/list/listRoot/ShopBgItem#1\n"
+                             "tap " + shop + "/top/closeBtn\nframes 2\n"
+                             "kv player_data\n"
+                             "dump Main/Canvas/gameLayer\n"
+                             "dump Main/UIManager\n"
+                             "dump Main/Canvas/bg\n"
+                             "quit\n";
+  std::ofstream(dir.File("script.txt")) << script;
+  const std::string cmd = std::string("'") + CUPFUL_BINARY + "' --headless --data-dir '" + dir.Path().string() +
+                          "' --script - < '" + dir.File("script.txt") + "' > '" + dir.File("out.txt") + "' 2> '" +
+                          dir.File("err.txt") + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir.File("err.txt"));
+  std::vector<nlohmann::json> answers;
+  std::istringstream lines(ReadAll(dir.File("out.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    answers.push_back(nlohmann::json::parse(line));
+    EXPECT_EQ(answers.back()["ok"], true) << line;
+  }
+  ASSERT_EQ(answers.size(), 22u);
+  // The last four answers: the record, then the board, the screen manager and the background.
+  const size_t kv = answers.size() - 5;
+
+  const nlohmann::json record = nlohmann::json::parse(answers[kv]["value"].get<std::string>());
+  EXPECT_EQ(record["coin"], 500);
+  ASSERT_EQ(record["elementList"].size(), 1u);
+  ASSERT_EQ(record["bgList"].size(), 1u);
+  const int skin = record["elementList"][0];
+  const int background = record["bgList"][0];
+  EXPECT_EQ(record["curElement"], skin);
+  EXPECT_EQ(record["curBg"], background);
+
+  std::vector<std::string> units;
+  Pictures(answers[kv + 1]["node"], units);
+  const std::string skinName = ElementCfgRows()[static_cast<size_t>(skin - 1)].name;
+  int inNewSkin = 0;
+  for (const std::string& p : units) {
+    if (p.find("UIpicture/" + ElementCfgRows()[0].name) == 0) ADD_FAILURE() << "a unit still in skin 1: " << p;
+    if (p.find("UIpicture/" + skinName) == 0) ++inNewSkin;
+  }
+  EXPECT_GT(inNewSkin, 0) << "no unit drawn in skin " << skin;
+
+  EXPECT_EQ(Component(answers[kv + 2]["node"], "UIManager")["curBgId"], background);
+  const nlohmann::json& bgNode = answers[kv + 3]["node"];
+  if (background == 7) {
+    // The animated background stands in front of the picture.
+    EXPECT_EQ(bgNode["children"][0]["active"], true);
+  } else {
+    EXPECT_EQ(bgNode["image"], "UIpicture/game_bg_0" + std::to_string(background));
+  }
+}
+
+}  // namespace
