@@ -72,14 +72,51 @@ bool HasChild(const nlohmann::json& node, const std::string& name) {
   return false;
 }
 
+// One row of the level table: how many glasses, and a solution as "0>2 0>1".
+struct LevelRow {
+  int glasses = 0;
+  std::vector<std::pair<int, int>> solution;
+};
+
+LevelRow ReadLevelRow(int level) {
+  std::ifstream table(CUPFUL_LEVEL_TABLE);
+  LevelRow row;
+  for (std::string line; std::getline(table, line);) {
+    if (!line.starts_with(std::to_string(level) + ",")) continue;
+    std::vector<std::string> cells;
+    std::stringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+    row.glasses = std::stoi(cells.at(1));
+    std::stringstream moves(cells.back());
+    for (std::string move; moves >> move;)
+      row.solution.emplace_back(std::stoi(move.substr(0, move.find('>'))), std::stoi(move.substr(move.find('>') + 1)));
+    break;
+  }
+  return row;
+}
+
+// Through the settings and the debug panel to a level, as a tester gets there.
+std::string ToLevel(int level) {
+  return "tap Main/Canvas/uiLayer/settingBtn\nwait 0.5\ntap Main/Canvas/dialogLayer/Setup/bg/debugBtn\nwait 0.5\n"
+         "tap Main/Canvas/dialogLayer/DebugLayer/bg/input\ntype " + std::to_string(level) + "\n"
+         "tap Main/Canvas/dialogLayer/DebugLayer/bg/toLevelBtn\nwait 1\n";
+}
+
+std::string Pour(int src, int des) {
+  return "tap Main/Canvas/gameLayer/Glass" + std::to_string(src) + "\nwait 0.4\ntap Main/Canvas/gameLayer/Glass" +
+         std::to_string(des) + "\nwait 1.2\n";
+}
+
 TEST(AdsBinary, TheUndoOffersVideoPaysFiveUndosOnlyWhenWatchedToTheEnd) {
   eng::test::TempDir dir;
   std::string script = kPastTheGift;
-  script += "wait 1.5\n";
+  // Away from the first level, whose tutorial takes only its own pours.
+  const LevelRow seven = ReadLevelRow(7);
+  ASSERT_FALSE(seven.solution.empty());
+  script += "wait 1.5\n" + ToLevel(7);
   // Five pours and five undos use up the free undos.
   for (int i = 0; i < 5; ++i)
-    script += "tap Main/Canvas/gameLayer/Glass2\nwait 0.4\ntap Main/Canvas/gameLayer/Glass1\nwait 1.2\n"
-              "tap Main/Canvas/uiLayer/backBtn\nwait 0.6\n";
+    script += Pour(seven.solution[0].first, seven.solution[0].second) + "tap Main/Canvas/uiLayer/backBtn\nwait 0.6\n";
   script += kGame;                                                                 // 0: all used
   script += "tap Main/Canvas/uiLayer/backBtn\nwait 0.5\ntap Main/Canvas/uiLayer/backFiveLayer/videoBtn\nwait 2\n";
   script += kAds;                                                                  // 1: video on screen
@@ -108,42 +145,13 @@ TEST(AdsBinary, TheUndoOffersVideoPaysFiveUndosOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(Count(r.err, "QADEBUG WatchAddBack fail"), 1);
 }
 
-// One row of the level table: how many glasses, and a solution as "0>2 0>1".
-struct LevelRow {
-  int glasses = 0;
-  std::vector<std::pair<int, int>> solution;
-};
-
-LevelRow ReadLevelRow(int level) {
-  std::ifstream table(CUPFUL_LEVEL_TABLE);
-  LevelRow row;
-  for (std::string line; std::getline(table, line);) {
-    if (!line.starts_with(std::to_string(level) + ",")) continue;
-    std::vector<std::string> cells;
-    std::stringstream cellsIn(line);
-    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
-    row.glasses = std::stoi(cells.at(1));
-    std::stringstream moves(cells.back());
-    for (std::string move; moves >> move;)
-      row.solution.emplace_back(std::stoi(move.substr(0, move.find('>'))), std::stoi(move.substr(move.find('>') + 1)));
-    break;
-  }
-  return row;
-}
-
 TEST(AdsBinary, WinningLevelSevenShowsAnInterstitialOverTheNextLevelUntilClosed) {
   const LevelRow seven = ReadLevelRow(7), eight = ReadLevelRow(8);
   ASSERT_FALSE(seven.solution.empty());
   eng::test::TempDir dir;
   std::string script = kPastTheGift;
-  script += "wait 1.5\n";
-  // The debug panel takes the player to level 7.
-  script += "tap Main/Canvas/uiLayer/settingBtn\nwait 0.5\ntap Main/Canvas/dialogLayer/Setup/bg/debugBtn\nwait 0.5\n"
-            "tap Main/Canvas/dialogLayer/DebugLayer/bg/input\ntype 7\n"
-            "tap Main/Canvas/dialogLayer/DebugLayer/bg/toLevelBtn\nwait 1\n";
-  for (auto [src, des] : seven.solution)
-    script += "tap Main/Canvas/gameLayer/Glass" + std::to_string(src) + "\nwait 0.4\ntap Main/Canvas/gameLayer/Glass" +
-              std::to_string(des) + "\nwait 1.2\n";
+  script += "wait 1.5\n" + ToLevel(7);
+  for (auto [src, des] : seven.solution) script += Pour(src, des);
   script += "wait 1.5\ntap Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn\nwait 0.3\n";
   script += kAds;                                  // 0: the interstitial is up
   script += "tap Main/Canvas/gameLayer/Glass0\n";  // a tap meant for the board
