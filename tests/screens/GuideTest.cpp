@@ -131,6 +131,13 @@ TEST_F(GuideTest, TheTicketFingerPointsAtTheShopWhileDue) {
     ui->HideGuide();
     game->Restart();
     EXPECT_EQ(ui->guideMask->ActiveSelf(), c.finger);
+    // The finger leaves only the shop button to tap, and the shop opens.
+    if (c.finger) {
+      TapGlass(0);
+      EXPECT_EQ(game->selectIndex, GameManager::NOT_SELECT);
+      TapPath(ui->shopObj->Path());
+      EXPECT_NE(ui->GetPanel(UiLayer::kShopPanel), nullptr);
+    }
   }
 }
 
