@@ -11,9 +11,11 @@
 #include "engine/ui/TextInput.h"
 #include "net/NetManager.h"
 #include "puzzle/Common.h"
-#include "shop/ShopGuide.h"
+#include "puzzle/GuideManager.h"
+#include "shop/ShopLayer.h"
 #include "shop/ShopRules.h"
 #include "storage/StorageManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 const bool registered = [] {
@@ -72,7 +74,7 @@ void ShopIapView::Refresh() {
   SetShown(adOpen, !ticketRuns);
   SetShown(adClose, ticketRuns);
   hideAllBuyLayer();
-  SetShown(tenMinNum, !ShopGuide::Due());
+  SetShown(tenMinNum, !GuideManager::Instance()->needGuideTicket());
 }
 
 void ShopIapView::Update(float /*dt*/) {
@@ -100,7 +102,7 @@ void ShopIapView::HideBuyLayer(int index) {
 }
 
 void ShopIapView::OnClickTipShow1() {
-  if (ShopGuide::Due()) {
+  if (GuideManager::Instance()->needGuideTicket()) {
     OnClickTipBuy1();
     return;
   }
@@ -111,9 +113,9 @@ void ShopIapView::OnClickTipBuy1() {
   eng::Log::Info("OnClickTipBuy1");
   StorageManager* storage = StorageManager::Instance();
   if (!storage) return;
-  if (ShopGuide::Due()) {
+  if (GuideManager::Instance()->needGuideTicket()) {
     // The tutorial's gift: no layer, no coins; its last step follows the clip.
-    ShopGuide::Hide();
+    if (UIManager* ui = UIManager::Instance()) ui->HideGuide();
     storage->BuyTicketFree(GoodId::Ticket1);
     HideBuyLayer(0);
     if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Play(std::string(kTicketClips[0]));
@@ -147,7 +149,8 @@ eng::Routine ShopIapView::WaitStop() {
     if (!anim || !anim->IsPlaying()) break;
   }
   eng::Log::Info("GuideManager.Instance.ShowGuide4");
-  ShopGuide::ShowStep4();
+  ShopLayer* shop = ShopLayer::Inst();
+  GuideManager::Instance()->ShowGuide4(shop ? shop->GuideObj(2) : nullptr);
 }
 
 void ShopIapView::OnClickBugShow() {

@@ -146,7 +146,7 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   ShopLayer& shop = OpenShop();
   UIManager& ui = *UIManager::Instance();
   // Step 2: the finger on the ticket tab, the only thing left to tap.
-  EXPECT_EQ(shop.guideStep, 2);
+  EXPECT_EQ(shop.GuideTarget(), 0);
   EXPECT_EQ(ui.guideRecObj.Get(), shop.guideObjs[0].Get());
   const eng::Vec2 tab = Centre(*shop.guideObjs[0].Get());
   Press(tab.x, tab.y);
@@ -154,7 +154,7 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   Frames(14);
   // Step 3, once the strip has arrived: the 10-minute ticket, shown free.
   EXPECT_EQ(shop.curViewIndex, 2);
-  EXPECT_EQ(shop.guideStep, 3);
+  EXPECT_EQ(shop.GuideTarget(), 1);
   eng::Node* ticket = shop.guideObjs[1].Get();
   EXPECT_EQ(ui.guideRecObj.Get(), ticket);
   EXPECT_FALSE(Page().tenMinNum->ActiveSelf());
@@ -170,7 +170,7 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   EXPECT_EQ(ticket->Parent()->Name(), "ticket1") << "the ticket's button is back in its card";
   Frames(60);
   // Step 4 when the clip has stopped: the finger on the close button with its balloon.
-  EXPECT_EQ(shop.guideStep, 4);
+  EXPECT_EQ(shop.GuideTarget(), 2);
   EXPECT_EQ(ui.guideRecObj.Get(), shop.guideObjs[2].Get());
   EXPECT_TRUE(ui.guideTips[1]->ActiveSelf());
   EXPECT_TRUE(TicketLook());
@@ -193,10 +193,10 @@ TEST_F(ShopTicketTest, NoFingerForAPlayerBelowTheTicketLevelOrWithATicket) {
       if (c.hadTicket) Bought(d, 1, 1);
     });
     ShopLayer& shop = OpenShop();
-    EXPECT_EQ(shop.guideStep, 0);
+    EXPECT_EQ(shop.GuideTarget(), -1);
     Tap("tabs/tab3");
     Frames(14);
-    EXPECT_EQ(shop.guideStep, 0);
+    EXPECT_EQ(shop.GuideTarget(), -1);
     EXPECT_TRUE(Page().tenMinNum->ActiveSelf());
     EXPECT_EQ(UIManager::Instance()->guideRecObj.Get(), nullptr);
     Stop();
