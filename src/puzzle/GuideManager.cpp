@@ -11,10 +11,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
+#include "puzzle/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "screens/UiLayer.h"
-#include "shop/ShopGuide.h"
+#include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -37,6 +38,11 @@ constexpr ScriptRow kScript[] = {
     {false, 2, 0, 0},
     {true, 0, -1, -1},
 };
+
+void ShowFinger(eng::Node* target, eng::Vec3 start, eng::Vec3 end, float scale, int tip) {
+    if (!target) return;
+    if (UIManager* ui = UIManager::Instance()) ui->ShowGuide(target, start, end, -20.0f, scale, tip);
+}
 }  // namespace
 
 eng::Node* GuideManager::GlassNode(int index) {
@@ -112,21 +118,34 @@ void GuideManager::HideGuidePic() {
     if (eng::Image* image = hud ? hud->guideImg.Get() : nullptr) image->GetNode()->SetActive(false);
 }
 
-bool GuideManager::needGuideTicket() const { return ShopGuide::Due(); }
+bool GuideManager::needGuideTicket() const {
+    StorageManager* storage = StorageManager::Instance();
+    return storage && storage->playerData.maxLevel >= Common::guideTicketLevel && storage->playerData.buyIdList.empty();
+}
 
 // The finger's mask leaves only the shop button to tap: without a shop to open, the player
 // would be held on the board for good.
 void GuideManager::ShowGuide1() {
     if (!needGuideTicket() || !eng::TemplateExists(UiLayer::kShopPanel)) return;
     UIManager* ui = UIManager::Instance();
-    eng::Node* shop = ui ? ui->shopObj.Get() : nullptr;
-    if (ui && shop) ui->ShowGuide(shop, {150, -80, 0}, {200, -130, 0}, -20.0f, 1.0f, 0);
+    ShowFinger(ui ? ui->shopObj.Get() : nullptr, {150, -80, 0}, {200, -130, 0}, 1.0f, 0);
 }
 
-// The shop's steps live with the shop, which knows its guide targets.
-void GuideManager::ShowGuide2() { ShopGuide::ShowStep2(); }
-void GuideManager::ShowGuide3() { ShopGuide::ShowStep3(); }
-void GuideManager::ShowGuide4() { ShopGuide::ShowStep4(); }
+void GuideManager::ShowGuide2(eng::Node* shopTarget0) {
+    if (!needGuideTicket()) return;
+    ShowFinger(shopTarget0, {-150, 50, 0}, {-200, 50, 0}, -1.0f, -1);
+}
+
+void GuideManager::ShowGuide3(eng::Node* shopTarget1) {
+    eng::Log::Info("ShowGuide3");
+    if (!needGuideTicket()) return;
+    ShowFinger(shopTarget1, {150, 0, 0}, {200, 0, 0}, 1.0f, -1);
+}
+
+void GuideManager::ShowGuide4(eng::Node* shopTarget2) {
+    eng::Log::Info("ShowGuide4");
+    ShowFinger(shopTarget2, {150, -80, 0}, {200, -120, 0}, 1.0f, 1);
+}
 
 void GuideManager::Dump(nlohmann::json& out) const {
     out["isGuiding"] = isGuiding;

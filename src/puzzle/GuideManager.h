@@ -33,13 +33,13 @@ class GuideManager : public Singleton<GuideManager> {
     void HideGuidePic();
 
     bool needGuideTicket() const;
-    // The ticket tutorial's steps: the HUD's shop button at every level build; then, as the
-    // shop drives them, the open shop's three guide targets (ShopGuide places the finger
-    // there). The first three show only while the tutorial is due; the fourth always.
+    // The ticket tutorial's steps: the HUD's shop button; then, as the shop drives them, the
+    // shop's three guide targets (its guideObjs 0, 1 and 2). The first three show only while
+    // the tutorial is due; the fourth always.
     void ShowGuide1();
-    void ShowGuide2();
-    void ShowGuide3();
-    void ShowGuide4();
+    void ShowGuide2(eng::Node* shopTarget0);
+    void ShowGuide3(eng::Node* shopTarget1);
+    void ShowGuide4(eng::Node* shopTarget2);
 
     void Dump(nlohmann::json& out) const override;
 

@@ -154,14 +154,14 @@ TEST_F(GuideTest, TheShopStepsFollowTheShopsTargets) {
   ASSERT_EQ(shop->guideObjs.size(), 3u);
   EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[0].Get());
   EXPECT_EQ(ui->guideFinger->localScale.x, -100.0f) << "mirrored";
-  Guide().ShowGuide3();
+  Guide().ShowGuide3(shop->guideObjs[1].Get());
   EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[1].Get());
   storage->BuyTicketFree(GoodId::Ticket1);
   ui->HideGuide();
-  Guide().ShowGuide2();
-  Guide().ShowGuide3();
+  Guide().ShowGuide2(shop->guideObjs[0].Get());
+  Guide().ShowGuide3(shop->guideObjs[1].Get());
   EXPECT_EQ(ui->guideRecObj.Get(), nullptr);
-  Guide().ShowGuide4();
+  Guide().ShowGuide4(shop->guideObjs[2].Get());
   EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[2].Get());
   EXPECT_TRUE(ui->guideTips[1]->ActiveSelf());
 }
