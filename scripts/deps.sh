@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   librsvg2-bin libpng-dev libvorbis-dev sqlite3
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

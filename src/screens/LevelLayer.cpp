@@ -21,13 +21,6 @@ const bool registered = [] {
       .Handler("OnClickClose", &LevelLayer::OnClickClose);
   return true;
 }();
-
-// The tutorial's picture lives on the HUD, whose tutorials land separately: hidden here as
-// soon as the tutorial manager offers it.
-template <class G>
-void HideGuidePicture(G& guide) {
-  if constexpr (requires { guide.HideGuidePic(); }) guide.HideGuidePic();
-}
 }  // namespace
 
 void LevelLayer::Start() {
@@ -67,7 +60,7 @@ void LevelLayer::OnClickItem(int index) {
     eng::Log::Warning("LevelLayer OnClickItem: no level " + std::to_string(index) + " in the level file");
     return;
   }
-  if (GuideManager* guide = GuideManager::Instance()) HideGuidePicture(*guide);
+  if (GuideManager* guide = GuideManager::Instance()) guide->HideGuidePic();
   if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitialAd(false);
   game->ChangeToLevel(index);
   Close();

@@ -63,9 +63,12 @@ void ShopVideoCoin::Refresh() {
   if (now < canWatchTime) {
     SetShown(enableObj.Get(), false);
     SetShown(disableObj.Get(), true);
-    if (eng::Text* t = timeTxt.Get()) {
-      const std::string text = ShopRules::VideoCountdown(canWatchTime - now);
-      if (t->GetText() != text) t->SetText(text);
+    // The text changes once a second; frames in between build nothing.
+    const int32_t left = canWatchTime - now;
+    eng::Text* t = timeTxt.Get();
+    if (t && left != shownLeft_) {
+      shownLeft_ = left;
+      t->SetText(ShopRules::VideoCountdown(left));
     }
   } else {
     SetShown(enableObj.Get(), true);

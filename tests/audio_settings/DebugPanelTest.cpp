@@ -2,6 +2,7 @@
 
 #include "PanelEnv.h"
 #include "engine/ui/TextInput.h"
+#include "puzzle/Common.h"
 #include "puzzle/GameManager.h"
 #include "screens/DebugLayer.h"
 
@@ -91,11 +92,31 @@ TEST_F(DebugPanelTest, CoinsAreSetExactlyEvenBelowZero) {
   EXPECT_TRUE(IsOpen(kDebug)) << "the panel stays open";
 }
 
-TEST_F(DebugPanelTest, NextLevelOpensTheWinScreen) {
-  BootWithDebug();
-  Tap("DebugLayer/bg/nextLevelBtn");
-  EXPECT_FALSE(IsOpen(kDebug));
-  EXPECT_TRUE(IsOpen("Prefabs/ui/Clear"));
+// The win screen for the current level, unplayed; going on from it moves to the next level,
+// paying the win's coins only when the current level is the newest one reached.
+TEST_F(DebugPanelTest, NextLevelOpensTheWinScreenAndGoesOn) {
+  struct Case {
+    int cur, max;
+    bool paid;
+  } cases[] = {{5, 5, true}, {3, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cur);
+    BootWithDebug();
+    record().curLevel = c.cur;
+    record().maxLevel = c.max;
+    const int coins = record().coin;
+    Tap("DebugLayer/bg/nextLevelBtn");
+    EXPECT_FALSE(IsOpen(kDebug));
+    ASSERT_TRUE(IsOpen("Prefabs/ui/Clear"));
+    Frames(90);
+    eng::Node* one = Find("WinLayer/panel/oneBtn");
+    Tap(one && one->ActiveInHierarchy() ? "WinLayer/panel/oneBtn/nextBtn" : "WinLayer/panel/twoBtn/nextBtn");
+    Frames(5);
+    EXPECT_FALSE(IsOpen("Prefabs/ui/Clear"));
+    EXPECT_EQ(record().curLevel, c.cur + 1);
+    EXPECT_EQ(record().coin - coins, c.paid ? Common::winAddCoin : 0);
+    Stop();
+  }
 }
 
 TEST_F(DebugPanelTest, WipesCloseThePanel) {

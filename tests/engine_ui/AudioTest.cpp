@@ -68,6 +68,22 @@ TEST_F(AudioTest, DeviceOpensWithTheFirstSoundAndOneShotsOverlap) {
   EXPECT_EQ(eng::Audio::EffectVolume(), 0.5f);
 }
 
+TEST_F(AudioTest, SilentPlayersOpenNoDeviceUntilTheirVolumeIsRaised) {
+  eng::Audio::Setup(true);
+  eng::Audio::SetEffectVolume(0.0f);
+  eng::Audio::SetMusicVolume(0.0f);
+  eng::Audio::PlayEffect("Music/tan");
+  eng::Audio::PlayMusic("Music/game", true);
+  EXPECT_FALSE(eng::Audio::DeviceOpen());
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "the player holds the track";
+  eng::Audio::SetEffectVolume(1.0f);
+  EXPECT_FALSE(eng::Audio::DeviceOpen()) << "a louder sound player alone plays nothing";
+  eng::Audio::SetMusicVolume(0.5f);
+  ASSERT_TRUE(eng::Audio::DeviceOpen());
+  EXPECT_TRUE(eng::Audio::MusicPlayingNow());
+  EXPECT_EQ(eng::Audio::Played().musicStarts, 1);
+}
+
 TEST_F(AudioTest, MusicIsOneOggStreamRestartedByEachPlay) {
   eng::Audio::Setup(true);
   eng::Audio::PlayMusic("Music/game", true);

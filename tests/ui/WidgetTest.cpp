@@ -158,12 +158,19 @@ TEST_F(NotchTest, AHeightOfZeroMarksTheElementDoneWhereItIs) {
 
 TEST_F(NotchTest, ADestroyedElementStopsListening) {
   Start();
+  // The scene's own elements (the HUD's top row) listen too.
+  auto listeners = [] {
+    const auto& events = *EventManager::Instance()->eventDictionary;
+    auto it = events.find("SetNotchHeight");
+    return it == events.end() ? size_t{0} : it->second.size();
+  };
+  const size_t before = listeners();
   eng::Node* n = Element(UiPosType::Top);
   Frame();
   scene->Destroy(n);
   Frame();
   PlatformUtil::Instance()->SetNotchHeight("30");  // must reach no freed element
-  EXPECT_EQ(EventManager::Instance()->eventDictionary->at("SetNotchHeight").size(), 0u);
+  EXPECT_EQ(listeners(), before);
 }
 
 class CoinTest : public UiEnv {

@@ -37,6 +37,9 @@ struct State {
   float effectVolume = 1.0f;
   float musicVolume = 1.0f;
   std::string currentMusic;
+  bool musicLoop = true;
+  // The track is held, silent, without a device yet.
+  bool musicPending = false;
   Counters played;
 };
 
@@ -137,6 +140,8 @@ void PlayEffect(const std::string& path) {
   if (clip.file.empty()) return;
   ++s.played.effectsPlayed;
   s.played.lastEffect = path;
+  // Nothing to hear: no reason to open a device for it.
+  if (s.effectVolume <= 0.0f && !s.open) return;
   if (!EnsureDevice()) return;
   if (!clip.chunk) {
     clip.chunk = s.mix.LoadWAV_RW(SDL_RWFromFile(clip.file.c_str(), "rb"), 1);
@@ -162,17 +167,15 @@ void StopEffects() {
   if (S().open) S().mix.HaltChannel(-1);
 }
 
-void PlayMusic(const std::string& path, bool loop) {
+namespace {
+
+// Starts the held track on the device, opening it if need be.
+void StartMusicOnDevice() {
   State& s = S();
+  s.musicPending = false;
+  if (s.currentMusic.empty() || !EnsureDevice()) return;
+  const std::string path = s.currentMusic;
   Clip& clip = Find(s.tracks, path);
-  // A path without a track leaves the player with no clip: silence, as asked.
-  if (clip.file.empty()) {
-    StopMusic();
-    return;
-  }
-  ++s.played.musicStarts;
-  s.currentMusic = path;
-  if (!EnsureDevice()) return;
   if (!clip.music) {
     clip.music = s.mix.LoadMUS(clip.file.c_str());
     if (!clip.music) {
@@ -183,12 +186,34 @@ void PlayMusic(const std::string& path, bool loop) {
     }
   }
   s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
-  if (s.mix.PlayMusic(clip.music, loop ? -1 : 1) != 0) Log::Warning("Music '" + path + "': " + SDL_GetError());
+  if (s.mix.PlayMusic(clip.music, s.musicLoop ? -1 : 1) != 0) Log::Warning("Music '" + path + "': " + SDL_GetError());
+}
+
+}  // namespace
+
+void PlayMusic(const std::string& path, bool loop) {
+  State& s = S();
+  Clip& clip = Find(s.tracks, path);
+  // A path without a track leaves the player with no clip: silence, as asked.
+  if (clip.file.empty()) {
+    StopMusic();
+    return;
+  }
+  ++s.played.musicStarts;
+  s.currentMusic = path;
+  s.musicLoop = loop;
+  // A silent track opens no device: it starts when its volume is raised.
+  if (s.musicVolume <= 0.0f && !s.open) {
+    s.musicPending = true;
+    return;
+  }
+  StartMusicOnDevice();
 }
 
 void StopMusic() {
   State& s = S();
   s.currentMusic.clear();
+  s.musicPending = false;
   if (s.open) s.mix.HaltMusic();
 }
 
@@ -196,6 +221,7 @@ void SetMusicVolume(float volume) {
   State& s = S();
   s.musicVolume = std::clamp(volume, 0.0f, 1.0f);
   if (s.open) s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
+  else if (s.musicPending && s.musicVolume > 0.0f) StartMusicOnDevice();
 }
 
 float MusicVolume() { return S().musicVolume; }

@@ -5,7 +5,8 @@ namespace eng::Audio {
 
 // Two players over SDL2_mixer: the sound player plays one-shots on top of each other (one
 // mixer channel each), the music player streams one track. The audio device and the mixer
-// library are opened only when something is first asked to play; a run without a device
+// library are opened only when something audible is first asked to play (a track held at
+// volume 0 starts once its volume is raised); a run without a device
 // (headless, or none found) keeps every player's state, so tests and `dump` still see what
 // would be heard.
 //

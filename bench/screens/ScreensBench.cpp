@@ -1,0 +1,126 @@
+// Goals: opening and closing the win screen (template load, copy, hooks, destroy) under 2 ms;
+// an idle frame of a level with the HUD, drawn at 540×960 in software, under 2 ms.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Singleton.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/input/PointerInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Widgets.h"
+#include "screens/WinLayer.h"
+#include "storage/StorageManager.h"
+#include "ui/UIManager.h"
+
+#include "../support/ThrowawayStore.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kLevel = 30;
+
+// The real main scene on a throwaway store and a 540×960 software canvas, on level 30 of the
+// shipped level file, past its first frames and with the start-up gift closed.
+class Game {
+ public:
+  Game() {
+    eng::Log::SetStderrEnabled(false);
+    eng::RegisterWidgets();
+    eng::SetCurrentPlatform(eng::PlatformKind::Other);
+    TTF_Init();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<eng::Renderer>(sdl);
+    ResetSingletons();
+    scene = std::make_unique<eng::Scene>();
+    eng::Scene::SetCurrent(scene.get());
+    std::string error;
+    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
+    if (tree) scene->Root()->AddChild(std::move(tree));
+    storage = StorageManager::Instance();
+    ui = UIManager::Instance();
+    // A ticket once owned, so the ticket tutorial's finger does not swing over the board.
+    storage->BuyTicketFree(GoodId::Ticket1);
+    storage->playerData.curLevel = kLevel;
+    storage->playerData.maxLevel = kLevel;
+    Frame();
+    ui->ClosePanel("GetBgLayer");
+    for (int i = 0; i < 30; ++i) Frame();
+  }
+  ~Game() {
+    scene->Quit();
+    eng::Scene::SetCurrent(nullptr);
+    scene.reset();
+    ResetSingletons();
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+  }
+  void Frame() {
+    eng::PointerInput::Get().Process(*scene);
+    scene->Frame(kDt);
+  }
+
+  bench::ThrowawayStore store;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<eng::Renderer> renderer;
+  std::unique_ptr<eng::Scene> scene;
+  StorageManager* storage = nullptr;
+  UIManager* ui = nullptr;
+};
+
+// Open (OnShowing lays out the reward and the chest bar), the frame that runs the panel's
+// first-frame hooks and its first tween step, close, the frame that destroys it. The record
+// goes back to the won level each time, as the screen advances it.
+void BM_OpenAndCloseWinScreen(benchmark::State& state) {
+  Game game;
+  for (auto _ : state) {
+    game.storage->playerData.curLevel = kLevel;
+    game.ui->OpenPanel(WinLayer::skinPath);
+    game.Frame();
+    game.ui->ClosePanel("WinLayer");
+    game.Frame();
+  }
+}
+BENCHMARK(BM_OpenAndCloseWinScreen)->Unit(benchmark::kMicrosecond);
+
+// The same two frames with no panel, to tell the win screen's share from the scene's own.
+void BM_TwoFramesWithoutTheWinScreen(benchmark::State& state) {
+  Game game;
+  for (auto _ : state) {
+    game.Frame();
+    game.Frame();
+  }
+}
+BENCHMARK(BM_TwoFramesWithoutTheWinScreen)->Unit(benchmark::kMicrosecond);
+
+// One idle frame of the level with the HUD: input, hooks, routines, tweens, drawing.
+void BM_IdleFrameWithTheHud(benchmark::State& state) {
+  Game game;
+  for (auto _ : state) {
+    game.Frame();
+    game.renderer->Draw(*game.scene);
+  }
+  state.counters["draw_calls"] = game.renderer->LastDrawCalls();
+}
+BENCHMARK(BM_IdleFrameWithTheHud)->Unit(benchmark::kMicrosecond);
+
+// The same frame without drawing: what the HUD's and the board's hooks cost.
+void BM_IdleFrameWithTheHudLogicOnly(benchmark::State& state) {
+  Game game;
+  for (auto _ : state) game.Frame();
+}
+BENCHMARK(BM_IdleFrameWithTheHudLogicOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
