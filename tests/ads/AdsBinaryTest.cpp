@@ -204,6 +204,26 @@ TEST(AdsBinary, WithNoFillThePlayerOnlyEverSeesTheTipAndLoadsAreRetried) {
   EXPECT_EQ(Count(r.err, "QADEBUG UiLayer showRefreshVideo fail"), 1);
 }
 
+TEST(AdsBinary, TheAdsCommandChangesTheNetworkAndMakesTheNextShowFail) {
+  eng::test::TempDir dir;
+  std::string script = kPastTheGift;
+  script += "wait 1.5\nads bogus\nads fail-show x\nads set fill=2\nads set latency=0.5\nads fail-show 1\n";
+  script += "tap Main/Canvas/uiLayer/restartBtn\nwait 0.3\ntap Main/Canvas/uiLayer/refreshLayer/videoBtn\nwait 0.2\n";
+  script += kAds;
+  script += "ads\nquit\n";
+  const GameRun r = RunGame(dir, "", script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.answers.size(), 15u) << r.err;
+  for (size_t i : {3u, 4u, 5u}) EXPECT_FALSE(r.answers[i].value("ok", true)) << r.answers[i].dump();
+  EXPECT_NE(r.answers[5]["error"].get<std::string>().find("fill '2'"), std::string::npos);
+  EXPECT_EQ(r.answers[6]["network"], "latency=0.5,fill=1,showfail=0,seed=1,sync=1");
+  EXPECT_EQ(r.answers[7]["count"], 1);
+  EXPECT_FALSE(HasChild(r.answers[12]["node"], "RewardedVideo"));
+  EXPECT_EQ(r.answers[13]["ads"]["rewardPending"], false);
+  EXPECT_EQ(Count(r.err, "QADEBUG AdManager OnRewardedFailedToShow"), 1);
+  EXPECT_EQ(Count(r.err, "QADEBUG UiLayer showRefreshVideo fail"), 1);
+}
+
 TEST(AdsBinary, ABadAdsSettingEndsTheRunWithItsReason) {
   eng::test::TempDir dir;
   const GameRun r = RunGame(dir, "--ads fill=2", "quit\n");
