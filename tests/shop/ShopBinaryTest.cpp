@@ -133,9 +133,9 @@ TEST(ShopBinary, BoughtSkinAndBackgroundShowOnTheBoardAfterClose) {
   const std::string skinName = ElementCfgRows()[static_cast<size_t>(skin - 1)].name;
   int inNewSkin = 0;
   for (const std::string& p : units) {
-    if (p.find("UIpicture/" + ElementCfgRows()[0].name) == 0)
+    if (p.find("UIpicture/" + ElementCfgRows()[0].name + "_") == 0)
       ADD_FAILURE() << "a unit still in skin 1: " << p;
-    if (p.find("UIpicture/" + skinName) == 0) ++inNewSkin;
+    if (p.find("UIpicture/" + skinName + "_") == 0) ++inNewSkin;
   }
   EXPECT_GT(inNewSkin, 0) << "no unit drawn in skin " << skin;
 
