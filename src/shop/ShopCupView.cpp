@@ -55,7 +55,8 @@ void ShopCupView::OnClickItem(int index) {
 void ShopCupView::OnClickBuy() {
   StorageManager* storage = StorageManager::Instance();
   if (!storage) return;
-  ShopPurchase::BuyRandom({&storage->playerData.elementList, eleNum, Common::buyEleCoin, CommonStr::allAnimalOpen,
+  ShopPurchase::BuyRandom({&storage->playerData.elementList, eleNum, Common::buyEleCoin,
+                           CommonStr::allAnimalOpen,
                            [this, storage](int32_t id) {
                              storage->AddElement(id);
                              Refresh();

@@ -64,7 +64,8 @@ void ShopIapView::Start() {
   canMove = true;
   Refresh();
   SetShown(bugLayer, false);
-  if (eng::TextInput* input = inputText.Get()) input->characterLimit = static_cast<int>(ShopRules::kFeedbackMaxChars);
+  if (eng::TextInput* input = inputText.Get())
+    input->characterLimit = static_cast<int>(ShopRules::kFeedbackMaxChars);
   SetContentHeight(kListHeight);
 }
 
@@ -131,7 +132,8 @@ void ShopIapView::BuyPaid(int index) {
   // A refused purchase has shown its tip; the layer stays open.
   if (!storage || !storage->BuyTicket(TicketId(index))) return;
   HideBuyLayer(index);
-  if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Play(std::string(kTicketClips[static_cast<size_t>(index)]));
+  if (eng::AnimationPlayer* anim = m_Animation.Get())
+    anim->Play(std::string(kTicketClips[static_cast<size_t>(index)]));
   if (index > 0) scrollToTop();
 }
 

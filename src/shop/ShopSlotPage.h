@@ -1,8 +1,7 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -24,7 +23,9 @@ class ShopSlotPage : public ShopView {
     ShopView::Dump(out);
     auto& slots = out["slots"] = nlohmann::json::array();
     for (const auto& ref : itemList)
-      if (const Item* item = ref.Get()) slots.push_back({{"id", item->curId}, {"selected", item->selectObj && item->selectObj->ActiveSelf()}});
+      if (const Item* item = ref.Get())
+        slots.push_back(
+            {{"id", item->curId}, {"selected", item->selectObj && item->selectObj->ActiveSelf()}});
   }
 
   // Redraws every slot from the record.
@@ -64,7 +65,8 @@ class ShopSlotPage : public ShopView {
       eng::Node* node = eng::Instantiate(prefab, scrollRoot.Get());
       Item* item = node ? node->GetComponent<Item>() : nullptr;
       if (!item) {
-        eng::Log::Error(std::string("QADEBUG ") + std::string(this->TypeName()) + " no slot component in " + prefab);
+        eng::Log::Error(std::string("QADEBUG ") + std::string(this->TypeName()) + " no slot component in " +
+                        prefab);
         break;
       }
       node->localPosition = place(i, area);

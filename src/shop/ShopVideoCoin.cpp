@@ -84,7 +84,8 @@ void ShopVideoCoin::OnClick() {
   ads->ShowRewardedAd([](bool earned) {
     if (!earned) return;
     if (StorageManager* storage = StorageManager::Instance()) storage->AddCoin(Common::videoRewardCoin);
-    eng::Prefs::SetInt(STORAGE_CAN_WATCH_COIN_TIME, TimeManager::GetTimeStamp() + ShopRules::kVideoWaitSeconds);
+    eng::Prefs::SetInt(STORAGE_CAN_WATCH_COIN_TIME,
+                       TimeManager::GetTimeStamp() + ShopRules::kVideoWaitSeconds);
     EventManager::TriggerEvent(EventEnum::ShopVideoRefresh);
   });
 }

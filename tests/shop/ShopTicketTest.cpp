@@ -46,8 +46,10 @@ TEST_F(ShopTicketTest, CountdownShowsTheRunningTicketsTimeLeft) {
       d.buyIdList.clear();
       d.buyTimeList.clear();
       // 10:05 needs a longer ticket.
-      if (c.secondsLeft > 600) Bought(d, 2, now - 1200 + c.secondsLeft);
-      else if (c.secondsLeft > 0) Bought(d, 1, now - 600 + c.secondsLeft);
+      if (c.secondsLeft > 600)
+        Bought(d, 2, now - 1200 + c.secondsLeft);
+      else if (c.secondsLeft > 0)
+        Bought(d, 1, now - 600 + c.secondsLeft);
     });
     ShopIapView& page = OpenTickets();
     EXPECT_EQ(page.ticketText->GetText(), c.shown);
@@ -103,7 +105,8 @@ TEST_F(ShopTicketTest, PaidTicketOpensItsLayerThenPaysAndPlaysItsClip) {
     EXPECT_EQ(Storage().playerData.buyIdList.back(), c.ticket);
     EXPECT_EQ(Storage().GetNoAdLeftTime(), c.seconds);
     EXPECT_EQ(LayersShown(), (std::vector<bool>(4, false)));
-    EXPECT_TRUE(page.m_Animation->IsPlaying(std::string(ShopIapView::kTicketClips[static_cast<size_t>(c.ticket - 1)])));
+    EXPECT_TRUE(page.m_Animation->IsPlaying(
+        std::string(ShopIapView::kTicketClips[static_cast<size_t>(c.ticket - 1)])));
     Frames(90);
     EXPECT_TRUE(TicketLook()) << "the clip switches the look";
     EXPECT_EQ(page.ScrollY() == page.minDragPosY, c.scrolls) << "ticket " << c.ticket;
