@@ -31,11 +31,13 @@ cp resources/Cfg/levelCfg.json "$WORK/shipped/Cfg/levelCfg.json"
 jq -c '.a as $a | {a: [range(0; 10000) as $i | $a[$i % ($a | length)]]}' resources/Cfg/levelCfg.json \
   >"$WORK/many/Cfg/levelCfg.json"
 
-# An installed game whose player stands at that level.
+# An installed game whose player stands at that level, past the tutorials (a ticket bought
+# long ago), so nothing moves on the board when it is idle.
 DATA="$WORK/data"
 "$GAME" --headless --frames 1 --data-dir "$DATA" >/dev/null 2>&1
 record=$(sqlite3 "$DATA/prefs.db" "select value from prefs where key='player_data'")
-record=$(jq -c --argjson l "$LEVEL" '.curLevel = $l | .maxLevel = $l' <<<"$record")
+record=$(jq -c --argjson l "$LEVEL" '.curLevel = $l | .maxLevel = $l | .buyIdList = [1] | .buyTimeList = [1]' \
+  <<<"$record")
 sqlite3 "$DATA/prefs.db" "update prefs set value='$record' where key='player_data'"
 
 game() { "$MEASURE" "$GAME" --headless --data-dir "$DATA" --resources "$WORK/${LEVELS:-shipped}" "$@"; }
@@ -78,15 +80,22 @@ for ((i = 0; i < PAIRS; ++i)); do
   run floor_start floor --frames 1
   run game_long game --frames $((FRAMES + 1))
   run floor_long floor --frames $((FRAMES + 1))
+  run game_full_start game --redraw-all --frames 1
+  run game_full_long game --redraw-all --frames $((FRAMES + 1))
   run game_mem game --frames 120
   run floor_mem floor --frames 120
   LEVELS=many run game_many game --frames 1
   run game_shipped game --frames 1
 done
-# An idle window: real time, the display's rate; the share of one core it keeps busy.
+# An idle window: real time at the display's rate. The share of one core it keeps busy is
+# what 180 more frames (3 s) add to a run, so the start-up does not count.
+window() {
+  "$MEASURE" env SDL_VIDEODRIVER="${IDLE_VIDEODRIVER:-offscreen}" "$GAME" --data-dir "$DATA" \
+    --resources "$WORK/shipped" "$@"
+}
 for ((i = 0; i < IDLE_RUNS; ++i)); do
-  run game_idle "$MEASURE" env SDL_VIDEODRIVER="${IDLE_VIDEODRIVER:-offscreen}" "$GAME" --data-dir "$DATA" \
-    --resources "$WORK/shipped" --frames 180
+  run idle_short window --frames 60
+  run idle_long window --frames 240
 done
 
 # column N of a file, sorted numerically
@@ -95,7 +104,7 @@ median() { awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 
 range() { awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "–" hi }'; }
 # per-pair frame cost in µs: (long run − start run) / FRAMES
 frame_costs() {
-  paste <(awk '{ print $1 }' "$WORK/$1_long") <(awk '{ print $1 }' "$WORK/$1_start") |
+  paste <(awk '{ print $1 }' "$WORK/${1}_long") <(awk '{ print $1 }' "$WORK/${1}_start") |
     awk -v n="$FRAMES" '{ printf "%.1f\n", ($1 - $2) / n }' | sort -n
 }
 ms() { awk '{ printf "%.1f", $1 / 1000 }'; }
@@ -107,14 +116,14 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "NOT met" 
 
 gs=$(col game_start 1 | median); fs=$(col floor_start 1 | median)
 gsc=$(col game_start 2 | median); fsc=$(col floor_start 2 | median)
-gf=$(frame_costs game | median); ff=$(frame_costs floor | median)
+gf=$(frame_costs game | median); ff=$(frame_costs floor | median); gff=$(frame_costs game_full | median)
 gm=$(col game_mem 3 | median); fm=$(col floor_mem 3 | median)
 gmany=$(col game_many 1 | median); gship=$(col game_shipped 1 | median)
-idle=$(paste <(awk '{ print $2 }' "$WORK/game_idle") <(awk '{ print $1 }' "$WORK/game_idle") |
-  awk '{ printf "%.2f\n", 100 * $1 / $2 }' | sort -n)
+idle=$(paste "$WORK/idle_long" "$WORK/idle_short" |
+  awk '{ printf "%.2f\n", 100 * ($2 - $6) / ($1 - $5) }' | sort -n)
 idle_med=$(median <<<"$idle")
 
-r_start=$(ratio "$gs" "$fs"); r_frame=$(ratio "$gf" "$ff"); r_mem=$(ratio "$gm" "$fm")
+r_start=$(ratio "$gs" "$fs"); r_frame=$(ratio "$gf" "$ff"); r_mem=$(ratio "$gm" "$fm"); r_full=$(ratio "$gff" "$ff")
 r_many=$(ratio "$gmany" "$gship")
 cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 
@@ -126,7 +135,8 @@ $PAIRS alternating pairs; medians, ranges in brackets. Board: level $LEVEL, 15 g
 |---|---|---|---|---|---|
 | cold start to the first drawn frame, whole process, headless | $(ms <<<"$gs") ms [$(col game_start 1 | range | ms_range)], CPU $(ms <<<"$gsc") ms | $(ms <<<"$fs") ms [$(col floor_start 1 | range | ms_range)], CPU $(ms <<<"$fsc") ms | ${r_start}× | ≤ 1.3× | $(verdict "$r_start" 1.3) |
 | steady frame, 15 glasses and $units units, headless | $gf µs [$(frame_costs game | range)] | $ff µs [$(frame_costs floor | range)] | ${r_frame}× | ≤ 0.8× | $(verdict "$r_frame" 0.8) |
+| the same frame drawn in full anyway (\`--redraw-all\`) | $gff µs [$(frame_costs game_full | range)] | $ff µs | ${r_full}× | report | |
 | peak memory, headless, 120 frames | $(mib <<<"$gm") MiB [$(col game_mem 3 | range | mib_range)] | $(mib <<<"$fm") MiB [$(col floor_mem 3 | range | mib_range)] | ${r_mem}× | ≤ 1.0× | $(verdict "$r_mem" 1.0) |
 | start with 10,000 levels against the shipped 1,200 | $(ms <<<"$gmany") ms [$(col game_many 1 | range | ms_range)] | $(ms <<<"$gship") ms [$(col game_shipped 1 | range | ms_range)] | ${r_many}× | ≤ 1.1× | $(verdict "$r_many" 1.1) |
-| an idle window at 60 frames a second, CPU ($IDLE_RUNS runs of 3 s) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |
+| an idle window at 60 frames a second, CPU ($IDLE_RUNS runs, 3 s each after the start) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |
 EOF

@@ -85,4 +85,13 @@ $(pour 0 1)
 $(pour 0 2)
 wait 2.9
 screenshot $PWD/$OUT/win_full_chest.png"
-echo "wrote $OUT/tutorial_hand.png hud_phone.png hud_pad.png hud_offer_*.png win_ordinary.png win_full_chest.png"
+# The last level of a two-level file.
+mkdir -p "$WORK/two/Cfg"
+{ echo '{"a":['; echo "$level2,"; echo "$level2"; echo ']}'; } >"$WORK/two/Cfg/levelCfg.json"
+player last 2 2 0 "--resources $WORK/two"
+shoot last "--resources $WORK/two" "frames 10
+$(pour 0 1)
+$(pour 0 2)
+wait 2.2
+screenshot $PWD/$OUT/win_last_level.png"
+echo "wrote $OUT/tutorial_hand.png hud_phone.png hud_pad.png hud_offer_*.png win_ordinary.png win_full_chest.png win_last_level.png"

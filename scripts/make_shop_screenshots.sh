@@ -21,8 +21,8 @@ record() {  # name, json fields
   json=$(printf '%s' "$json" | python3 -c "import json,sys; d=json.load(sys.stdin); d.update(json.loads(sys.argv[1])); print(json.dumps(d,separators=(',',':')))" "$2")
   sqlite3 "$WORK/data-$1/prefs.db" "insert or replace into prefs(key, value) values('player_data', '$json')"
 }
-shoot() {  # name, script body
-  printf 'frames 5\ntap Main/Canvas/uiLayer/shopBtn\nframes 3\n%s\nquit\n' "$2" |
+shoot() {  # name, script body, the shop button's path (lifted above the mask by the tutorial)
+  printf 'frames 5\ntap %s\nframes 3\n%s\nquit\n' "${3:-Main/Canvas/uiLayer/shopBtn}" "$2" |
     "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - >"$WORK/$1.out" 2>"$WORK/$1.err" ||
     { cat "$WORK/$1.err" >&2; exit 1; }
   if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
@@ -47,5 +47,5 @@ screenshot $OUT/shop_confirm.png"
 record tutorial '{"maxLevel":8,"curLevel":8,"buyIdList":[],"buyTimeList":[],"elementList":[],"bgList":[]}'
 shoot tutorial "tap Main/Canvas/guideMask/tab3
 wait 0.5
-screenshot $OUT/shop_tutorial.png"
+screenshot $OUT/shop_tutorial.png" Main/Canvas/guideMask/shopBtn
 echo "wrote $OUT/shop_*.png"

@@ -48,6 +48,11 @@ int Serve(const std::string& host, int port, GameService& service) {
   httplib::Server http;
   http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   http.set_payload_max_length(kTransportBodyLimit);
+  // Answers are small and written in pieces: without this, Nagle's algorithm holds the last
+  // piece back until the client's delayed acknowledgement, some 40 ms per request.
+  http.set_tcp_nodelay(true);
+  // A game keeps one connection and sends a request per change; let it reuse that.
+  http.set_keep_alive_max_count(100);
   for (const char* endpoint : {"login", "suggest", "BiLevelTime"}) {
     const std::string name = endpoint;
     http.Post("/" + name, [&service, name](const httplib::Request& req, httplib::Response& res) {

@@ -75,6 +75,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
       {&store->begin_, "BEGIN IMMEDIATE"},
       {&store->commit_, "COMMIT"},
       {&store->rollback_, "ROLLBACK"},
+      {&store->savepoint_, "SAVEPOINT work"},
+      {&store->release_, "RELEASE work"},
+      {&store->rollbackTo_, "ROLLBACK TO work"},
       {&store->findDevice_, "SELECT userId FROM devices WHERE deviceId = ?1"},
       {&store->loadRecord_, "SELECT record FROM accounts WHERE userId = ?1"},
       {&store->saveRecord_,
@@ -100,7 +103,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
 }
 
 SqliteStore::~SqliteStore() {
-  for (sqlite3_stmt* s : {begin_, commit_, rollback_, findDevice_, loadRecord_, saveRecord_, linkDevice_, addFeedback_,
+  for (sqlite3_stmt* s : {begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, findDevice_, loadRecord_, saveRecord_, linkDevice_, addFeedback_,
                           addLevelTime_, allFeedback_, allLevelTimes_, countAccounts_})
     sqlite3_finalize(s);
   sqlite3_close(db_);
@@ -125,28 +128,70 @@ sqlite3_stmt* SqliteStore::Prepare(const char* sql, std::string& error) {
   return stmt;
 }
 
+bool SqliteStore::Step(sqlite3_stmt* stmt) {
+  Use use(stmt);
+  return sqlite3_step(stmt) == SQLITE_DONE;
+}
+
 bool SqliteStore::InTransaction(const std::function<bool()>& work, std::string& error) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  {
-    Use use(begin_);
-    if (sqlite3_step(begin_) != SQLITE_DONE) {
-      error = sqlite3_errmsg(db_);
-      return false;
+  Pending me;
+  me.work = &work;
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  queue_.push_back(&me);
+  while (!me.done) {
+    if (leaderActive_) {
+      batchDone_.wait(lock);
+      continue;
     }
+    // No batch is running: this thread commits everything waiting, its own work included.
+    leaderActive_ = true;
+    std::vector<Pending*> batch;
+    batch.swap(queue_);
+    lock.unlock();
+    RunBatch(batch);
+    lock.lock();
+    leaderActive_ = false;
+    batchDone_.notify_all();
   }
-  bool ok = work();
-  if (ok) {
-    Use use(commit_);
-    ok = sqlite3_step(commit_) == SQLITE_DONE;
-    if (!ok) error = sqlite3_errmsg(db_);
-  } else if (error.empty()) {
-    error = "the request's changes were not kept";
+  if (!me.ok) {
+    if (!me.error.empty()) error = me.error;
+    else if (error.empty()) error = "the request's changes were not kept";
   }
-  if (!ok && !sqlite3_get_autocommit(db_)) {
-    Use use(rollback_);
-    sqlite3_step(rollback_);
+  return me.ok;
+}
+
+void SqliteStore::RunBatch(const std::vector<Pending*>& batch) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto finish = [&](bool committed, const std::string& why) {
+    for (Pending* p : batch) {
+      if (!committed) {
+        p->ok = false;
+        p->error = why;
+      }
+      p->done = true;
+    }
+  };
+  if (!Step(begin_)) {
+    finish(false, sqlite3_errmsg(db_));
+    return;
   }
-  return ok;
+  for (Pending* p : batch) {
+    if (!Step(savepoint_)) {
+      p->ok = false;
+      p->error = sqlite3_errmsg(db_);
+      continue;
+    }
+    p->ok = (*p->work)();
+    if (!p->ok) Step(rollbackTo_);
+    Step(release_);
+  }
+  if (!Step(commit_)) {
+    const std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    finish(false, why);
+    return;
+  }
+  finish(true, "");
 }
 
 std::optional<std::string> SqliteStore::FindUserByDevice(const std::string& deviceId) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "GameStore.h"
 
@@ -12,8 +14,14 @@ struct sqlite3_stmt;
 namespace server {
 
 // The store in one SQLite file: WAL journal with synchronous=FULL, so every answered
-// request's data survives a crash or a power loss. One connection, one transaction at a
-// time; every statement prepared once, values bound, never spliced into SQL.
+// request's data survives a crash or a power loss. One connection; every statement
+// prepared once, values bound, never spliced into SQL.
+//
+// Transactions that arrive together are committed together (group commit): one thread
+// runs every waiting piece of work, each inside its own savepoint so a refused one undoes
+// only itself, then commits once and wakes them all. Each caller still returns only after
+// the commit that holds its work, so durability per request is kept while the cost of the
+// disk flush is shared.
 class SqliteStore final : public GameStore {
  public:
   // Nullptr with the reason when the file cannot be opened or set up.
@@ -33,6 +41,14 @@ class SqliteStore final : public GameStore {
 
  private:
   SqliteStore() = default;
+  struct Pending {
+    const std::function<bool()>* work = nullptr;
+    bool done = false;
+    bool ok = false;
+    std::string error;
+  };
+  void RunBatch(const std::vector<Pending*>& batch);
+  bool Step(sqlite3_stmt* stmt);
   bool Exec(const char* sql, std::string& error);
   sqlite3_stmt* Prepare(const char* sql, std::string& error);
 
@@ -41,6 +57,13 @@ class SqliteStore final : public GameStore {
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* savepoint_ = nullptr;
+  sqlite3_stmt* release_ = nullptr;
+  sqlite3_stmt* rollbackTo_ = nullptr;
+  std::mutex queueMutex_;
+  std::condition_variable batchDone_;
+  std::vector<Pending*> queue_;
+  bool leaderActive_ = false;
   sqlite3_stmt* findDevice_ = nullptr;
   sqlite3_stmt* loadRecord_ = nullptr;
   sqlite3_stmt* saveRecord_ = nullptr;

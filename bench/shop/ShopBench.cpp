@@ -1,13 +1,14 @@
 // Goals: opening the shop (three pages, 17 slots, their pictures) under 10 ms; a frame of
 // dragging the strip or a list under 0.2 ms of update time.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "../support/CountingNew.h"
+#include "../support/ThrowawayStore.h"
 #include "app/Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
@@ -20,9 +21,6 @@
 #include "shop/ShopLayer.h"
 #include "shop/ShopView.h"
 #include "ui/UIManager.h"
-
-#include "../support/CountingNew.h"
-#include "../support/ThrowawayStore.h"
 
 namespace {
 
@@ -119,8 +117,8 @@ void BM_DragFrame(benchmark::State& state) {
     game.Frame();
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames));
   state.counters["dragDir"] = ShopLayer::Inst()->dragDir;
 }
 BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -123,8 +123,10 @@ bool GuideManager::needGuideTicket() const {
     return storage && storage->playerData.maxLevel >= Common::guideTicketLevel && storage->playerData.buyIdList.empty();
 }
 
+// The finger's mask leaves only the shop button to tap: without a shop to open, the player
+// would be held on the board for good.
 void GuideManager::ShowGuide1() {
-    if (!needGuideTicket()) return;
+    if (!needGuideTicket() || !eng::TemplateExists(UiLayer::kShopPanel)) return;
     UIManager* ui = UIManager::Instance();
     ShowFinger(ui ? ui->shopObj.Get() : nullptr, {150, -80, 0}, {200, -130, 0}, 1.0f, 0);
 }

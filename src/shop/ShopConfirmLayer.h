@@ -1,10 +1,9 @@
 #pragma once
 #include <any>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/Object.h"
 #include "ui/PanelBase.h"

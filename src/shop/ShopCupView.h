@@ -1,13 +1,9 @@
 #pragma once
 #include <string_view>
-#include <vector>
 
+#include "shop/ShopSlotPage.h"
 #include "shop/ShopTouchItem.h"
-#include "shop/ShopView.h"
 
-namespace eng {
-class Text;
-}
 class ShopCupView;
 
 // One cup-skin slot.
@@ -23,9 +19,9 @@ class ShopEleItem : public ShopTouchItem {
   eng::Ref<ShopCupView> curView;
 };
 
-// The cup skins page: eight slots, owned skins first in the order bought; a random skin for
-// coins; a rewarded video for free coins.
-class ShopCupView : public ShopView {
+// The cup skins page: eight slots in two columns, owned skins first in the order bought; a
+// random skin for coins; a rewarded video for free coins.
+class ShopCupView : public ShopSlotPage<ShopCupView, ShopEleItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopCupItem";
 
@@ -33,14 +29,12 @@ class ShopCupView : public ShopView {
   void Start() override;
   // This page does no per-frame touch check: only the start of a drag stops a fling.
   void Update(float) override {}
-  void Dump(nlohmann::json& out) const override;
 
-  void Refresh();
   void OnClickItem(int index);
   void OnClickBuy();
-  void OnClickVideo();
 
-  eng::Ref<eng::Text> buyTxt;
   int eleNum = 8;
-  std::vector<eng::Ref<ShopEleItem>> itemList;
+
+ protected:
+  const std::vector<int32_t>& Bought() const override;
 };

@@ -11,9 +11,11 @@
 #include "engine/ui/TextInput.h"
 #include "net/NetManager.h"
 #include "puzzle/Common.h"
-#include "shop/ShopGuide.h"
+#include "puzzle/GuideManager.h"
+#include "shop/ShopLayer.h"
 #include "shop/ShopRules.h"
 #include "storage/StorageManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 const bool registered = [] {
@@ -62,7 +64,8 @@ void ShopIapView::Start() {
   canMove = true;
   Refresh();
   SetShown(bugLayer, false);
-  if (eng::TextInput* input = inputText.Get()) input->characterLimit = static_cast<int>(ShopRules::kFeedbackMaxChars);
+  if (eng::TextInput* input = inputText.Get())
+    input->characterLimit = static_cast<int>(ShopRules::kFeedbackMaxChars);
   SetContentHeight(kListHeight);
 }
 
@@ -72,7 +75,7 @@ void ShopIapView::Refresh() {
   SetShown(adOpen, !ticketRuns);
   SetShown(adClose, ticketRuns);
   hideAllBuyLayer();
-  SetShown(tenMinNum, !ShopGuide::Due());
+  SetShown(tenMinNum, !GuideManager::Instance()->needGuideTicket());
 }
 
 void ShopIapView::Update(float /*dt*/) {
@@ -100,7 +103,7 @@ void ShopIapView::HideBuyLayer(int index) {
 }
 
 void ShopIapView::OnClickTipShow1() {
-  if (ShopGuide::Due()) {
+  if (GuideManager::Instance()->needGuideTicket()) {
     OnClickTipBuy1();
     return;
   }
@@ -111,9 +114,9 @@ void ShopIapView::OnClickTipBuy1() {
   eng::Log::Info("OnClickTipBuy1");
   StorageManager* storage = StorageManager::Instance();
   if (!storage) return;
-  if (ShopGuide::Due()) {
+  if (GuideManager::Instance()->needGuideTicket()) {
     // The tutorial's gift: no layer, no coins; its last step follows the clip.
-    ShopGuide::Hide();
+    if (UIManager* ui = UIManager::Instance()) ui->HideGuide();
     storage->BuyTicketFree(GoodId::Ticket1);
     HideBuyLayer(0);
     if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Play(std::string(kTicketClips[0]));
@@ -129,7 +132,8 @@ void ShopIapView::BuyPaid(int index) {
   // A refused purchase has shown its tip; the layer stays open.
   if (!storage || !storage->BuyTicket(TicketId(index))) return;
   HideBuyLayer(index);
-  if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Play(std::string(kTicketClips[static_cast<size_t>(index)]));
+  if (eng::AnimationPlayer* anim = m_Animation.Get())
+    anim->Play(std::string(kTicketClips[static_cast<size_t>(index)]));
   if (index > 0) scrollToTop();
 }
 
@@ -147,7 +151,8 @@ eng::Routine ShopIapView::WaitStop() {
     if (!anim || !anim->IsPlaying()) break;
   }
   eng::Log::Info("GuideManager.Instance.ShowGuide4");
-  ShopGuide::ShowStep4();
+  ShopLayer* shop = ShopLayer::Inst();
+  GuideManager::Instance()->ShowGuide4(shop ? shop->GuideObj(2) : nullptr);
 }
 
 void ShopIapView::OnClickBugShow() {

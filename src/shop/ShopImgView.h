@@ -1,13 +1,9 @@
 #pragma once
 #include <string_view>
-#include <vector>
 
+#include "shop/ShopSlotPage.h"
 #include "shop/ShopTouchItem.h"
-#include "shop/ShopView.h"
 
-namespace eng {
-class Text;
-}
 class ShopImgView;
 
 // One background slot.
@@ -26,20 +22,18 @@ class ShopBgItem : public ShopTouchItem {
 // The backgrounds page: nine slots in one column, owned backgrounds first in the order
 // received; a random background for coins; a rewarded video for free coins. A touch inside
 // its list stops a fling.
-class ShopImgView : public ShopView {
+class ShopImgView : public ShopSlotPage<ShopImgView, ShopBgItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopBgItem";
 
   std::string_view TypeName() const override { return "ShopImgView"; }
   void Start() override;
-  void Dump(nlohmann::json& out) const override;
 
-  void Refresh();
   void OnClickItem(int index);
   void OnClickBuy();
-  void OnClickVideo();
 
-  eng::Ref<eng::Text> buyTxt;
   int bgNum = 9;
-  std::vector<eng::Ref<ShopBgItem>> itemList;
+
+ protected:
+  const std::vector<int32_t>& Bought() const override;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -14,8 +13,8 @@
 #include "engine/ui/Text.h"
 #include "puzzle/Common.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/GuideManager.h"
 #include "services/AudioManager.h"
-#include "shop/ShopGuide.h"
 #include "shop/ShopView.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
@@ -72,11 +71,23 @@ void ShopLayer::Start() {
   curViewIndex = 0;
   RefreshTap();
   InstRef() = this;
-  ShopGuide::ShowStep2();
+  GuideManager::Instance()->ShowGuide2(GuideObj(0));
 }
 
 void ShopLayer::OnDestroy() {
   if (InstRef().Get() == this) InstRef().Reset();
+}
+
+eng::Node* ShopLayer::GuideObj(size_t index) const {
+  return index < guideObjs.size() ? guideObjs[index].Get() : nullptr;
+}
+
+int ShopLayer::GuideTarget() const {
+  const UIManager* ui = UIManager::Existing();
+  const eng::Node* lifted = ui ? ui->guideRecObj.Get() : nullptr;
+  for (size_t i = 0; lifted && i < guideObjs.size(); ++i)
+    if (guideObjs[i].Get() == lifted) return static_cast<int>(i);
+  return -1;
 }
 
 ShopView* ShopLayer::CurrentView() const {
@@ -110,7 +121,7 @@ void ShopLayer::MoveStrip(float x, bool thenGuide) {
   // Only the latest move of the strip decides where it ends.
   tweens.Kill(stripTween_);
   eng::TweenSpec move = eng::TweenSpec::LocalMoveX(strip, x, kPageMoveTime);
-  if (thenGuide) move.AppendCallback([] { ShopGuide::ShowStep3(); });
+  if (thenGuide) move.AppendCallback([this] { GuideManager::Instance()->ShowGuide3(GuideObj(1)); });
   stripTween_ = tweens.Play(strip, std::move(move));
 }
 
@@ -175,7 +186,7 @@ void ShopLayer::OnEndDrag(eng::Vec2 screen) {
 }
 
 void ShopLayer::OnClickClose() {
-  ShopGuide::Hide();
+  if (UIManager* ui = UIManager::Instance()) ui->HideGuide();
   StorageManager* storage = StorageManager::Instance();
   if (storage && storage->GetCurElement() != enterElement)
     if (GameManager* game = GameManager::Instance()) game->UpdateGlassImage();
@@ -202,5 +213,5 @@ void ShopLayer::Dump(nlohmann::json& out) const {
   out["maxDragPosX"] = maxDragPosX;
   out["enterElement"] = enterElement;
   out["enterBg"] = enterBg;
-  out["guideStep"] = guideStep;
+  out["guideTarget"] = GuideTarget();
 }

@@ -1,8 +1,7 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Math.h"
@@ -52,6 +51,10 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
   // The page shown, or none.
   ShopView* CurrentView() const;
   float StripX() const;
+  // The guide target `index`, or none.
+  eng::Node* GuideObj(size_t index) const;
+  // The guide target the tutorial's finger points at now; -1 for none.
+  int GuideTarget() const;
 
   eng::Ref<eng::Text> titleTxt;
   eng::Ref<eng::Node> viewRoot;
@@ -70,8 +73,6 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
   eng::Vec3 beginDragViewPos{};
   int dragDir = 0;
   float contentWidth = 0.0f;
-  // The ticket tutorial step whose finger the shop shows (0 none), for the dump.
-  int guideStep = 0;
 
  private:
   void MoveStrip(float x, bool thenGuide);

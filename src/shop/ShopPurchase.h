@@ -16,7 +16,7 @@ struct Offer {
   int32_t price;
   std::string_view allOwnedTip;
   std::function<void(int32_t)> add;  // records the id won and redraws the page
-  std::string confirmPath;          // the panel that shows what was won
+  std::string confirmPath;           // the panel that shows what was won
 };
 
 // Takes the price and gives one random missing id, then opens the confirm panel with it.

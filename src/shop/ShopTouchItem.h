@@ -1,13 +1,11 @@
 #pragma once
-#include <string_view>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string_view>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
-
 
 // One tappable slot on a shop page: the picture of what it holds (or of an empty slot) and
 // the marker on the one in use.

@@ -63,9 +63,12 @@ void ShopVideoCoin::Refresh() {
   if (now < canWatchTime) {
     SetShown(enableObj.Get(), false);
     SetShown(disableObj.Get(), true);
-    if (eng::Text* t = timeTxt.Get()) {
-      const std::string text = ShopRules::VideoCountdown(canWatchTime - now);
-      if (t->GetText() != text) t->SetText(text);
+    // The text changes once a second; frames in between build nothing.
+    const int32_t left = canWatchTime - now;
+    eng::Text* t = timeTxt.Get();
+    if (t && left != shownLeft_) {
+      shownLeft_ = left;
+      t->SetText(ShopRules::VideoCountdown(left));
     }
   } else {
     SetShown(enableObj.Get(), true);
@@ -81,7 +84,8 @@ void ShopVideoCoin::OnClick() {
   ads->ShowRewardedAd([](bool earned) {
     if (!earned) return;
     if (StorageManager* storage = StorageManager::Instance()) storage->AddCoin(Common::videoRewardCoin);
-    eng::Prefs::SetInt(STORAGE_CAN_WATCH_COIN_TIME, TimeManager::GetTimeStamp() + ShopRules::kVideoWaitSeconds);
+    eng::Prefs::SetInt(STORAGE_CAN_WATCH_COIN_TIME,
+                       TimeManager::GetTimeStamp() + ShopRules::kVideoWaitSeconds);
     EventManager::TriggerEvent(EventEnum::ShopVideoRefresh);
   });
 }

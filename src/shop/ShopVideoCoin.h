@@ -39,4 +39,6 @@ class ShopVideoCoin : public eng::Component {
   // Reads the stored time, cutting a wait that reaches further than one wait from now.
   void LoadWatchTime();
   bool listening_ = false;
+  // The seconds the countdown shows now.
+  int32_t shownLeft_ = -1;
 };

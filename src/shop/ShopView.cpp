@@ -1,7 +1,6 @@
 #include "shop/ShopView.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/input/PointerInput.h"
@@ -75,8 +74,8 @@ void ShopView::OnEndDrag(eng::Vec2 screen) {
   if (y < minDragPosY || y > maxDragPosY) {
     StopTweenAnim();
     // The bounce is not a glide: a touch does not stop it.
-    scene.Tweens().Play(root, eng::TweenSpec::LocalMoveY(root, y < minDragPosY ? minDragPosY : maxDragPosY,
-                                                         kBounceTime));
+    scene.Tweens().Play(
+        root, eng::TweenSpec::LocalMoveY(root, y < minDragPosY ? minDragPosY : maxDragPosY, kBounceTime));
     return;
   }
   const float pointerY = ShopPointer(screen).y;
@@ -86,7 +85,8 @@ void ShopView::OnEndDrag(eng::Vec2 screen) {
   const float speed = elapsed > 0.0f ? (pointerY - lastDragPosY) / elapsed : (pointerY - lastDragPosY) * 1e6f;
   const float target = std::clamp(y + speed * 0.2f * 1.5f, minDragPosY, maxDragPosY);
   StopTweenAnim();
-  tweenAnim = scene.Tweens().Play(root, eng::TweenSpec::LocalMoveY(root, target, kFlingTime).SetEase(eng::Ease::OutSine));
+  tweenAnim = scene.Tweens().Play(
+      root, eng::TweenSpec::LocalMoveY(root, target, kFlingTime).SetEase(eng::Ease::OutSine));
 }
 
 void ShopView::OnTouchBegin(eng::Vec2 screen) {
@@ -96,7 +96,7 @@ void ShopView::OnTouchBegin(eng::Vec2 screen) {
 void ShopView::StopTweenAnim() {
   if (!tweenAnim.IsSet()) return;
   if (eng::Scene::Current() && eng::CurrentScene().Tweens().IsActive(tweenAnim)) {
-    // Paused where it is; the glide is over, so nothing will resume it.
+    // Stopped where it is: ended rather than paused, since nothing would ever resume it.
     eng::CurrentScene().Tweens().Kill(tweenAnim);
   }
   tweenAnim = {};
@@ -108,5 +108,6 @@ void ShopView::Dump(nlohmann::json& out) const {
   out["maxDragPosY"] = maxDragPosY;
   out["contentHeight"] = contentHeight;
   out["canMove"] = canMove;
-  out["gliding"] = tweenAnim.IsSet() && eng::Scene::Current() && eng::CurrentScene().Tweens().IsActive(tweenAnim);
+  out["gliding"] =
+      tweenAnim.IsSet() && eng::Scene::Current() && eng::CurrentScene().Tweens().IsActive(tweenAnim);
 }

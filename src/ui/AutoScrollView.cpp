@@ -29,6 +29,12 @@ void AutoScrollView::InitScrollView(AutoScrollInterface* owner, int startIndex, 
     eng::Log::Error("AutoScrollView: scrollContent or ScrollViewport is not set");
     return;
   }
+  // The rows are made once; a second start would leave the first set bound to nothing.
+  if (initialised_) {
+    eng::Log::Warning("AutoScrollView: InitScrollView called again, ignored");
+    return;
+  }
+  initialised_ = true;
   _interFace = owner;
   owner_ = dynamic_cast<eng::Component*>(owner);
   for (int i = 0; i < cacheNum; ++i) {

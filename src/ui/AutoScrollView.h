@@ -39,7 +39,7 @@ class AutoScrollView : public eng::Component {
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
 
-  // Called once by the owner after it made the entries. `owner` must be a component of
+  // Called once by the owner after it made the entries (a second call is ignored). `owner` must be a component of
   // the same panel (it is not called once gone). A start position outside the list is
   // clamped to it.
   void InitScrollView(AutoScrollInterface* owner, int startIndex, std::vector<AutoScrollItemInfo> itemList,
@@ -73,4 +73,5 @@ class AutoScrollView : public eng::Component {
   AutoScrollInterface* _interFace = nullptr;
   // The owner as a scene object, so a destroyed owner reads as none.
   eng::Ref<eng::Component> owner_;
+  bool initialised_ = false;
 };

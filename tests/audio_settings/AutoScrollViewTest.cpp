@@ -138,6 +138,15 @@ TEST_F(AutoScrollViewTest, ScrollRequestsAreClampedToTheListAndItsEnds) {
   }
 }
 
+TEST_F(AutoScrollViewTest, ASecondStartIsIgnored) {
+  Make(400, 100);
+  const std::vector<int> bound = Bound();
+  list->InitScrollView(owner, 50, std::vector<AutoScrollItemInfo>(3), "Prefabs/TestRow", 10);
+  EXPECT_EQ(content->ChildCount(), 10u);
+  EXPECT_EQ(list->Items().size(), 100u);
+  EXPECT_EQ(Bound(), bound);
+}
+
 TEST_F(AutoScrollViewTest, StartBeyondTheListShowsItsLastEntry) {
   Make(960, 100, /*startIndex=*/140);
   EXPECT_FLOAT_EQ(list->ScrollOffset(), list->maxContentPosY);

@@ -109,6 +109,24 @@ TEST_F(SettingsTest, MusicSliderAtZeroSilencesAtOnceAndIsStoredOnClose) {
   }
 }
 
+TEST_F(SettingsTest, StoredVolumesAndTheSwitchSurviveARestart) {
+  Boot();
+  Open(kSetup);
+  SetSlider(kSoundSlider, 0.3f);
+  SetSlider(kMusicSlider, 0.6f);
+  Tap("Setup/bg/virateRow/virateBtn");
+  Tap("Setup/bg/closeBtn");
+  Restart();
+  Frames(2);
+  EXPECT_NEAR(audio()->soundVolume, 0.3f, 0.01f);
+  EXPECT_NEAR(audio()->musicVolume, 0.6f, 0.01f);
+  EXPECT_NEAR(eng::Audio::MusicVolume(), 0.6f, 0.01f) << "the music starts at the stored volume";
+  EXPECT_FALSE(VirateManager::Instance()->IsEnable());
+  Open(kSetup);
+  EXPECT_NEAR(SliderValue(kMusicSlider), 0.6f, 0.01f);
+  EXPECT_EQ(VibratePicture(), "UIpicture/setup_vibrate_close");
+}
+
 TEST_F(SettingsTest, LeavingByTheShopButtonKeepsTheNewVolumeUnstored) {
   Boot();
   Open(kSetup);

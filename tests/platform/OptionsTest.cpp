@@ -50,6 +50,7 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--resources", "extra"}, [](const Options& o) { return o.resourcesDir == "extra"; }},
       {{"--screenshot=a=b.png"}, [](const Options& o) { return o.screenshot == "a=b.png"; }},
       {{"--help"}, [](const Options& o) { return o.help; }},
+      {{"--redraw-all"}, [](const Options& o) { return o.redrawAll && !o.headless; }},
       {{"-h"}, [](const Options& o) { return o.help; }},
       {{"--frames", "5", "--frames", "9"}, [](const Options& o) { return o.frames == 9; }},
       {{"--headless", "--frames", "3", "--screenshot", "s.png", "--script", "-", "--size", "100x200", "--platform",
@@ -122,7 +123,7 @@ TEST(OptionsTest, BadCommandLinesNameTheOptionAndTheFaultAndChangeNothing) {
 TEST(OptionsTest, UsageListsEveryOption) {
   std::string usage = OptionsUsage();
   for (const char* name : {"--headless", "--frames", "--screenshot", "--script", "--size", "--platform", "--data-dir",
-                           "--resources", "--help"}) {
+                           "--resources", "--redraw-all", "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "puzzle/Common.h"
 #include "puzzle/GuideManager.h"
+#include "shop/ShopLayer.h"
 
 namespace screens_test {
 namespace {
@@ -131,27 +132,37 @@ TEST_F(GuideTest, TheTicketFingerPointsAtTheShopWhileDue) {
     ui->HideGuide();
     game->Restart();
     EXPECT_EQ(ui->guideMask->ActiveSelf(), c.finger);
+    // The finger leaves only the shop button to tap, and the shop opens.
+    if (c.finger) {
+      TapGlass(0);
+      EXPECT_EQ(game->selectIndex, GameManager::NOT_SELECT);
+      TapPath(ui->shopObj->Path());
+      EXPECT_NE(ui->GetPanel(UiLayer::kShopPanel), nullptr);
+    }
   }
 }
 
-// The shop's steps: the finger moves to the shop's guide targets; the first two only while the
-// tutorial is due, the last one always.
-TEST_F(GuideTest, TheShopStepsPointAtTheShopsTargets) {
+// The shop's steps: opening the shop moves the finger to its first guide target; the next
+// one follows while the tutorial is due, the last one always.
+TEST_F(GuideTest, TheShopStepsFollowTheShopsTargets) {
   keepTicketTutorial = true;
   Boot(kOpenBoard, 0, 8);
-  eng::Node* targets[3];
-  for (int i = 0; i < 3; ++i) targets[i] = ui->dialogLayer->CreateChild("guideObj" + std::to_string(i));
-  Guide().ShowGuide2(targets[0]);
-  EXPECT_EQ(ui->guideRecObj.Get(), targets[0]);
-  EXPECT_EQ(ui->guideFinger->localScale.x, -100.0f);
-  Guide().ShowGuide3(targets[1]);
-  EXPECT_EQ(ui->guideRecObj.Get(), targets[1]);
+  TapPath(ui->shopObj->Path());
+  Step(0.5f);
+  ShopLayer* shop = ShopLayer::Inst();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->guideObjs.size(), 3u);
+  EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[0].Get());
+  EXPECT_EQ(ui->guideFinger->localScale.x, -100.0f) << "mirrored";
+  Guide().ShowGuide3(shop->guideObjs[1].Get());
+  EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[1].Get());
   storage->BuyTicketFree(GoodId::Ticket1);
   ui->HideGuide();
-  Guide().ShowGuide3(targets[1]);
+  Guide().ShowGuide2(shop->guideObjs[0].Get());
+  Guide().ShowGuide3(shop->guideObjs[1].Get());
   EXPECT_EQ(ui->guideRecObj.Get(), nullptr);
-  Guide().ShowGuide4(targets[2]);
-  EXPECT_EQ(ui->guideRecObj.Get(), targets[2]);
+  Guide().ShowGuide4(shop->guideObjs[2].Get());
+  EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[2].Get());
   EXPECT_TRUE(ui->guideTips[1]->ActiveSelf());
 }
 

@@ -20,12 +20,18 @@ namespace server_test {
 class ServerProcess {
  public:
   // `env` entries are "NAME=value"; the listen address is always 127.0.0.1:0.
-  ServerProcess(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {}) {
+  // `quiet` sends the server's per-request log lines to /dev/null.
+  ServerProcess(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {},
+                bool quiet = false) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
+      if (quiet) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+      }
       close(out[0]);
       close(out[1]);
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));

@@ -213,6 +213,40 @@ TEST_F(ServiceTest, ConcurrentLoginsAreEachKept) {
   EXPECT_EQ(store->AccountCount(), 160);
 }
 
+// Work committed together still stands or falls on its own: a refused piece undoes only
+// itself, and every caller returns after the commit holding its work.
+TEST_F(ServiceTest, WorkCommittedTogetherIsKeptOrUndoneEachOnItsOwn) {
+  std::vector<std::thread> threads;
+  std::atomic<int> kept{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        std::string error;
+        const bool keep = (t + i) % 2 == 0;
+        const bool ok = store->InTransaction(
+            [&] { return store->AddFeedback({"u", std::to_string(t) + "/" + std::to_string(i), 0}) && keep; }, error);
+        EXPECT_EQ(ok, keep);
+        if (ok) {
+          ++kept;
+          // Committed before the call returned: a fresh connection sees it.
+          std::string openError;
+          auto other = server::SqliteStore::Open(temp.File("server.db"), openError);
+          bool seen = false;
+          for (const auto& f : other->AllFeedback()) seen = seen || f.text == std::to_string(t) + "/" + std::to_string(i);
+          EXPECT_TRUE(seen);
+        }
+      }
+    });
+  for (auto& th : threads) th.join();
+  const auto feedback = store->AllFeedback();
+  EXPECT_EQ(static_cast<int>(feedback.size()), kept.load());
+  for (const auto& f : feedback) {
+    const int t = std::stoi(f.text.substr(0, f.text.find('/')));
+    const int i = std::stoi(f.text.substr(f.text.find('/') + 1));
+    EXPECT_EQ((t + i) % 2, 0) << f.text;
+  }
+}
+
 TEST(SigningTest, ConstantTimeComparisonStillComparesEveryDigit) {
   const std::string sum = server::CalcSum("text", kKey);
   EXPECT_TRUE(server::SumMatches("text", kKey, sum));

@@ -12,12 +12,15 @@ eng::Image* BoardUnit(eng::Scene& scene) {
   std::vector<Element*> units;
   scene.Find("Main/Canvas/gameLayer")->GetComponentsInChildren(units);
   for (Element* e : units)
-    if (e->curType != WaterType::Empty && e->GetNode()->ActiveInHierarchy() && e->image.Get()) return e->image.Get();
+    if (e->curType != WaterType::Empty && e->GetNode()->ActiveInHierarchy() && e->image.Get())
+      return e->image.Get();
   return nullptr;
 }
 
 // Slot i of the skins page, by its node.
-std::string SkinSlot(int i) { return "viewport/viewRoot/cupPage/list/listRoot/ShopCupItem#" + std::to_string(i); }
+std::string SkinSlot(int i) {
+  return "viewport/viewRoot/cupPage/list/listRoot/ShopCupItem#" + std::to_string(i);
+}
 std::string BgSlot(int i) { return "viewport/viewRoot/bgPage/list/listRoot/ShopBgItem#" + std::to_string(i); }
 
 TEST_F(ShopLeaveTest, CloseAfterANewSkinRedrawsTheBoardInIt) {

@@ -3,7 +3,20 @@
 
 namespace {
 
-using ShopListTest = ShopEnv;
+class ShopListTest : public ShopEnv {
+ protected:
+  // A vertical drag from the list's middle: two moves `step` pixels apart (positive is down),
+  // then the release `releaseAt` pixels from the start. Answers the list's y before the release.
+  float Flick(float step, float releaseAt) {
+    const eng::Vec2 p = ListCentre();
+    Press(p.x, p.y);
+    Move(p.x, p.y + step);
+    Move(p.x, p.y + 2 * step);
+    const float y = ShopLayer::Inst()->CurrentView()->ScrollY();
+    Release(p.x, p.y + releaseAt);
+    return y;
+  }
+};
 
 // One tenth of a second more than a 0.2 s bounce and a 0.5 s fling.
 constexpr int kBounceFrames = 18;
@@ -43,28 +56,17 @@ TEST_F(ShopListTest, FlingGlidesOnButNeverPastTheEnds) {
   StartGame();
   ShopLayer& shop = OpenShop();
   ShopView& list = *shop.CurrentView();
-  const eng::Vec2 p = ListCentre();
   // A slow push up from the top glides a little further than the finger went.
-  Press(p.x, p.y);
-  Move(p.x, p.y - 30);
-  Move(p.x, p.y - 40);
-  const float released = list.ScrollY();
-  Release(p.x, p.y - 44);
+  const float released = Flick(-20, -44);
   Frames(kFlingFrames);
-  EXPECT_GT(list.ScrollY(), released);
+  EXPECT_GT(list.ScrollY(), released + 4);
   EXPECT_LT(list.ScrollY(), list.maxDragPosY);
   // A quick flick aims at the bottom at most.
-  Press(p.x, p.y);
-  Move(p.x, p.y - 30);
-  Move(p.x, p.y - 60);
-  Release(p.x, p.y - 200);
+  Flick(-30, -200);
   Frames(kFlingFrames);
   EXPECT_FLOAT_EQ(list.ScrollY(), list.maxDragPosY);
   // And one down aims at the top at most.
-  Press(p.x, p.y);
-  Move(p.x, p.y + 30);
-  Move(p.x, p.y + 60);
-  Release(p.x, p.y + 200);
+  Flick(30, 200);
   Frames(kFlingFrames);
   EXPECT_FLOAT_EQ(list.ScrollY(), list.minDragPosY);
 }
@@ -73,12 +75,7 @@ TEST_F(ShopListTest, ReleaseWhereTheLastDragLeftThePointerGivesNoFling) {
   StartGame();
   ShopLayer& shop = OpenShop();
   ShopView& list = *shop.CurrentView();
-  const eng::Vec2 p = ListCentre();
-  Press(p.x, p.y);
-  Move(p.x, p.y - 60);
-  Move(p.x, p.y - 120);
-  const float released = list.ScrollY();
-  Release(p.x, p.y - 120);
+  const float released = Flick(-60, -120);
   EXPECT_FALSE(scene->Tweens().IsActive(list.tweenAnim));
   Frames(kFlingFrames);
   EXPECT_FLOAT_EQ(list.ScrollY(), released);
@@ -96,12 +93,9 @@ TEST_F(ShopListTest, TouchStopsAGlideOnlyWhereThePageChecksTouches) {
     shop.ScrollToTap(c.page);
     Frames(14);
     ShopView& list = *shop.CurrentView();
-    const eng::Vec2 p = ListCentre();
-    Press(p.x, p.y);
-    Move(p.x, p.y - 30);
-    Move(p.x, p.y - 60);
-    Release(p.x, p.y - 90);
+    Flick(-30, -90);
     Frames(3);
+    const eng::Vec2 p = ListCentre();
     ASSERT_TRUE(scene->Tweens().IsActive(list.tweenAnim)) << "page " << c.page;
     Press(p.x, p.y);
     const float touched = list.ScrollY();

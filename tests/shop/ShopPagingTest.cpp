@@ -28,14 +28,18 @@ TEST_F(ShopPagingTest, TabsMoveTheStripAndRetitle) {
     const char* tab;
     int page;
     const char* title;
-  } cases[] = {{"tabs/tab3", 2, "Ticket"}, {"tabs/tab2", 1, "Theme"}, {"tabs/tab1", 0, "Pet"}, {"tabs/tab1", 0, "Pet"}};
+  } cases[] = {{"tabs/tab3", 2, "Ticket"},
+               {"tabs/tab2", 1, "Theme"},
+               {"tabs/tab1", 0, "Pet"},
+               {"tabs/tab1", 0, "Pet"}};
   for (const auto& c : cases) {
     Tap(c.tab);
     Frames(kMoveFrames);
     EXPECT_EQ(shop.curViewIndex, c.page) << c.tab;
     EXPECT_EQ(shop.titleTxt->GetText(), c.title) << c.tab;
     EXPECT_FLOAT_EQ(shop.StripX(), shop.viewPosXList[static_cast<size_t>(c.page)]) << c.tab;
-    EXPECT_EQ(shop.tapList[static_cast<size_t>(c.page)]->Picture(), "UIpicture/tapBtn" + std::to_string(c.page + 1));
+    EXPECT_EQ(shop.tapList[static_cast<size_t>(c.page)]->Picture(),
+              "UIpicture/tapBtn" + std::to_string(c.page + 1));
   }
 }
 
@@ -45,9 +49,14 @@ TEST_F(ShopPagingTest, SwipeTurnsThePageOnlyPastOneHundredFiftyPixels) {
     float dx;  // screen pixels, negative to the left
     int endPage;
   } cases[] = {
-      {0, -150, 0}, {0, -151, 1}, {1, 150, 1}, {1, 151, 0}, {1, -151, 2},
+      {0, -150, 0},
+      {0, -151, 1},
+      {1, 150, 1},
+      {1, 151, 0},
+      {1, -151, 2},
       // The end pages glide back.
-      {0, 300, 0}, {2, -300, 2},
+      {0, 300, 0},
+      {2, -300, 2},
   };
   for (const auto& c : cases) {
     StartGame();

@@ -38,7 +38,8 @@ TEST_F(ShopPurchaseTest, PriceIsPaidWithExactlyEnoughCoinsAndRefusedWithOneFewer
     const char* confirmPath;
     const char* picturePrefix;
   } pages[] = {
-      {0, "viewport/viewRoot/cupPage/actions/buyBtn", ShopCupConfirmLayer::skinPath, "UIpicture/eleItemPic00"},
+      {0, "viewport/viewRoot/cupPage/actions/buyBtn", ShopCupConfirmLayer::skinPath,
+       "UIpicture/eleItemPic00"},
       {1, "viewport/viewRoot/bgPage/actions/buyBtn", ShopBgConfirmLayer::skinPath, "UIpicture/bgItemPic00"},
   };
   for (const auto& page : pages) {
@@ -48,7 +49,8 @@ TEST_F(ShopPurchaseTest, PriceIsPaidWithExactlyEnoughCoinsAndRefusedWithOneFewer
       ShopLayer::Inst()->ScrollToTap(page.page);
       Frames(14);
       Tap(page.buyButton);
-      const std::vector<int32_t>& owned = page.page == 0 ? Storage().playerData.elementList : Storage().playerData.bgList;
+      const std::vector<int32_t>& owned =
+          page.page == 0 ? Storage().playerData.elementList : Storage().playerData.bgList;
       if (coins == 999) {
         EXPECT_EQ(Storage().playerData.coin, 999);
         EXPECT_TRUE(owned.empty());

@@ -11,8 +11,8 @@ TEST(ShopRulesTest, CountdownsReadAsThePlayerSeesThem) {
     const char* ticket;
   };
   const Case cases[] = {
-      {0, "0:00", "00:00"},   {1, "0:01", "00:01"},    {59, "0:59", "00:59"},
-      {65, "1:05", "01:05"},  {300, "5:00", "05:00"},  {599, "9:59", "09:59"},
+      {0, "0:00", "00:00"},    {1, "0:01", "00:01"},    {59, "0:59", "00:59"},
+      {65, "1:05", "01:05"},   {300, "5:00", "05:00"},  {599, "9:59", "09:59"},
       {600, "10:00", "10:00"}, {605, "10:05", "10:05"}, {2400, "40:00", "40:00"},
   };
   for (const Case& c : cases) {
@@ -43,11 +43,11 @@ TEST(ShopRulesTest, WaitFurtherThanFiveMinutesAheadIsCutToFiveFromNow) {
     bool repaired;
   };
   const Case cases[] = {
-      {0, 0, false},                   // never watched
-      {now - 10, now - 10, false},     // wait over
-      {now + 300, now + 300, false},   // just rewarded
-      {now + 301, now + 300, true},    // the clock went back one second
-      {now + 86'400, now + 300, true}, // the clock went back a day
+      {0, 0, false},                    // never watched
+      {now - 10, now - 10, false},      // wait over
+      {now + 300, now + 300, false},    // just rewarded
+      {now + 301, now + 300, true},     // the clock went back one second
+      {now + 86'400, now + 300, true},  // the clock went back a day
       {INT32_MAX, now + 300, true},
   };
   for (const Case& c : cases) {

@@ -46,8 +46,10 @@ TEST_F(ShopTicketTest, CountdownShowsTheRunningTicketsTimeLeft) {
       d.buyIdList.clear();
       d.buyTimeList.clear();
       // 10:05 needs a longer ticket.
-      if (c.secondsLeft > 600) Bought(d, 2, now - 1200 + c.secondsLeft);
-      else if (c.secondsLeft > 0) Bought(d, 1, now - 600 + c.secondsLeft);
+      if (c.secondsLeft > 600)
+        Bought(d, 2, now - 1200 + c.secondsLeft);
+      else if (c.secondsLeft > 0)
+        Bought(d, 1, now - 600 + c.secondsLeft);
     });
     ShopIapView& page = OpenTickets();
     EXPECT_EQ(page.ticketText->GetText(), c.shown);
@@ -103,7 +105,8 @@ TEST_F(ShopTicketTest, PaidTicketOpensItsLayerThenPaysAndPlaysItsClip) {
     EXPECT_EQ(Storage().playerData.buyIdList.back(), c.ticket);
     EXPECT_EQ(Storage().GetNoAdLeftTime(), c.seconds);
     EXPECT_EQ(LayersShown(), (std::vector<bool>(4, false)));
-    EXPECT_TRUE(page.m_Animation->IsPlaying(std::string(ShopIapView::kTicketClips[static_cast<size_t>(c.ticket - 1)])));
+    EXPECT_TRUE(page.m_Animation->IsPlaying(
+        std::string(ShopIapView::kTicketClips[static_cast<size_t>(c.ticket - 1)])));
     Frames(90);
     EXPECT_TRUE(TicketLook()) << "the clip switches the look";
     EXPECT_EQ(page.ScrollY() == page.minDragPosY, c.scrolls) << "ticket " << c.ticket;
@@ -146,7 +149,7 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   ShopLayer& shop = OpenShop();
   UIManager& ui = *UIManager::Instance();
   // Step 2: the finger on the ticket tab, the only thing left to tap.
-  EXPECT_EQ(shop.guideStep, 2);
+  EXPECT_EQ(shop.GuideTarget(), 0);
   EXPECT_EQ(ui.guideRecObj.Get(), shop.guideObjs[0].Get());
   const eng::Vec2 tab = Centre(*shop.guideObjs[0].Get());
   Press(tab.x, tab.y);
@@ -154,7 +157,7 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   Frames(14);
   // Step 3, once the strip has arrived: the 10-minute ticket, shown free.
   EXPECT_EQ(shop.curViewIndex, 2);
-  EXPECT_EQ(shop.guideStep, 3);
+  EXPECT_EQ(shop.GuideTarget(), 1);
   eng::Node* ticket = shop.guideObjs[1].Get();
   EXPECT_EQ(ui.guideRecObj.Get(), ticket);
   EXPECT_FALSE(Page().tenMinNum->ActiveSelf());
@@ -170,7 +173,7 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   EXPECT_EQ(ticket->Parent()->Name(), "ticket1") << "the ticket's button is back in its card";
   Frames(60);
   // Step 4 when the clip has stopped: the finger on the close button with its balloon.
-  EXPECT_EQ(shop.guideStep, 4);
+  EXPECT_EQ(shop.GuideTarget(), 2);
   EXPECT_EQ(ui.guideRecObj.Get(), shop.guideObjs[2].Get());
   EXPECT_TRUE(ui.guideTips[1]->ActiveSelf());
   EXPECT_TRUE(TicketLook());
@@ -193,10 +196,10 @@ TEST_F(ShopTicketTest, NoFingerForAPlayerBelowTheTicketLevelOrWithATicket) {
       if (c.hadTicket) Bought(d, 1, 1);
     });
     ShopLayer& shop = OpenShop();
-    EXPECT_EQ(shop.guideStep, 0);
+    EXPECT_EQ(shop.GuideTarget(), -1);
     Tap("tabs/tab3");
     Frames(14);
-    EXPECT_EQ(shop.guideStep, 0);
+    EXPECT_EQ(shop.GuideTarget(), -1);
     EXPECT_TRUE(Page().tenMinNum->ActiveSelf());
     EXPECT_EQ(UIManager::Instance()->guideRecObj.Get(), nullptr);
     Stop();

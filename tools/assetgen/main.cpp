@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     AddBoardPictures(all);
     AddUiPictures(all);
     AddHudPictures(all);
+    AddWinPictures(all);
     AddBackgroundPictures(all);
     AddPanelPictures(all);
     AddShopPictures(all);
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   AddBoardPictures(pictures);
   AddUiPictures(pictures);
   AddHudPictures(pictures);
+  AddWinPictures(pictures);
   AddBackgroundPictures(pictures);
   AddPanelPictures(pictures);
   AddShopPictures(pictures);

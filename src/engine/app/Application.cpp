@@ -293,6 +293,7 @@ bool App::Frame(float dt) {
   if (PendingEndError() != nullptr) closeRequested_ = true;
   // A frame that looks like the last one is not drawn again: the screen (or the headless
   // surface) still shows it, and an idle game costs next to nothing.
+  if (opts_.redrawAll) renderer_->Invalidate();
   const bool drew = renderer_->DrawIfChanged(*scene_);
   if (drew) SDL_RenderPresent(sdlRenderer_);
   ++drawnFrames_;

@@ -40,6 +40,7 @@ struct Rect {
   float w = 0.0f;
   float h = 0.0f;
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  friend bool operator==(const Rect& a, const Rect& b) = default;
 };
 
 // 2D affine transform: [a c tx; b d ty].

@@ -21,7 +21,7 @@ std::optional<int> ParseWhole(std::string_view text, int minValue, int maxValue)
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Server, Notch, Ads, Help };
+enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Server, Notch, Ads, RedrawAll, Help };
 
 struct OptionInfo {
   std::string_view name;
@@ -36,7 +36,7 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--data-dir", OptionId::DataDir, true},    {"--resources", OptionId::Resources, true},
     {"--server", OptionId::Server, true},       {"--notch", OptionId::Notch, true},
     {"--ads", OptionId::Ads, true},             {"--help", OptionId::Help, false},
-    {"-h", OptionId::Help, false},
+    {"-h", OptionId::Help, false},              {"--redraw-all", OptionId::RedrawAll, false},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -151,6 +151,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
         return false;
       }
       if (info->id == OptionId::Headless) opts.headless = true;
+      if (info->id == OptionId::RedrawAll) opts.redrawAll = true;
       if (info->id == OptionId::Help) opts.help = true;
       continue;
     }
@@ -191,6 +192,7 @@ std::string OptionsUsage() {
          "  --notch N            the notch height a simulated phone reports (default 0)\n"
          "  --ads SETTINGS       the simulated ad network: latency=SECONDS,fill=SHARE,showfail=SHARE,\n"
          "                       seed=N,sync=0|1 (default: every load filled after about a second)\n"
+         "  --redraw-all         draw every frame, also one that looks like the last (for measuring)\n"
          "  --help, -h           show this text\n";
 }
 

@@ -25,6 +25,8 @@ struct Options {
   // The notch height a simulated phone reports, in UI units.
   int notch = 0;
   bool help = false;
+  // Draws every frame, also those that look like the last one (for measuring the drawing).
+  bool redrawAll = false;
   // The ads SDK's settings, passed on as written (the game reads them).
   std::string ads;
 };

@@ -118,7 +118,7 @@ void Renderer::Record(const Scene& scene) {
   textures_.SetScreenDensity(scene.Screen().canvasScale);
   calls_->now.clear();
   calls_->clipOn = false;
-  DrawNode(scene, *scene.Root(), Affine{}, 1.0f);
+  DrawNode(scene, *scene.Root(), Affine{}, Rect{}, 1.0f);
   // Pictures made or freed since the last frame may sit at a freed one's address.
   calls_->picturesNow = TextureCache::Changes();
 }
@@ -200,26 +200,30 @@ bool Renderer::CoversOutput(const SDL_Rect& dst) const {
   return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= w && dst.y + dst.h >= h;
 }
 
-void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, float parentAlpha) {
+// Down the tree with the parent's world matrix and rect, so no node looks up to the root.
+void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, const Rect& parentRect,
+                        float parentAlpha) {
   if (!node.ActiveSelf()) return;
-  const Affine world = parentWorld * node.LocalMatrix();
+  const Affine world = parentWorld * node.LocalMatrix(parentRect);
+  const Vec2 size = node.RectSize({parentRect.w, parentRect.h});
+  const Rect rect{-node.pivot.x * size.x, -node.pivot.y * size.y, size.x, size.y};
   const float alpha = parentAlpha * node.alpha;
   if (alpha > 0.0f) {
     if (const Image* image = node.GetComponent<Image>(); image && image->enabled)
-      DrawImage(scene, *image, node, world, alpha);
+      DrawImage(scene, *image, rect, world, alpha);
     if (const Text* text = node.GetComponent<Text>(); text && text->enabled)
-      DrawText(scene, *text, node, world, alpha);
+      DrawText(scene, *text, rect, world, alpha);
   }
   // Children still draw under a faded-out parent only when they could show: alpha multiplies,
   // so nothing under a zero alpha is visible.
   if (alpha <= 0.0f) return;
   const RectMask* mask = node.GetComponent<RectMask>();
   if (!mask || !mask->enabled) {
-    for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+    for (const auto& child : node.Children()) DrawNode(scene, *child, world, rect, alpha);
     return;
   }
   // Children inside this node's screen bounds only, within any clip already set.
-  const ScreenBox box = Place(scene, node.LocalRect(), world);
+  const ScreenBox box = Place(scene, rect, world);
   SDL_Rect clip{static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
                 static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)),
                 static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))};
@@ -234,7 +238,7 @@ void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& pare
   }
   if (clip.w > 0 && clip.h > 0) {
     SetClip(true, clip);
-    for (const auto& child : node.Children()) DrawNode(scene, *child, world, alpha);
+    for (const auto& child : node.Children()) DrawNode(scene, *child, world, rect, alpha);
   }
   SetClip(hadClip, outer);
 }
@@ -249,12 +253,11 @@ void Renderer::SetClip(bool on, const SDL_Rect& rect) {
   calls_->now.push_back(call);
 }
 
-void Renderer::DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world,
+void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, const Affine& world,
                          float alpha) {
   const Color c = image.color;
   const float a = c.a * alpha;
   if (a <= 0.0f) return;
-  const Rect r = node.LocalRect();
   if (image.picture.empty()) {
     FillQuad(scene, r, world, {c.r, c.g, c.b, a});
     return;
@@ -310,12 +313,11 @@ void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, 
   calls_->now.push_back(call);
 }
 
-void Renderer::DrawText(const Scene& scene, const Text& text, const Node& node, const Affine& world,
+void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world,
                         float alpha) {
   const Color c = text.color;
   const float a = c.a * alpha;
   if (text.text.empty() || a <= 0.0f) return;
-  const Rect r = node.LocalRect();
   const ScreenBox box = Place(scene, r, world);
   const float k = scene.Screen().canvasScale;
   const float scaleY = r.h > 0 ? box.h / (r.h * k) : std::sqrt(world.c * world.c + world.d * world.d);

@@ -53,9 +53,11 @@ class Renderer {
   void Record(const Scene& scene);
   // Runs the calls written down.
   void Submit();
-  void DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, float parentAlpha);
-  void DrawImage(const Scene& scene, const Image& image, const Node& node, const Affine& world, float alpha);
-  void DrawText(const Scene& scene, const Text& text, const Node& node, const Affine& world, float alpha);
+  void DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, const Rect& parentRect,
+                float parentAlpha);
+  // r: the node's rect in its local coordinates.
+  void DrawImage(const Scene& scene, const Image& image, const Rect& r, const Affine& world, float alpha);
+  void DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world, float alpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c);
   bool CoversOutput(const SDL_Rect& dst) const;
   // Calls from here on draw inside the rect only (on), or anywhere.

@@ -18,9 +18,21 @@ Node::~Node() {
 
 Node* Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
 
+namespace {
+// World matrices made anywhere: a version is never given twice, not even to a node made
+// where a freed one was.
+unsigned long long g_worldVersions = 0;
+}  // namespace
+
+int Node::NextComponentTypeIndex() {
+  static int next = 0;
+  return next++;
+}
+
 Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
   Node* raw = child.get();
   raw->parent_ = this;
+  raw->ActiveChanged();
   if (index < 0 || static_cast<size_t>(index) >= children_.size())
     children_.push_back(std::move(child));
   else
@@ -54,6 +66,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  owned->ActiveChanged();
   return owned;
 }
 
@@ -149,18 +162,38 @@ Node* Node::Root() {
   return n;
 }
 
+void Node::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  ActiveChanged();
+}
+
+// A node whose answer is not known has none known below it either (an answer is only worked
+// out from its parent's), so the walk stops there.
+void Node::ActiveChanged() {
+  if (!activeInTreeKnown_) return;
+  activeInTreeKnown_ = false;
+  for (auto& ch : children_) ch->ActiveChanged();
+}
+
 bool Node::ActiveInHierarchy() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->active_) return false;
-  return true;
+  if (!activeInTreeKnown_) {
+    activeInTree_ = active_ && (!parent_ || parent_->ActiveInHierarchy());
+    activeInTreeKnown_ = true;
+  }
+  return activeInTree_;
 }
 
 Vec2 Node::RectSize() const {
+  if (parent_ && (anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y)) return RectSize(parent_->RectSize());
+  return size;
+}
+
+Vec2 Node::RectSize(Vec2 parentSize) const {
   Vec2 s = size;
   if (parent_ && (anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y)) {
-    const Vec2 ps = parent_->RectSize();
-    s.x += ps.x * (anchorMax.x - anchorMin.x);
-    s.y += ps.y * (anchorMax.y - anchorMin.y);
+    s.x += parentSize.x * (anchorMax.x - anchorMin.x);
+    s.y += parentSize.y * (anchorMax.y - anchorMin.y);
   }
   return s;
 }
@@ -170,10 +203,11 @@ Rect Node::LocalRect() const {
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-Affine Node::LocalMatrix() const {
+Affine Node::LocalMatrix() const { return LocalMatrix(parent_ ? parent_->LocalRect() : Rect{}); }
+
+Affine Node::LocalMatrix(const Rect& pr) const {
   Vec2 anchorRef{};
   if (parent_) {
-    const Rect pr = parent_->LocalRect();
     // The reference point is where the pivot sits when localPosition is zero.
     const float ax = Lerp(anchorMin.x, anchorMax.x, pivot.x);
     const float ay = Lerp(anchorMin.y, anchorMax.y, pivot.y);
@@ -183,10 +217,26 @@ Affine Node::LocalMatrix() const {
                      {localScale.x, localScale.y});
 }
 
+Node::WorldInputs Node::CurrentWorldInputs() const {
+  WorldInputs in{localPosition, localScale, size, pivot, anchorMin, anchorMax, rotation, parent_, 0, Rect{}};
+  if (parent_) {
+    // The parent's first: it may make its own again and move on its version.
+    parent_->WorldMatrix();
+    in.parentVersion = parent_->worldVersion_;
+    in.parentRect = parent_->LocalRect();
+  }
+  return in;
+}
+
 Affine Node::WorldMatrix() const {
-  Affine m = LocalMatrix();
-  for (const Node* n = parent_; n; n = n->parent_) m = n->LocalMatrix() * m;
-  return m;
+  const WorldInputs in = CurrentWorldInputs();
+  if (worldKnown_ && in == worldInputs_) return world_;
+  const Affine local = LocalMatrix(in.parentRect);
+  world_ = parent_ ? parent_->world_ * local : local;
+  worldInputs_ = in;
+  worldKnown_ = true;
+  worldVersion_ = ++g_worldVersions;
+  return world_;
 }
 
 Vec3 Node::WorldPosition() const {
@@ -229,6 +279,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->node_ = this;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   if (scene_) {
     scene_->OnComponentAttached(raw);
     scene_->RunCreated(raw);

@@ -49,8 +49,9 @@ class Node : public Object {
 
   // --- Shown state ---
   bool ActiveSelf() const { return active_; }
+  // Kept from one call to the next; SetActive and moves in the tree mark it stale.
   bool ActiveInHierarchy() const;
-  void SetActive(bool active) { active_ = active; }
+  void SetActive(bool active);
 
   // --- Rect transform ---
   Vec3 localPosition{};
@@ -67,6 +68,12 @@ class Node : public Object {
   // The rect in local coordinates: x,y is the bottom-left corner.
   Rect LocalRect() const;
   Affine LocalMatrix() const;
+  // The same for a parent rect already known (drawing goes down the tree with it).
+  Vec2 RectSize(Vec2 parentSize) const;
+  Affine LocalMatrix(const Rect& parentRect) const;
+  // Kept between calls and made again only when this node's transform, its parent or the
+  // parent's world matrix changed: the fields above are written directly all over the game,
+  // so the cache compares what it was made from instead of relying on setters.
   Affine WorldMatrix() const;
   Vec2 LocalToWorld(Vec2 local) const { return WorldMatrix().Apply(local); }
   Vec2 WorldToLocal(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
@@ -88,11 +95,21 @@ class Node : public Object {
   // In the scene the created hook runs at once; on a detached node it runs when the node
   // enters the scene (so a template's fields are bound before its components wake).
   Component* AttachComponent(std::unique_ptr<Component> component);
+  // Remembered per type until the node's components change, so asking every frame costs
+  // no scan.
   template <class T>
   T* GetComponent() const {
+    const int type = ComponentTypeIndex<T>();
+    for (const FoundComponent& f : found_)
+      if (f.type == type) return static_cast<T*>(f.component);
+    T* result = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) {
+        result = t;
+        break;
+      }
+    if (found_.size() < kFoundTypes) found_.push_back({type, result});
+    return result;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = true) const {
@@ -123,6 +140,33 @@ class Node : public Object {
  private:
   friend class Scene;
   friend class Component;
+  // A small number per component type, for the lookup cache.
+  static int NextComponentTypeIndex();
+  template <class T>
+  static int ComponentTypeIndex() {
+    static const int index = NextComponentTypeIndex();
+    return index;
+  }
+  struct FoundComponent {
+    int type;
+    Component* component;
+  };
+  static constexpr size_t kFoundTypes = 6;
+  // The components changed (added, queued for destruction, removed): lookups scan again.
+  void ComponentsChanged() { found_.clear(); }
+  // This node and everything under it may show differently now.
+  void ActiveChanged();
+  // What the world matrix was made from.
+  struct WorldInputs {
+    Vec3 localPosition, localScale;
+    Vec2 size, pivot, anchorMin, anchorMax;
+    float rotation;
+    const Node* parent;
+    unsigned long long parentVersion;
+    Rect parentRect;
+    bool operator==(const WorldInputs&) const = default;
+  };
+  WorldInputs CurrentWorldInputs() const;
   std::unique_ptr<Node> DetachChild(Node* child);
   void SetSceneRecursive(Scene* scene);
   void RegisterRecursive(Scene* scene);
@@ -134,6 +178,14 @@ class Node : public Object {
   bool active_ = true;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<FoundComponent> found_;
+  mutable bool activeInTreeKnown_ = false;
+  mutable bool activeInTree_ = true;
+  mutable bool worldKnown_ = false;
+  mutable WorldInputs worldInputs_{};
+  mutable Affine world_{};
+  // Bumped whenever world_ is made again, so children know theirs is stale.
+  mutable unsigned long long worldVersion_ = 0;
 };
 
 }  // namespace eng

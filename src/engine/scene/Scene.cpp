@@ -59,6 +59,7 @@ void Scene::Destroy(Node* node) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroying_) return;
   component->destroying_ = true;
+  if (component->node_) component->node_->ComponentsChanged();
   destroyComponents_.push_back(Ref<Component>(component));
 }
 
@@ -142,6 +143,7 @@ void Scene::FlushDestroyed() {
       auto& list = owner->components_;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
+      owner->ComponentsChanged();
     }
     std::vector<Ref<Node>> nodes;
     nodes.swap(destroyNodes_);

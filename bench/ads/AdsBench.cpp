@@ -1,0 +1,143 @@
+// Goals: a frame in which loads complete on the network's thread costs the main loop under
+// 0.05 ms more than an idle frame; drawing the banner adds under 0.2 ms to the idle frame at
+// 540x960 (software renderer).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/Singleton.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Widgets.h"
+#include "services/AdManager.h"
+#include "services/ads/AdSettings.h"
+#include "services/ads/SimulatedSdk.h"
+#include "ui/UIManager.h"
+
+#include "../support/ThrowawayStore.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// The real main scene acting as an Android phone, drawn by the software renderer at
+// 540x960, past the loading of its three ads.
+class Game {
+ public:
+  explicit Game(bool sync) {
+    eng::Log::SetStderrEnabled(false);
+    eng::RegisterWidgets();
+    eng::SetCurrentPlatform(eng::PlatformKind::Android);
+    ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
+    settings = ads::NetworkSettings{};
+    settings.sync = sync;
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<eng::Renderer>(sdl);
+    ResetSingletons();
+    scene = std::make_unique<eng::Scene>();
+    eng::Scene::SetCurrent(scene.get());
+    std::string error;
+    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
+    if (tree) scene->Root()->AddChild(std::move(tree));
+    Frame();
+    if (UIManager* ui = UIManager::Instance()) ui->ClosePanel("GetBgLayer");
+    manager = AdManager::Instance();
+    sim = dynamic_cast<ads::SimulatedSdk*>(manager->sdk.get());
+    // Loads answer at once from here on: each timed frame meets its answers.
+    for (int i = 0; i < 180 && manager->bannerState != AdManager::AdState::Loaded; ++i) {
+      Frame();
+      if (!sync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    settings.latency = 0.0;
+    sim->Network().SetSettings(settings);
+  }
+  ~Game() {
+    scene->Quit();
+    eng::Scene::SetCurrent(nullptr);
+    scene.reset();
+    ResetSingletons();
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  void Frame() { scene->Frame(kDt); }
+
+  // Asks for a new interstitial and rewarded video, as closing each of them does.
+  void StartTwoLoads() {
+    manager->RequestAndLoadInterstitialAd();
+    manager->RequestAndLoadRewardedAd();
+  }
+
+  bench::ThrowawayStore store;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<eng::Renderer> renderer;
+  std::unique_ptr<eng::Scene> scene;
+  AdManager* manager = nullptr;
+  ads::SimulatedSdk* sim = nullptr;
+};
+
+// The update of a frame with the three ads loaded and nothing under way.
+void BM_IdleFrame(benchmark::State& state) {
+  Game game(false);
+  for (auto _ : state) game.Frame();
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// The update of a frame that handles two loads the network's thread has just answered (as
+// in a window: the thread answers on its own and the frame takes what it left).
+void BM_FrameHandlingAnsweredLoads(benchmark::State& state) {
+  Game game(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const uint64_t before = game.sim->Network().Delivered();
+    game.StartTwoLoads();
+    game.sim->Network().Advance(0.0);
+    while (game.sim->Network().Delivered() < before + 2) std::this_thread::yield();
+    state.ResumeTiming();
+    game.Frame();
+  }
+}
+BENCHMARK(BM_FrameHandlingAnsweredLoads)->Unit(benchmark::kMicrosecond);
+
+// The same with the frame waiting for the thread's answers (headless runs, sync on): the
+// hand-over between the threads is inside the frame.
+void BM_FrameWaitingForLoadsSync(benchmark::State& state) {
+  Game game(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.StartTwoLoads();
+    state.ResumeTiming();
+    game.Frame();
+  }
+}
+BENCHMARK(BM_FrameWaitingForLoadsSync)->Unit(benchmark::kMicrosecond);
+
+// Drawing the idle frame with the banner at the bottom, then without it.
+void BM_DrawWithBanner(benchmark::State& state) {
+  Game game(false);
+  for (auto _ : state) game.renderer->Draw(*game.scene);
+  state.counters["draw_calls"] = game.renderer->LastDrawCalls();
+}
+BENCHMARK(BM_DrawWithBanner)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawWithoutBanner(benchmark::State& state) {
+  Game game(false);
+  game.manager->DestroyBannerAd();
+  game.Frame();
+  for (auto _ : state) game.renderer->Draw(*game.scene);
+  state.counters["draw_calls"] = game.renderer->LastDrawCalls();
+}
+BENCHMARK(BM_DrawWithoutBanner)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
