@@ -2,6 +2,7 @@
 // 0.05 ms more than an idle frame; drawing the banner adds under 0.2 ms to the idle frame at
 // 540x960 (software renderer).
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,6 +39,8 @@ class Game {
     ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
     settings = ads::NetworkSettings{};
     settings.sync = sync;
+    // Texts are drawn too: the banner's label is part of its cost.
+    TTF_Init();
     surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer = std::make_unique<eng::Renderer>(sdl);
@@ -67,6 +70,7 @@ class Game {
     renderer.reset();
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+    TTF_Quit();
   }
   void Frame() { scene->Frame(kDt); }
 

@@ -113,12 +113,14 @@ void UiLayer::OnDestroy() {
 }
 
 // The desktop keys press the buttons a player would tap, so they cost and offer the same, and
-// do nothing where a tap could not reach the button (hidden, or under an open panel).
+// do nothing where a tap could not reach the button (hidden, under an open panel, or under the
+// tutorial finger's mask).
 void UiLayer::Update(float /*dt*/) {
   const bool u = eng::Keys::Down("u"), r = eng::Keys::Down("r"), g = eng::Keys::Down("g");
   if (!u && !r && !g) return;
   UIManager* ui = UIManager::Instance();
   if (ui && !ui->panelDict.empty()) return;
+  if (ui && ui->guideMask && ui->guideMask->ActiveSelf()) return;
   auto press = [](const eng::Ref<eng::Button>& ref) {
     eng::Button* button = ref.Get();
     if (button && button->GetNode()->ActiveInHierarchy()) button->Click();

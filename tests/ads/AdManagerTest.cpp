@@ -7,6 +7,7 @@
 
 #include "AdsEnv.h"
 #include "engine/core/Log.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
@@ -398,6 +399,30 @@ TEST_F(AdManagerTest, AFullScreenAdTakesEveryTapWhileShown) {
   Step(0.5f);
   Tap(*glass);
   EXPECT_NE(game->selectIndex, GameManager::NOT_SELECT);
+}
+
+TEST_F(AdManagerTest, AFullScreenAdTakesTheKeysAndTheBackKeyClosesIt) {
+  StartLoaded();
+  eng::Node* restartOffer = Find("Main/Canvas/uiLayer/refreshLayer");
+  ASSERT_NE(restartOffer, nullptr);
+  ads->ShowInterstitialAd(false);
+  Frame();
+  ASSERT_NE(FullScreenAd(), nullptr);
+  eng::LogCapture log;
+  // The desktop's restart key never reaches the HUD under the ad.
+  eng::Keys::Press("r");
+  Step(0.5f);
+  EXPECT_FALSE(restartOffer->ActiveSelf());
+  ASSERT_NE(FullScreenAd(), nullptr);
+  eng::Keys::Press("escape");
+  Frame();
+  Frame();
+  EXPECT_EQ(FullScreenAd(), nullptr);
+  EXPECT_EQ(log.Count("QADEBUG AdManager OnInterstitialClosed"), 1);
+  // Released with the ad.
+  eng::Keys::Press("r");
+  Frame();
+  EXPECT_TRUE(restartOffer->ActiveSelf());
 }
 
 TEST_F(AdManagerTest, DebugBuildsUseTheNetworksTestUnitsAndTheTestDevice) {

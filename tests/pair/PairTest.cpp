@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
+#include "ShellRun.h"
 #include "SqliteStore.h"
 #include "TempDir.h"
 #include "storage/StorageData.h"
@@ -26,18 +27,8 @@ constexpr const char* kDevKey = "cupful-local-dev";
 const std::string kBoard = "Main/Canvas/gameLayer/";
 const std::string kNotice = "Prefabs/ui/ChangeAcountLayer";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using eng::test::ReadFile;
+using eng::test::ShellQuote;
 
 struct GameRun {
   int exitCode = -1;
@@ -89,16 +80,16 @@ class PairTest : public ::testing::Test {
   GameRun Game(const std::string& data, const std::string& script, const std::string& platform = "android") {
     const fs::path scriptFile = temp.Path() / "script.txt";
     std::ofstream(scriptFile) << script << "quit\n";
-    const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + Quote(CUPFUL_BINARY) + " --headless --platform " + platform +
-                            " --server " + Quote(server->BaseUrl()) + " --data-dir " + Quote(Data(data).string()) +
-                            " --script " + Quote(scriptFile.string()) + " > " + Quote(temp.File("out")) + " 2> " +
-                            Quote(temp.File("err"));
+    const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + ShellQuote(CUPFUL_BINARY) + " --headless --platform " + platform +
+                            " --server " + ShellQuote(server->BaseUrl()) + " --data-dir " + ShellQuote(Data(data).string()) +
+                            " --script " + ShellQuote(scriptFile.string()) + " > " + ShellQuote(temp.File("out")) + " 2> " +
+                            ShellQuote(temp.File("err"));
     const int status = std::system(cmd.c_str());
     GameRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(ReadAll(temp.File("out")));
+    std::istringstream lines(ReadFile(temp.File("out")));
     for (std::string line; std::getline(lines, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
-    r.err = ReadAll(temp.File("err"));
+    r.err = ReadFile(temp.File("err"));
     return r;
   }
 

@@ -25,6 +25,8 @@
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "screens/UiLayer.h"
+#include "services/AdManager.h"
+#include "services/ads/SimulatedSdk.h"
 #include "storage/StorageManager.h"
 #include "ui/TipLayer.h"
 #include "ui/UIManager.h"
@@ -58,7 +60,7 @@ class ScreensEnv : public ::testing::Test {
     std::vector<std::string> roots{SCREENS_TEST_DATA};
     for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
     eng::Resources::SetRoots(roots);
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
+    eng::SetCurrentPlatform(platform);
     TimeManager::SetTickSource([this] { return TimeManager::kEpochTicks + nowMs * 10'000; });
     eng::PointerInput::Get().Reset();
 
@@ -189,6 +191,13 @@ class ScreensEnv : public ::testing::Test {
   }
   std::string State(UiLayer::Offer offer) const { return StateName(hud->StateOf(offer)); }
 
+  // On a platform with ads: every ad load fails from now on, so no video is ever ready.
+  void NoVideoWillLoad() {
+    auto* sim = dynamic_cast<ads::SimulatedSdk*>(AdManager::Instance()->sdk.get());
+    ASSERT_NE(sim, nullptr);
+    sim->Network().FailNextLoads(1'000'000);
+  }
+
   std::unique_ptr<eng::test::TempDir> temp;
   std::unique_ptr<eng::Scene> scene;
   StorageManager* storage = nullptr;
@@ -197,6 +206,8 @@ class ScreensEnv : public ::testing::Test {
   UiLayer* hud = nullptr;
   int64_t nowMs = 1'700'000'000'000;
   bool keepTicketTutorial = false;
+  // The platform the next SetUp starts the game on (a test changes it, then StartOver()).
+  eng::PlatformKind platform = eng::PlatformKind::Other;
 };
 
 }  // namespace screens_test
