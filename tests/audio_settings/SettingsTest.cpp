@@ -138,6 +138,34 @@ TEST_F(SettingsTest, LeavingByTheShopButtonKeepsTheNewVolumeUnstored) {
   EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.25f, 0.01f) << "still heard at the new volume for now";
 }
 
+// After leaving by the shop with a moved slider, the next opening shows the remembered
+// volume; what is heard must follow the slider then, or closing without a touch would store
+// a volume the slider never showed.
+TEST_F(SettingsTest, ReopenedAfterTheShopTheSlidersAndThePlayersAgree) {
+  struct Case {
+    const char* slider;
+    const char* key;
+    float (AudioManager::*live)() const;
+  } cases[] = {{kSoundSlider, AudioManager::STORAGE_SOUND_VOLUME, &AudioManager::SoundPlayerVolume},
+               {kMusicSlider, AudioManager::STORAGE_MUSIC_VOLUME, &AudioManager::MusicPlayerVolume}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slider);
+    Boot();
+    Open(kSetup);
+    SetSlider(c.slider, 0.25f);
+    Tap("Setup/bg/shopBtn");
+    ui()->ClosePanel("ShopLayer");
+    Frames(1);
+    Open(kSetup);
+    EXPECT_FLOAT_EQ(SliderValue(c.slider), 1.0f) << "the remembered volume";
+    EXPECT_FLOAT_EQ((audio()->*c.live)(), 1.0f) << "heard as the slider shows";
+    Tap("Setup/bg/closeBtn");
+    EXPECT_FALSE(IsOpen(kSetup));
+    EXPECT_FALSE(eng::Prefs::HasKey(c.key)) << "nothing moved, nothing stored";
+    Stop();
+  }
+}
+
 TEST_F(SettingsTest, TwoVibrationTapsLeaveItAsItWasWithThePictureFollowing) {
   Boot();
   Open(kSetup);
