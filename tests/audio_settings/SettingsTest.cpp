@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kSetup = "Prefabs/ui/Setup";
+constexpr const char* kShop = "Prefabs/ui/ShopLayer";
 constexpr const char* kSoundSlider = "Setup/bg/soundRow/soundSlider";
 constexpr const char* kMusicSlider = "Setup/bg/musicRow/musicSlider";
 
@@ -66,12 +67,16 @@ TEST_F(SettingsTest, MusicStoredAtZeroLeavesTheShopMusicUnstartedUntilRaised) {
   eng::Prefs::SetFloat(AudioManager::STORAGE_MUSIC_VOLUME, 0.0f);
   Boot();
   EXPECT_EQ(eng::Audio::MusicVolume(), 0.0f);
-  audio()->PlayMusic("Music/shop");
+  const long starts = eng::Audio::Played().musicStarts;
+  Open(kShop);
   EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "the player keeps what it holds";
+  EXPECT_EQ(eng::Audio::Played().musicStarts, starts) << "not restarted either";
+  ui()->ClosePanel("ShopLayer");
+  Frames(1);
   Open(kSetup);
   SetSlider(kMusicSlider, 0.5f);
   Tap("Setup/bg/closeBtn");
-  audio()->PlayMusic("Music/shop");
+  Open(kShop);
   EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/shop");
   EXPECT_NEAR(eng::Audio::MusicVolume(), 0.5f, 0.01f);
 }
