@@ -29,9 +29,9 @@ class DebugPanelTest : public PanelEnv {
     field->SetText("");
     field->InsertText(text);
   }
-  std::string HudCoins() const {
+  std::string HudText(const std::string& path) const {
     const eng::Node* hud = ui()->uiController->GetNode();
-    return hud->Find("coinItem/coinNum")->GetComponent<eng::Text>()->GetText();
+    return hud->Find(path)->GetComponent<eng::Text>()->GetText();
   }
 };
 
@@ -152,7 +152,7 @@ TEST_F(DebugPanelTest, WipesCloseThePanel) {
     } else {
       EXPECT_EQ(record().curLevel, 1);
       EXPECT_EQ(record().coin, 0);
-      EXPECT_EQ(HudCoins(), "0") << "the counters follow the wiped coins";
+      EXPECT_EQ(HudText("coinItem/coinNum"), "0") << "the counters follow the wiped coins";
       EXPECT_TRUE(record().bgList.empty());
       EXPECT_EQ(ui()->curBgId, 1);
       EXPECT_EQ(GameManager::Instance()->glassList.size(), GlassesOf(1));
