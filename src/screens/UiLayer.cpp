@@ -251,7 +251,10 @@ void UiLayer::OnClickVideo() {
   }
 }
 
+// A level chosen in the list between the win and the win screen would be built under it, and
+// the win screen would then pay for (and advance past) the chosen level instead of the won one.
 void UiLayer::OnClickLevel() {
+  if (BoardLocked()) return;
   HideOffer(Offer::Back);
   HideOffer(Offer::Refresh);
   HideOffer(Offer::AddGlass);

@@ -328,9 +328,11 @@ TEST_F(HudTest, AWonBoardCannotBeTakenBackBeforeTheWinScreen) {
   TapHud("backBtn");
   TapHud("restartBtn");
   TapHud("addGlassBtn");
+  TapHud("levelBtn");
   TapGlass(0);
   PressKey("u");
   EXPECT_EQ(Board(), won);
+  EXPECT_EQ(ui->GetPanel(UiLayer::kLevelPanel), nullptr);
   EXPECT_EQ(game->selectIndex, GameManager::NOT_SELECT);
   EXPECT_EQ(State(Offer::Refresh), "hidden");
   EXPECT_EQ(State(Offer::AddGlass), "hidden");
