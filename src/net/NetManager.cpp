@@ -108,8 +108,9 @@ void NetManager::Evaluate(const eng::HttpRequest& request, const Listener& liste
     return;
   }
   if (answer.code == 1) {
+    // An absent header reads as none: compared (and logged) as an empty text, it never matches.
     const std::string* flag = request.Header(CHECK_SUM_FLAG);
-    if (flag && IsSafePost(answer.data, *flag)) {
+    if (IsSafePost(answer.data, flag ? *flag : std::string())) {
       eng::Log::Info("QADEBUG NetManager Response dataStr:" + answer.data);
       call(true, &answer.json);
     } else {

@@ -1,5 +1,7 @@
 #include "screens/UiLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationPlayer.h"
@@ -133,10 +135,18 @@ void UiLayer::Update(float /*dt*/) {
 // ---------------------------------------------------------------------------------------------
 // Calls from the puzzle
 
+// The level number keeps the template's size while it fits its box on one line and gets
+// smaller past that (from four digits), so the badge never wraps it.
 void UiLayer::UpdateLevel() {
   StorageManager* storage = StorageManager::Instance();
   const int level = storage ? storage->GetCurLevel() : 1;
-  SetText(levelTxt, std::to_string(level));
+  const std::string number = std::to_string(level);
+  if (eng::Text* t = levelTxt.Get()) {
+    if (levelTxtSize_ <= 0.0f) levelTxtSize_ = t->size;
+    const float fit = t->GetNode()->size.x / (kDigitEm * static_cast<float>(number.size()));
+    t->size = std::min(levelTxtSize_, std::floor(fit));
+    t->SetText(number);
+  }
   SetShown(addPlateObj, level != 1);
 }
 
@@ -251,8 +261,8 @@ void UiLayer::OnClickVideo() {
   }
 }
 
-// A level chosen in the list between the win and the win screen would be built under it, and
-// the win screen would then pay for (and advance past) the chosen level instead of the won one.
+// The panel buttons are locked too: a panel that builds another level before the win screen
+// opens would hand that level the win.
 void UiLayer::OnClickLevel() {
   if (BoardLocked()) return;
   HideOffer(Offer::Back);
@@ -263,11 +273,13 @@ void UiLayer::OnClickLevel() {
 }
 
 void UiLayer::OnClickCharge() {
+  if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickCharge");
   OpenPanel(kShopPanel);
 }
 
 void UiLayer::OnClickSetting() {
+  if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickSetting");
   OpenPanel(kSettingPanel);
 }

@@ -222,6 +222,9 @@ TEST_F(AdManagerTest, TheCountdownShowsTheSecondsLeftThenTheReward) {
   EXPECT_EQ(countdown(), "Reward in 5 s");
   Step(1.5f);
   EXPECT_EQ(countdown(), "Reward in 4 s");
+  eng::Node* fill = FullScreenAd()->Find("card/progress/fill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NEAR(fill->RectSize().x / fill->Parent()->RectSize().x, 0.3f, 0.02f);
   Step(3.6f);
   EXPECT_EQ(countdown(), "Reward earned! Close the ad");
   // Earned is decided before the player closes the ad.

@@ -375,17 +375,44 @@ TEST_F(HudTest, AWonBoardCannotBeTakenBackBeforeTheWinScreen) {
   TapHud("backBtn");
   TapHud("restartBtn");
   TapHud("addGlassBtn");
-  TapHud("levelBtn");
   TapGlass(0);
   PressKey("u");
   EXPECT_EQ(Board(), won);
-  EXPECT_EQ(ui->GetPanel(UiLayer::kLevelPanel), nullptr);
   EXPECT_EQ(game->selectIndex, GameManager::NOT_SELECT);
   EXPECT_EQ(State(Offer::Refresh), "hidden");
   EXPECT_EQ(State(Offer::AddGlass), "hidden");
   EXPECT_EQ(storage->playerData.coin, 100);
   Step(1.0f);
   EXPECT_FALSE(game->IsWinLocked());
+}
+
+// A panel opened in the second before the win screen could build another level (the level
+// list, the debug jump behind the settings, the shop's OK), and the win screen then paid and
+// advanced that level instead. The panel buttons wait for the win screen too.
+TEST_F(HudTest, WinLostToAPanelOpenedBeforeTheWinScreen) {
+  for (const char* button : {"levelBtn", "shopBtn", "settingBtn"}) {
+    SCOPED_TRACE(button);
+    StartOver();
+    Boot(kOnePour, 0);
+    TapGlass(1);
+    Step(0.3f);
+    TapGlass(0);
+    Step(0.6f);
+    ASSERT_TRUE(game->IsWinLocked());
+    TapHud(button);
+    Step(0.1f);
+    EXPECT_EQ(ui->TopPanel(), nullptr);
+    Step(1.0f);
+    ASSERT_NE(ui->GetPanel("Prefabs/ui/Clear"), nullptr);
+    EXPECT_EQ(storage->playerData.curLevel, kOnePour + 1);
+    EXPECT_EQ(storage->playerData.maxLevel, kOnePour + 1);
+    // Once the win screen has closed the buttons work again.
+    TapPath("Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn");
+    Step(0.5f);
+    TapHud(button);
+    Step(0.5f);
+    EXPECT_NE(ui->TopPanel(), nullptr);
+  }
 }
 
 }  // namespace

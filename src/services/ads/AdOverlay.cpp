@@ -135,6 +135,7 @@ void AdOverlay::ShowFullScreen(const std::shared_ptr<SimAdState>& state) {
   screen.state = state;
   screen.node = node;
   if (eng::Node* countdown = node->Find("card/countdown")) screen.countdown = countdown->GetComponent<eng::Text>();
+  screen.progress = node->Find("card/progress/fill");
   if (eng::Node* close = node->Find("closeBtn")) {
     eng::Button* button = close->GetComponent<eng::Button>();
     if (!button) button = close->AddComponent<eng::Button>();
@@ -187,6 +188,8 @@ void AdOverlay::Clear() {
 void AdOverlay::UpdateCountdown(FullScreen& screen, float realSeconds) {
   if (screen.earned) return;
   screen.remaining = std::max(0.0f, screen.remaining - realSeconds);
+  if (eng::Node* fill = screen.progress.Get(); fill && fill->Parent())
+    fill->size.x = fill->Parent()->RectSize().x * (1.0f - screen.remaining / kRewardSeconds);
   if (screen.remaining <= 0.0f) {
     screen.earned = true;
     if (eng::Text* text = screen.countdown.Get()) text->SetText("Reward earned! Close the ad");
