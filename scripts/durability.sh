@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Durability check: TRIALS times (default 50), starts the headless game on one data folder,
-# plays (taps that pour and win level 1, the extra glass, undo, restart) and kills it with
+# plays (level 1 chosen from the level list and won, the next level, the extra glass, undo,
+# restart) and kills it with
 # SIGKILL at a random moment, from its start-up to well into play. After each kill the store
 # must pass PRAGMA integrity_check, and the game must start again on the same folder, read
 # the record (a JSON record under "player_data", no backup of an unreadable one, no store
@@ -17,12 +18,19 @@ DATA="$(mktemp -d "${TMPDIR:-/tmp}/cupful-durability-XXXXXX")"
 trap 'rm -rf "$DATA"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-BOARD=Main/Canvas/gameLayer
-# One round of play; repeated until the kill.
+CANVAS=Main/Canvas
+BOARD=$CANVAS/gameLayer
+# One round of play, repeated until the kill: level 1 chosen from the level list and won,
+# then on to the next level. Every step writes the store (the level, the coins, the extra
+# glass); taps on what is not shown (the first start's notice) answer an error and change
+# nothing.
 play_round() {
-  printf 'frames 3\ntap %s/Glass2\nwait 0.2\ntap %s/Glass1\nwait 0.6\n' "$BOARD" "$BOARD"
-  printf 'tap %s/Glass2\nwait 0.2\ntap %s/Glass0\nwait 1.2\n' "$BOARD" "$BOARD"
-  printf 'key g\nframes 2\nkey u\nframes 2\nkey r\nframes 5\n'
+  printf 'frames 3\ntap %s/dialogLayer/Update_Compensation/bg/okBtn\nwait 0.3\n' "$CANVAS"
+  printf 'tap %s/uiLayer/levelBtn\nwait 0.5\ntap %s/dialogLayer/CheckPoint/bg/viewport/content/LevelItem#0\nwait 0.5\n' \
+    "$CANVAS" "$CANVAS"
+  printf 'tap %s/Glass2\nwait 0.2\ntap %s/Glass1\nwait 0.6\n' "$BOARD" "$BOARD"
+  printf 'tap %s/Glass2\nwait 0.2\ntap %s/Glass0\nwait 2.5\n' "$BOARD" "$BOARD"
+  printf 'tap %s/dialogLayer/WinLayer/panel/oneBtn/nextBtn\nwait 0.5\nkey g\nframes 2\nkey u\nframes 2\nkey r\nframes 5\n' "$CANVAS"
 }
 
 failures=0
@@ -67,5 +75,5 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
   fi
   lastMax="$max"
 done
-echo "durability: $TRIALS trials, $failures failed"
+echo "durability: $TRIALS trials, $failures failed (highest level stored: $lastMax)"
 ((failures == 0))

@@ -12,7 +12,7 @@ GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 [ -f "$BUILD/CMakeCache.txt" ] && GEN=()
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCUPFUL_FUZZ=ON -DCUPFUL_BUILD_TESTS=ON -DCUPFUL_BUILD_BENCH=OFF >/dev/null
+  -DCUPFUL_FUZZ=ON -DCUPFUL_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_all -j "${JOBS:-$(nproc)}"
 
 mapfile -t TARGETS < "$BUILD/fuzz_targets.txt"

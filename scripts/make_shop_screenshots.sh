@@ -12,13 +12,14 @@ trap 'rm -rf "$WORK"' EXIT
 SHOP=Main/Canvas/dialogLayer/ShopLayer
 NOW=$(date +%s)
 
-# A record with the given fields changed, stored before the game starts.
-record() {  # name, json fields
+# A stored record: a player at `maxLevel` with 2,500 coins, the given skins, backgrounds and
+# tickets, the free background already settled.
+record() {  # name, maxLevel, elementList, bgList, buyIdList, buyTimeList
   mkdir -p "$WORK/data-$1"
   printf 'frames 1\nquit\n' | "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - >/dev/null 2>&1
   local json
-  json=$(printf '{"deviceId":"shots","userId":"","platform":"other","maxLevel":12,"curLevel":12,"coin":2500,"ver":0,"appleId":"","curElement":1,"curBg":1,"freeBgId":9,"freeBgTime":%s,"deviceList":[],"elementList":[3,5,2],"bgList":[4,7],"buyIdList":[1],"buyTimeList":[1]}' "$NOW")
-  json=$(printf '%s' "$json" | python3 -c "import json,sys; d=json.load(sys.stdin); d.update(json.loads(sys.argv[1])); print(json.dumps(d,separators=(',',':')))" "$2")
+  json=$(printf '{"deviceId":"shots","userId":"","platform":"other","maxLevel":%s,"curLevel":%s,"coin":2500,"ver":0,"appleId":"","curElement":1,"curBg":1,"freeBgId":9,"freeBgTime":%s,"deviceList":[],"elementList":%s,"bgList":%s,"buyIdList":%s,"buyTimeList":%s}' \
+    "$2" "$2" "$NOW" "$3" "$4" "$5" "$6")
   sqlite3 "$WORK/data-$1/prefs.db" "insert or replace into prefs(key, value) values('player_data', '$json')"
 }
 shoot() {  # name, script body, the shop button's path (lifted above the mask by the tutorial)
@@ -28,7 +29,7 @@ shoot() {  # name, script body, the shop button's path (lifted above the mask by
   if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
 }
 
-record pages '{}'
+record pages 12 '[3,5,2]' '[4,7]' '[1]' '[1]'
 shoot pages "screenshot $OUT/shop_skins.png
 tap $SHOP/tabs/tab2
 wait 0.3
@@ -40,11 +41,11 @@ tap $SHOP/viewport/viewRoot/ticketPage/list/listRoot/ticket2/buyBtn
 tap $SHOP/viewport/viewRoot/ticketPage/layers/buyLayer2/panel/buyBtn
 wait 1.5
 screenshot $OUT/shop_ticket_running.png"
-record confirm '{}'
+record confirm 12 '[3,5,2]' '[4,7]' '[1]' '[1]'
 shoot confirm "tap $SHOP/viewport/viewRoot/cupPage/actions/buyBtn
 frames 3
 screenshot $OUT/shop_confirm.png"
-record tutorial '{"maxLevel":8,"curLevel":8,"buyIdList":[],"buyTimeList":[],"elementList":[],"bgList":[]}'
+record tutorial 8 '[]' '[]' '[]' '[]'
 shoot tutorial "tap Main/Canvas/guideMask/tab3
 wait 0.5
 screenshot $OUT/shop_tutorial.png" Main/Canvas/guideMask/shopBtn

@@ -2,6 +2,7 @@
 // 0.05 ms more than an idle frame; drawing the banner adds under 0.2 ms to the idle frame at
 // 540x960 (software renderer).
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "services/ads/SimulatedSdk.h"
 #include "ui/UIManager.h"
 
+#include "../support/CountingNew.h"
 #include "../support/ThrowawayStore.h"
 
 namespace {
@@ -38,6 +40,8 @@ class Game {
     ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
     settings = ads::NetworkSettings{};
     settings.sync = sync;
+    // Texts are drawn too: the banner's label is part of its cost.
+    TTF_Init();
     surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer = std::make_unique<eng::Renderer>(sdl);
@@ -67,6 +71,7 @@ class Game {
     renderer.reset();
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+    TTF_Quit();
   }
   void Frame() { scene->Frame(kDt); }
 
@@ -85,10 +90,17 @@ class Game {
   ads::SimulatedSdk* sim = nullptr;
 };
 
-// The update of a frame with the three ads loaded and nothing under way.
+// The update of a frame with the three ads loaded and nothing under way; it allocates nothing.
 void BM_IdleFrame(benchmark::State& state) {
   Game game(false);
-  for (auto _ : state) game.Frame();
+  long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const long before = bench::g_allocations.load();
+    game.Frame();
+    allocations += bench::g_allocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,7 @@
 // Goals: opening and closing the win screen (template load, copy, hooks, destroy) under 2 ms;
-// an idle frame of a level with the HUD, drawn at 540×960 in software, under 2 ms.
+// an idle frame of a level with the HUD, drawn at 540×960 in software, under 2 ms; a frame with
+// an offer's clip playing, 20 coins flying and the guide finger swinging under 0.2 ms of update
+// time.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -10,13 +12,16 @@
 #include "app/Singleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Widgets.h"
+#include "screens/UiLayer.h"
 #include "screens/WinLayer.h"
 #include "storage/StorageManager.h"
+#include "ui/EffectManager.h"
 #include "ui/UIManager.h"
 
 #include "../support/ThrowawayStore.h"
@@ -120,6 +125,28 @@ void BM_IdleFrameWithTheHudLogicOnly(benchmark::State& state) {
   for (auto _ : state) game.Frame();
 }
 BENCHMARK(BM_IdleFrameWithTheHudLogicOnly)->Unit(benchmark::kMicrosecond);
+
+// The busiest HUD frame: the restart offer's clip playing (started again whenever it ends), 20
+// coins in flight (a new pay-out as soon as the last one allows) and the finger swinging over
+// the shop button. Update time only.
+void BM_FrameWithOfferClipCoinsAndFinger(benchmark::State& state) {
+  Game game;
+  UiLayer* hud = game.ui->uiController.Get();
+  EffectManager* effects = EffectManager::Instance();
+  if (!hud || !effects) {
+    state.SkipWithError("no HUD or effects");
+    return;
+  }
+  hud->OnClickRestart();
+  eng::AnimationPlayer* offer = hud->refreshLayer->GetComponent<eng::AnimationPlayer>();
+  game.ui->ShowGuide(game.ui->shopObj.Get(), {150, -80, 0}, {200, -130, 0}, -20.0f, 1.0f, 0);
+  for (auto _ : state) {
+    if (!offer->IsPlaying()) offer->Play(UiLayer::kOpenClip);
+    if (!effects->isPlayAnim) effects->PlayCoinAnim(20);
+    game.Frame();
+  }
+}
+BENCHMARK(BM_FrameWithOfferClipCoinsAndFinger)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "net/NetManager.h"
 
-#include <limits>
 #include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Md5.h"
+#include "net/AnswerReader.h"
 #include "net/NetSettings.h"
 #include "storage/StorageManager.h"
 
@@ -97,38 +97,29 @@ void NetManager::Evaluate(const eng::HttpRequest& request, const Listener& liste
     call(false, nullptr);
     return;
   }
-  const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
-  const auto code = answer.is_object() ? answer.find("code") : answer.end();
-  if (!answer.is_object() || code == answer.end() || !code->is_number_integer()) {
-    eng::Log::Error("QADEBUG NetManager: the answer is not a JSON object with an integer \"code\"; ignored");
+  const ServerAnswer answer = ReadServerAnswer(body);
+  if (!answer.hasCode) {
+    eng::Log::Error("QADEBUG NetManager: " + answer.error + "; ignored");
     return;
   }
-  const bool fits = code->is_number_unsigned() ? code->get<uint64_t>() <= uint64_t{std::numeric_limits<int64_t>::max()}
-                                               : true;
-  const int64_t codeValue = fits ? code->get<int64_t>() : std::numeric_limits<int64_t>::max();
-  eng::Log::Info("code=" + (fits ? std::to_string(codeValue) : code->dump()));
-  if (codeValue == 1) {
-    const auto data = answer.find("data");
-    if (data == answer.end() || !data->is_string()) {
-      eng::Log::Error("QADEBUG NetManager: the answer's \"data\" is not a text; ignored");
-      return;
-    }
+  eng::Log::Info("code=" + answer.codeText);
+  if (!answer.readable) {
+    eng::Log::Error("QADEBUG NetManager: " + answer.error + "; ignored");
+    return;
+  }
+  if (answer.code == 1) {
+    // An absent header reads as none: compared (and logged) as an empty text, it never matches.
     const std::string* flag = request.Header(CHECK_SUM_FLAG);
-    const std::string& dataText = data->get_ref<const std::string&>();
-    if (flag && IsSafePost(dataText, *flag)) {
-      eng::Log::Info("QADEBUG NetManager Response dataStr:" + dataText);
-      call(true, &answer);
+    if (IsSafePost(answer.data, flag ? *flag : std::string())) {
+      eng::Log::Info("QADEBUG NetManager Response dataStr:" + answer.data);
+      call(true, &answer.json);
     } else {
       eng::Log::Info("QADEBUG NetManager Response notSafe post");
       call(false, nullptr);
     }
     return;
   }
-  const auto reason = answer.find("reason");
-  const std::string reasonText = reason == answer.end() ? std::string()
-                                 : reason->is_string()  ? reason->get<std::string>()
-                                                        : reason->dump();
-  eng::Log::Info("QADEBUG NetManager Response error reason=" + reasonText);
+  eng::Log::Info("QADEBUG NetManager Response error reason=" + answer.reason);
   call(false, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "screens/UiLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationPlayer.h"
@@ -113,12 +115,14 @@ void UiLayer::OnDestroy() {
 }
 
 // The desktop keys press the buttons a player would tap, so they cost and offer the same, and
-// do nothing where a tap could not reach the button (hidden, or under an open panel).
+// do nothing where a tap could not reach the button (hidden, under an open panel, or under the
+// tutorial finger's mask).
 void UiLayer::Update(float /*dt*/) {
   const bool u = eng::Keys::Down("u"), r = eng::Keys::Down("r"), g = eng::Keys::Down("g");
   if (!u && !r && !g) return;
   UIManager* ui = UIManager::Instance();
   if (ui && !ui->panelDict.empty()) return;
+  if (ui && ui->guideMask && ui->guideMask->ActiveSelf()) return;
   auto press = [](const eng::Ref<eng::Button>& ref) {
     eng::Button* button = ref.Get();
     if (button && button->GetNode()->ActiveInHierarchy()) button->Click();
@@ -131,10 +135,18 @@ void UiLayer::Update(float /*dt*/) {
 // ---------------------------------------------------------------------------------------------
 // Calls from the puzzle
 
+// The level number keeps the template's size while it fits its box on one line and gets
+// smaller past that (from four digits), so the badge never wraps it.
 void UiLayer::UpdateLevel() {
   StorageManager* storage = StorageManager::Instance();
   const int level = storage ? storage->GetCurLevel() : 1;
-  SetText(levelTxt, std::to_string(level));
+  const std::string number = std::to_string(level);
+  if (eng::Text* t = levelTxt.Get()) {
+    if (levelTxtSize_ <= 0.0f) levelTxtSize_ = t->size;
+    const float fit = t->GetNode()->size.x / (kDigitEm * static_cast<float>(number.size()));
+    t->size = std::min(levelTxtSize_, std::floor(fit));
+    t->SetText(number);
+  }
   SetShown(addPlateObj, level != 1);
 }
 
@@ -249,7 +261,10 @@ void UiLayer::OnClickVideo() {
   }
 }
 
+// The panel buttons are locked too: a panel that builds another level before the win screen
+// opens would hand that level the win.
 void UiLayer::OnClickLevel() {
+  if (BoardLocked()) return;
   HideOffer(Offer::Back);
   HideOffer(Offer::Refresh);
   HideOffer(Offer::AddGlass);
@@ -258,11 +273,13 @@ void UiLayer::OnClickLevel() {
 }
 
 void UiLayer::OnClickCharge() {
+  if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickCharge");
   OpenPanel(kShopPanel);
 }
 
 void UiLayer::OnClickSetting() {
+  if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickSetting");
   OpenPanel(kSettingPanel);
 }

@@ -7,6 +7,7 @@
 
 #include "AdsEnv.h"
 #include "engine/core/Log.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
@@ -221,6 +222,9 @@ TEST_F(AdManagerTest, TheCountdownShowsTheSecondsLeftThenTheReward) {
   EXPECT_EQ(countdown(), "Reward in 5 s");
   Step(1.5f);
   EXPECT_EQ(countdown(), "Reward in 4 s");
+  eng::Node* fill = FullScreenAd()->Find("card/progress/fill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NEAR(fill->RectSize().x / fill->Parent()->RectSize().x, 0.3f, 0.02f);
   Step(3.6f);
   EXPECT_EQ(countdown(), "Reward earned! Close the ad");
   // Earned is decided before the player closes the ad.
@@ -398,6 +402,30 @@ TEST_F(AdManagerTest, AFullScreenAdTakesEveryTapWhileShown) {
   Step(0.5f);
   Tap(*glass);
   EXPECT_NE(game->selectIndex, GameManager::NOT_SELECT);
+}
+
+TEST_F(AdManagerTest, AFullScreenAdTakesTheKeysAndTheBackKeyClosesIt) {
+  StartLoaded();
+  eng::Node* restartOffer = Find("Main/Canvas/uiLayer/refreshLayer");
+  ASSERT_NE(restartOffer, nullptr);
+  ads->ShowInterstitialAd(false);
+  Frame();
+  ASSERT_NE(FullScreenAd(), nullptr);
+  eng::LogCapture log;
+  // The desktop's restart key never reaches the HUD under the ad.
+  eng::Keys::Press("r");
+  Step(0.5f);
+  EXPECT_FALSE(restartOffer->ActiveSelf());
+  ASSERT_NE(FullScreenAd(), nullptr);
+  eng::Keys::Press("escape");
+  Frame();
+  Frame();
+  EXPECT_EQ(FullScreenAd(), nullptr);
+  EXPECT_EQ(log.Count("QADEBUG AdManager OnInterstitialClosed"), 1);
+  // Released with the ad.
+  eng::Keys::Press("r");
+  Frame();
+  EXPECT_TRUE(restartOffer->ActiveSelf());
 }
 
 TEST_F(AdManagerTest, DebugBuildsUseTheNetworksTestUnitsAndTheTestDevice) {

@@ -58,6 +58,9 @@ int Count(const std::string& text, const std::string& part) {
 constexpr const char* kPastTheGift = "wait 0.5\ntap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\n";
 constexpr const char* kGame = "dump GameManager (Singleton)\n";
 constexpr const char* kAds = "dump Main/Canvas/adLayer\n";
+// The HUD's restart offer, answered with its video.
+constexpr const char* kRestartVideo =
+    "tap Main/Canvas/uiLayer/restartBtn\nwait 0.3\ntap Main/Canvas/uiLayer/refreshLayer/videoBtn\n";
 
 const nlohmann::json& Component(const nlohmann::json& node, const std::string& type) {
   static const nlohmann::json none;
@@ -182,10 +185,7 @@ TEST(AdsBinary, WinningLevelSevenShowsAnInterstitialOverTheNextLevelUntilClosed)
 TEST(AdsBinary, WithNoFillThePlayerOnlyEverSeesTheTipAndLoadsAreRetried) {
   eng::test::TempDir dir;
   std::string script = kPastTheGift;
-  script += "wait 8\ntap Main/Canvas/uiLayer/restartBtn\nwait 0.3\ntap Main/Canvas/uiLayer/refreshLayer/videoBtn\n";
-  script += "dump Main/Canvas/tipLayer\n";
-  script += kAds;
-  script += "ads\nquit\n";
+  script += std::string("wait 8\n") + kRestartVideo + "dump Main/Canvas/tipLayer\n" + kAds + "ads\nquit\n";
   const GameRun r = RunGame(dir, "--ads fill=0", script);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.answers.size(), 10u) << r.err;
@@ -201,6 +201,24 @@ TEST(AdsBinary, WithNoFillThePlayerOnlyEverSeesTheTipAndLoadsAreRetried) {
   EXPECT_GE(Count(r.err, "[error] QADEBUG AdManager OnBannerFailedToLoad message: No fill"), 2);
   EXPECT_GE(Count(r.err, "[error] QADEBUG AdManager OnInterstitialFailedToLoad message: No fill"), 2);
   EXPECT_GE(Count(r.err, "[error] No fill"), 2);
+  EXPECT_EQ(Count(r.err, "QADEBUG UiLayer showRefreshVideo fail"), 1);
+}
+
+TEST(AdsBinary, TheAdsCommandChangesTheNetworkAndMakesTheNextShowFail) {
+  eng::test::TempDir dir;
+  std::string script = kPastTheGift;
+  script += "wait 1.5\nads bogus\nads fail-show x\nads set fill=2\nads set latency=0.5\nads fail-show 1\n";
+  script += std::string(kRestartVideo) + "wait 0.2\n" + kAds + "ads\nquit\n";
+  const GameRun r = RunGame(dir, "", script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.answers.size(), 15u) << r.err;
+  for (size_t i : {3u, 4u, 5u}) EXPECT_FALSE(r.answers[i].value("ok", true)) << r.answers[i].dump();
+  EXPECT_NE(r.answers[5]["error"].get<std::string>().find("fill '2'"), std::string::npos);
+  EXPECT_EQ(r.answers[6]["network"], "latency=0.5,fill=1,showfail=0,seed=1,sync=1");
+  EXPECT_EQ(r.answers[7]["count"], 1);
+  EXPECT_FALSE(HasChild(r.answers[12]["node"], "RewardedVideo"));
+  EXPECT_EQ(r.answers[13]["ads"]["rewardPending"], false);
+  EXPECT_EQ(Count(r.err, "QADEBUG AdManager OnRewardedFailedToShow"), 1);
   EXPECT_EQ(Count(r.err, "QADEBUG UiLayer showRefreshVideo fail"), 1);
 }
 

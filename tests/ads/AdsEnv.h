@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "DirectorEnv.h"
 #include "app/EventManager.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -24,16 +24,14 @@
 #include "ui/UIManager.h"
 
 // The real main scene on a real store, acting as an Android phone, with the simulated ad
-// network in step with the frames (sync): loads answered after `latency` seconds.
-class AdsEnv : public ::testing::Test {
+// network in step with the frames (sync): loads answered after about a second.
+class AdsEnv : public DirectorEnv {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
+  static constexpr float kDt = kFrame;
   static constexpr const char* kLayer = "Main/Canvas/adLayer";
 
   void SetUp() override {
-    eng::RegisterWidgets();
-    ASSERT_TRUE(eng::test::InstallStore(temp));
-    SetNow(1'700'000'000);
+    DirectorEnv::SetUp();
     eng::SetCurrentPlatform(eng::PlatformKind::Android);
     savedSettings = ads::DesktopNetworkSettings();
     ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
@@ -44,30 +42,15 @@ class AdsEnv : public ::testing::Test {
 
   void TearDown() override {
     Stop();
+    DirectorEnv::TearDown();
     AdManager::sdkFactory = nullptr;
     ads::DesktopNetworkSettings() = savedSettings;
     eng::PointerInput::Get().Reset();
-    eng::Prefs::Install(nullptr);
-    TimeManager::SetTickSource({});
-    eng::SetCurrentPlatform(eng::HostPlatform());
-  }
-
-  void SetNow(int64_t seconds) {
-    now = seconds;
-    TimeManager::SetTickSource([seconds] { return TimeManager::kEpochTicks + seconds * 10'000'000; });
   }
 
   // Builds the main scene; its start-up sequence initialises the ad manager.
   void Start(int width = 540, int height = 960) {
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    scene->Screen().width = width;
-    scene->Screen().height = height;
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    ASSERT_TRUE(tree) << error;
-    scene->Root()->AddChild(std::move(tree));
+    DirectorEnv::Start(width, height);
     ads = AdManager::Instance();
     ASSERT_NE(ads, nullptr);
     sim = dynamic_cast<ads::SimulatedSdk*>(ads->sdk.get());
@@ -86,13 +69,9 @@ class AdsEnv : public ::testing::Test {
   }
 
   void Stop() {
-    if (!scene) return;
-    scene->Quit();
     ads = nullptr;
     sim = nullptr;
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
+    DirectorEnv::Stop();
   }
 
   // One frame as the application runs it: queued pointer events first.
@@ -147,12 +126,9 @@ class AdsEnv : public ::testing::Test {
     EventListener listener;
   };
 
-  eng::test::TempDir temp;
-  std::unique_ptr<eng::Scene> scene;
   AdManager* ads = nullptr;
   ads::SimulatedSdk* sim = nullptr;
   ads::NetworkSettings savedSettings;
-  int64_t now = 0;
 };
 
 // The answers a rewarded-video callback received.

@@ -131,6 +131,8 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       {"--headless --size 12", 2, "--size"},
       {"--headless --resources " + Fixture("fixture") + " --script " + Quote("/nonexistent/script"), 1,
        "/nonexistent/script"},
+      // A number too large for a double once escaped the scene reader and aborted the game.
+      {"--headless --resources " + Fixture("overflow") + " --frames 1", 1, "Template Scenes/Main: not valid JSON"},
       // A malformed level file once left an empty board and exit status 0.
       {"--headless --resources " + Fixture("badlevels") + " --frames 5", 1, "Cfg/levelCfg"},
       {"--headless --resources " + Fixture("badlevels") + " --script -", 1, "more than 4 units"},

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
+#include "ShellRun.h"
 #include "SqliteStore.h"
 #include "TempDir.h"
 #include "storage/StorageData.h"
@@ -26,18 +27,8 @@ constexpr const char* kDevKey = "cupful-local-dev";
 const std::string kBoard = "Main/Canvas/gameLayer/";
 const std::string kNotice = "Prefabs/ui/ChangeAcountLayer";
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using eng::test::ReadFile;
+using eng::test::ShellQuote;
 
 struct GameRun {
   int exitCode = -1;
@@ -89,16 +80,16 @@ class PairTest : public ::testing::Test {
   GameRun Game(const std::string& data, const std::string& script, const std::string& platform = "android") {
     const fs::path scriptFile = temp.Path() / "script.txt";
     std::ofstream(scriptFile) << script << "quit\n";
-    const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + Quote(CUPFUL_BINARY) + " --headless --platform " + platform +
-                            " --server " + Quote(server->BaseUrl()) + " --data-dir " + Quote(Data(data).string()) +
-                            " --script " + Quote(scriptFile.string()) + " > " + Quote(temp.File("out")) + " 2> " +
-                            Quote(temp.File("err"));
+    const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + ShellQuote(CUPFUL_BINARY) + " --headless --platform " + platform +
+                            " --server " + ShellQuote(server->BaseUrl()) + " --data-dir " + ShellQuote(Data(data).string()) +
+                            " --script " + ShellQuote(scriptFile.string()) + " > " + ShellQuote(temp.File("out")) + " 2> " +
+                            ShellQuote(temp.File("err"));
     const int status = std::system(cmd.c_str());
     GameRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(ReadAll(temp.File("out")));
+    std::istringstream lines(ReadFile(temp.File("out")));
     for (std::string line; std::getline(lines, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
-    r.err = ReadAll(temp.File("err"));
+    r.err = ReadFile(temp.File("err"));
     return r;
   }
 
@@ -123,7 +114,7 @@ class PairTest : public ::testing::Test {
 // A new player is given an account id and adopts it quietly; a win is uploaded with its
 // level time; a fresh install on the same device gets that progress back, with the notice.
 TEST_F(PairTest, ProgressFollowsTheDeviceToAFreshInstall) {
-  const GameRun first = Game("first", "frames 5\nwait 1\n" + WinLevelOne() + "kv player_data\ndump\n");
+  const GameRun first = Game("first", "frames 5\nwait 2\n" + WinLevelOne() + "kv player_data\ndump\n");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const StorageData mine = first.Record();
   EXPECT_TRUE(std::regex_match(mine.userId, std::regex("[0-9a-f]{32}"))) << mine.userId;
@@ -143,13 +134,36 @@ TEST_F(PairTest, ProgressFollowsTheDeviceToAFreshInstall) {
   // The same device (its id kept in the data folder), a new data folder.
   fs::create_directories(Data("second"));
   fs::copy_file(Data("first") / "android_device_id", Data("second") / "android_device_id");
-  const GameRun second = Game("second", "frames 5\nwait 2\nkv player_data\ndump\n");
+  const GameRun second = Game("second", "frames 5\nwait 4\nkv player_data\ndump\n");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const StorageData restored = second.Record();
   EXPECT_EQ(restored.userId, mine.userId);
   EXPECT_EQ(restored.maxLevel, 2);
   EXPECT_TRUE(second.Opened(kNotice));
   EXPECT_EQ(OpenDb()->AccountCount(), 1);
+}
+
+// Level 2 won with the extra glass reports no time; level 1 before it did. (On the desktop
+// platform the rewarded video that pays for the glass is granted at once.)
+TEST_F(PairTest, AWinAfterTheExtraGlassReportsNoTime) {
+  const std::string ui = "Main/Canvas/uiLayer/";
+  const GameRun run = Game("desktop",
+                           "frames 5\nwait 1\n" + WinLevelOne() +
+                               "tap Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn\nwait 1\n"
+                               "tap " + ui + "addGlassBtn\nframes 2\ntap " + ui + "addGlassLayer/videoBtn\nwait 1\n"
+                               "kv add_glass\n"
+                               "tap " + kBoard + "Glass0\nwait 0.3\ntap " + kBoard + "Glass1\nwait 1.5\n"
+                               "tap " + kBoard + "Glass0\nwait 0.3\ntap " + kBoard + "Glass2\nwait 3\n"
+                               "kv player_data\n",
+                           "other");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  bool glassAdded = false;
+  for (const auto& a : run.answers) glassAdded = glassAdded || (a.contains("value") && a["value"] == 1);
+  EXPECT_TRUE(glassAdded) << "the extra glass was in use on level 2";
+  EXPECT_EQ(run.Record().maxLevel, 3) << "level 2 was won";
+  const auto times = OpenDb()->AllLevelTimes();
+  ASSERT_EQ(times.size(), 1u);
+  EXPECT_EQ(times[0].level, 1);
 }
 
 // With the server gone the game plays on; the upload of the next change fails quietly.

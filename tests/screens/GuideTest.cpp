@@ -135,7 +135,9 @@ TEST_F(GuideTest, TheTicketFingerPointsAtTheShopWhileDue) {
     // The finger leaves only the shop button to tap, and the shop opens.
     if (c.finger) {
       TapGlass(0);
+      PressKey("r");
       EXPECT_EQ(game->selectIndex, GameManager::NOT_SELECT);
+      EXPECT_EQ(hud->StateOf(UiLayer::Offer::Refresh), UiLayer::OfferState::Hidden);
       TapPath(ui->shopObj->Path());
       EXPECT_NE(ui->GetPanel(UiLayer::kShopPanel), nullptr);
     }

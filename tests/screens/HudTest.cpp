@@ -241,6 +241,43 @@ TEST_F(HudTest, VideoChoicesGrantAtOnceOnADesktop) {
   }
 }
 
+// On a platform with ads, a video that cannot be shown grants nothing: the offer has already
+// closed, and the ad manager's tip tells the player.
+TEST_F(HudTest, AVideoThatCannotBeShownGrantsNothing) {
+  struct Case {
+    const char* opener;
+    const char* videoBtn;
+    Offer offer;
+    const char* failLine;
+  } cases[] = {
+      {"backBtn", "backFiveLayer/videoBtn", Offer::Back, "QADEBUG WatchAddBack fail"},
+      {"restartBtn", "refreshLayer/videoBtn", Offer::Refresh, "QADEBUG UiLayer showRefreshVideo fail"},
+      {"addGlassBtn", "addGlassLayer/videoBtn", Offer::AddGlass, "QADEBUG UiLayer AddOneGlass fail"},
+  };
+  platform = eng::PlatformKind::Mac;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    StartOver();
+    NoVideoWillLoad();
+    Boot(kOpenBoard);
+    PourAndLand(0, 2);
+    const auto poured = Board();
+    if (c.offer == Offer::Back) UseAllUndos();
+    TapHud(c.opener);
+    eng::LogCapture log;
+    TapHud(c.videoBtn);
+    Step(0.5f);
+    EXPECT_TRUE(log.Contains(c.failLine));
+    EXPECT_EQ(Tips(), std::vector<std::string>{"Video is not ready"});
+    EXPECT_EQ(State(c.offer), "hidden");
+    EXPECT_EQ(Board(), poured);
+    EXPECT_FALSE(hud->addPlateMask->ActiveSelf());
+    if (c.offer == Offer::Back) {
+      EXPECT_EQ(BadgeText(), "video");
+    }
+  }
+}
+
 // The keys press the buttons: R opens the restart offer (no free restart), U undoes, G opens
 // the add-glass offer, and a hidden button cannot be pressed.
 TEST_F(HudTest, DesktopKeysPressTheHudButtons) {
@@ -300,6 +337,35 @@ TEST_F(HudTest, AWonBoardCannotBeTakenBackBeforeTheWinScreen) {
   EXPECT_EQ(storage->playerData.coin, 100);
   Step(1.0f);
   EXPECT_FALSE(game->IsWinLocked());
+}
+
+// A panel opened in the second before the win screen could build another level (the level
+// list, the debug jump behind the settings, the shop's OK), and the win screen then paid and
+// advanced that level instead. The panel buttons wait for the win screen too.
+TEST_F(HudTest, WinLostToAPanelOpenedBeforeTheWinScreen) {
+  for (const char* button : {"levelBtn", "shopBtn", "settingBtn"}) {
+    SCOPED_TRACE(button);
+    StartOver();
+    Boot(kOnePour, 0);
+    TapGlass(1);
+    Step(0.3f);
+    TapGlass(0);
+    Step(0.6f);
+    ASSERT_TRUE(game->IsWinLocked());
+    TapHud(button);
+    Step(0.1f);
+    EXPECT_EQ(ui->TopPanel(), nullptr);
+    Step(1.0f);
+    ASSERT_NE(ui->GetPanel("Prefabs/ui/Clear"), nullptr);
+    EXPECT_EQ(storage->playerData.curLevel, kOnePour + 1);
+    EXPECT_EQ(storage->playerData.maxLevel, kOnePour + 1);
+    // Once the win screen has closed the buttons work again.
+    TapPath("Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn");
+    Step(0.5f);
+    TapHud(button);
+    Step(0.5f);
+    EXPECT_NE(ui->TopPanel(), nullptr);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "screens/UiLayer.h"
+#include "services/AdManager.h"
+#include "services/ads/SimulatedSdk.h"
 #include "storage/StorageManager.h"
 #include "ui/TipLayer.h"
 #include "ui/UIManager.h"
@@ -58,15 +60,15 @@ class ScreensEnv : public ::testing::Test {
     std::vector<std::string> roots{SCREENS_TEST_DATA};
     for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
     eng::Resources::SetRoots(roots);
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
+    eng::SetCurrentPlatform(platform);
     TimeManager::SetTickSource([this] { return TimeManager::kEpochTicks + nowMs * 10'000; });
     eng::PointerInput::Get().Reset();
 
     ResetSingletons();
     scene = std::make_unique<eng::Scene>();
     eng::Scene::SetCurrent(scene.get());
-    scene->Screen().width = 540;
-    scene->Screen().height = 960;
+    scene->Screen().width = screenWidth;
+    scene->Screen().height = screenHeight;
     std::string error;
     std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
     ASSERT_TRUE(tree) << error;
@@ -189,6 +191,13 @@ class ScreensEnv : public ::testing::Test {
   }
   std::string State(UiLayer::Offer offer) const { return StateName(hud->StateOf(offer)); }
 
+  // On a platform with ads: every ad load fails from now on, so no video is ever ready.
+  void NoVideoWillLoad() {
+    auto* sim = dynamic_cast<ads::SimulatedSdk*>(AdManager::Instance()->sdk.get());
+    ASSERT_NE(sim, nullptr);
+    sim->Network().FailNextLoads(1'000'000);
+  }
+
   std::unique_ptr<eng::test::TempDir> temp;
   std::unique_ptr<eng::Scene> scene;
   StorageManager* storage = nullptr;
@@ -197,6 +206,11 @@ class ScreensEnv : public ::testing::Test {
   UiLayer* hud = nullptr;
   int64_t nowMs = 1'700'000'000'000;
   bool keepTicketTutorial = false;
+  // The platform the next SetUp starts the game on (a test changes it, then StartOver()).
+  eng::PlatformKind platform = eng::PlatformKind::Other;
+  // The screen the next SetUp starts the game on, in pixels.
+  int screenWidth = 540;
+  int screenHeight = 960;
 };
 
 }  // namespace screens_test

@@ -104,6 +104,26 @@ TEST_F(WinTest, TheVideoPaysTenTimesAndAsksForNoInterstitial) {
   EXPECT_EQ(Units(G(0)), (std::vector<int>{1, 1, 1}));
 }
 
+// A video that cannot be shown leaves the screen open with nothing changed; the player can
+// still go on for the ordinary reward.
+TEST_F(WinTest, AFailedVideoLeavesTheScreenOpen) {
+  platform = eng::PlatformKind::Mac;
+  StartOver();
+  NoVideoWillLoad();
+  Boot(5, 0, 5);
+  WinTheLevel();
+  ASSERT_NE(Win(), nullptr);
+  eng::LogCapture log;
+  TapPath(kWin + std::string("twoBtn/videoBtn"));
+  EXPECT_TRUE(log.Contains("QADEBUG WinLayer GetReward fail"));
+  ASSERT_NE(Win(), nullptr);
+  EXPECT_FALSE(Win()->isWatchVideo);
+  EXPECT_EQ(storage->playerData.coin, 0);
+  TapPath(kWin + std::string("twoBtn/nextBtn"));
+  EXPECT_EQ(Win(), nullptr);
+  EXPECT_EQ(storage->playerData.coin, Common::winAddCoin);
+}
+
 // After the screen closes: the interstitial at level 8 always, never up to level 5, never
 // after the video or with a ticket running; the notice after every tenth level.
 TEST_F(WinTest, InterstitialAndNoticeFollowTheRule) {

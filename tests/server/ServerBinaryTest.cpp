@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.h"
+#include "ShellRun.h"
 #include "Signing.h"
 #include "TempDir.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 constexpr const char* kKey = "cupful-local-dev";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using eng::test::ReadFile;
 
 class ServerBinaryTest : public ::testing::Test {
  protected:

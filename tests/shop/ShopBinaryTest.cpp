@@ -133,9 +133,9 @@ TEST(ShopBinary, BoughtSkinAndBackgroundShowOnTheBoardAfterClose) {
   const std::string skinName = ElementCfgRows()[static_cast<size_t>(skin - 1)].name;
   int inNewSkin = 0;
   for (const std::string& p : units) {
-    if (p.find("UIpicture/" + ElementCfgRows()[0].name) == 0)
+    if (p.find("UIpicture/" + ElementCfgRows()[0].name + "_") == 0)
       ADD_FAILURE() << "a unit still in skin 1: " << p;
-    if (p.find("UIpicture/" + skinName) == 0) ++inNewSkin;
+    if (p.find("UIpicture/" + skinName + "_") == 0) ++inNewSkin;
   }
   EXPECT_GT(inNewSkin, 0) << "no unit drawn in skin " << skin;
 
@@ -153,27 +153,32 @@ TEST(ShopBinary, BoughtSkinAndBackgroundShowOnTheBoardAfterClose) {
 // the ticket tab and a free ticket, then to the close button, and plays on without ads.
 TEST(ShopBinary, TicketTutorialLeadsFromTheHudToAFreeTicket) {
   eng::test::TempDir dir;
+  const std::string ads = "dump AdManager (Singleton)\n";
+  // Answers 2 and 9 show the banner before and after the free ticket, 10 the shop, 13 the
+  // record and 14 the screen manager after the close.
+  const std::string script = "frames 5\nwait 1.5\n" + ads +
+                             "tap Main/Canvas/guideMask/shopBtn\nframes 3\n"
+                             "tap Main/Canvas/guideMask/tab3\nwait 0.4\n"
+                             "tap Main/Canvas/guideMask/buyBtn\nwait 1.2\n" +
+                             ads + "dump " + kShop +
+                             "\n"
+                             "tap Main/Canvas/guideMask/closeBtn\nframes 2\n"
+                             "kv player_data\n"
+                             "dump Main/UIManager\n";
   const std::vector<nlohmann::json> answers = RunGame(dir,
                                                       {{"maxLevel", 8},
                                                        {"curLevel", 8},
                                                        {"buyIdList", nlohmann::json::array()},
                                                        {"buyTimeList", nlohmann::json::array()}},
-                                                      "frames 5\n"
-                                                      "tap Main/Canvas/guideMask/shopBtn\nframes 3\n"
-                                                      "tap Main/Canvas/guideMask/tab3\nwait 0.4\n"
-                                                      "tap Main/Canvas/guideMask/buyBtn\nwait 1\n"
-                                                      "dump " +
-                                                          kShop +
-                                                          "\n"
-                                                          "tap Main/Canvas/guideMask/closeBtn\nframes 2\n"
-                                                          "kv player_data\n"
-                                                          "dump Main/UIManager\n");
-  ASSERT_EQ(answers.size(), 13u);
-  EXPECT_EQ(Component(answers[7]["node"], "ShopLayer")["guideTarget"], 2);
-  const nlohmann::json record = nlohmann::json::parse(answers[10]["value"].get<std::string>());
+                                                      script);
+  ASSERT_EQ(answers.size(), 16u);
+  EXPECT_EQ(Component(answers[2]["node"], "AdManager")["bannerView"], "loaded");
+  EXPECT_NE(Component(answers[9]["node"], "AdManager")["bannerView"], "loaded");
+  EXPECT_EQ(Component(answers[10]["node"], "ShopLayer")["guideTarget"], 2);
+  const nlohmann::json record = nlohmann::json::parse(answers[13]["value"].get<std::string>());
   EXPECT_EQ(record["buyIdList"], nlohmann::json::array({1}));
   EXPECT_EQ(record["coin"], 0);
-  const nlohmann::json ui = Component(answers[11]["node"], "UIManager");
+  const nlohmann::json ui = Component(answers[14]["node"], "UIManager");
   EXPECT_EQ(ui["panels"], nlohmann::json::array());
   ASSERT_TRUE(ui.contains("guideTarget")) << ui.dump();
   EXPECT_TRUE(ui["guideTarget"].is_null()) << ui.dump();

@@ -1,5 +1,7 @@
 #include "ShopEnv.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Keys.h"
+#include "shop/ShopConfirmLayer.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
 
@@ -96,6 +98,26 @@ TEST_F(ShopLeaveTest, ReopenedShopStartsOnPageOneWithFreshEntryState) {
   EXPECT_EQ(shop->curViewIndex, 0);
   EXPECT_FLOAT_EQ(shop->StripX(), 0.0f);
   EXPECT_EQ(shop->enterElement, 3);
+}
+
+TEST_F(ShopLeaveTest, BackKeyClosesTheConfirmPanelThenTheShop) {
+  StartWith([](StorageData& d) { d.coin = 1000; });
+  OpenShop();
+  Tap("viewport/viewRoot/cupPage/actions/buyBtn");
+  Frame();
+  ASSERT_NE(UIManager::Instance()->GetPanel(ShopCupConfirmLayer::skinPath), nullptr);
+  auto back = [this] {
+    eng::Keys::Press("escape");
+    Frame();
+    eng::Keys::EndFrame();
+    Frame();
+  };
+  back();
+  EXPECT_EQ(UIManager::Instance()->GetPanel(ShopCupConfirmLayer::skinPath), nullptr);
+  EXPECT_NE(ShopLayer::Inst(), nullptr) << "one key closes one panel";
+  back();
+  EXPECT_EQ(ShopLayer::Inst(), nullptr);
+  EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "closed as by its close button";
 }
 
 }  // namespace

@@ -11,10 +11,9 @@
 namespace eng {
 
 class Scene;
-
-// One line of an automation script.
 class AutomationHost;
 
+// One line of an automation script.
 struct AutomationCommand {
   enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key, Native, Extra };
   Kind kind = Kind::Quit;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/BasePath.h"
+
 namespace eng::Resources {
 
 namespace {
@@ -25,7 +27,41 @@ bool IsSafe(std::string_view path) {
 }
 }  // namespace
 
-std::vector<std::string> DefaultRoots() { return {CUPFUL_GENERATED_RESOURCES, CUPFUL_SOURCE_RESOURCES}; }
+namespace {
+
+namespace fs = std::filesystem;
+
+// Looked up from where the binary is, so an installed or moved game finds its own files and
+// nothing of the machine it was built on is compiled in.
+std::vector<std::string> FindRoots() {
+  std::error_code ec;
+  const std::string exe = ExecutableDir();
+  const fs::path base = exe.empty() ? fs::current_path(ec) : fs::path(exe);
+  // Installed: <prefix>/bin/cupful beside <prefix>/share/cupful/resources.
+  const fs::path installed = (base / ".." / "share" / "cupful" / "resources").lexically_normal();
+  if (fs::is_directory(installed, ec)) return {installed.string()};
+  // A developer's build: the binary at the top of the build folder or (tests, tools) a few
+  // folders below it. The build folder holds the generated pictures and sounds and a file
+  // naming the source tree's resources, read in place so edited data files need no build.
+  fs::path dir = base;
+  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    std::ifstream marker(dir / DEV_RESOURCES_FILE);
+    if (!marker) continue;
+    std::string source;
+    std::getline(marker, source);
+    std::vector<std::string> roots{(dir / "resources").string()};
+    if (!source.empty()) roots.push_back(source);
+    return roots;
+  }
+  return {(base / "resources").string()};
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultRoots() {
+  static const std::vector<std::string> roots = FindRoots();
+  return roots;
+}
 
 void SetRoots(std::vector<std::string> roots) { RootList() = std::move(roots); }
 const std::vector<std::string>& Roots() { return RootList(); }

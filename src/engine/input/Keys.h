@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,9 @@ void Press(std::string_view name);
 bool Down(std::string_view name);
 // Called once the frame's hooks have run.
 void EndFrame();
+
+// While set, every key goes to `capture` instead of the frame: something covering the whole
+// game (a full-screen ad) takes the keys as it takes the taps. An empty capture releases them.
+void SetCapture(std::function<void(std::string_view key)> capture);
 
 }  // namespace eng::Keys

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -134,6 +135,7 @@ void AdOverlay::ShowFullScreen(const std::shared_ptr<SimAdState>& state) {
   screen.state = state;
   screen.node = node;
   if (eng::Node* countdown = node->Find("card/countdown")) screen.countdown = countdown->GetComponent<eng::Text>();
+  screen.progress = node->Find("card/progress/fill");
   if (eng::Node* close = node->Find("closeBtn")) {
     eng::Button* button = close->GetComponent<eng::Button>();
     if (!button) button = close->AddComponent<eng::Button>();
@@ -144,6 +146,12 @@ void AdOverlay::ShowFullScreen(const std::shared_ptr<SimAdState>& state) {
   }
   state->phase = AdPhase::Showing;
   fullScreen_ = std::move(screen);
+  // The keys go to the ad too; the back key dismisses it, as on a phone.
+  std::weak_ptr<AdOverlay*> self = self_;
+  eng::Keys::SetCapture([self](std::string_view key) {
+    auto alive = self.lock();
+    if (alive && (key == "escape" || key == "ac back")) (*alive)->CloseFullScreen();
+  });
   if (state->format == AdFormat::Rewarded) UpdateCountdown(*fullScreen_, 0.0f);
   network_.Raise(state, {AdEvent::Opening});
 }
@@ -152,6 +160,7 @@ void AdOverlay::CloseFullScreen() {
   if (!fullScreen_) return;
   FullScreen screen = std::move(*fullScreen_);
   fullScreen_.reset();
+  eng::Keys::SetCapture({});
   DestroyNode(screen.node);
   screen.state->phase = AdPhase::Shown;
   network_.Raise(screen.state, {AdEvent::Closed});
@@ -161,12 +170,16 @@ void AdOverlay::RemoveFullScreen(uint64_t id) {
   if (!fullScreen_ || fullScreen_->state->id != id) return;
   DestroyNode(fullScreen_->node);
   fullScreen_.reset();
+  eng::Keys::SetCapture({});
 }
 
 void AdOverlay::Clear() {
   for (BannerEntry& b : banners_) DestroyNode(b.node);
   banners_.clear();
-  if (fullScreen_) DestroyNode(fullScreen_->node);
+  if (fullScreen_) {
+    DestroyNode(fullScreen_->node);
+    eng::Keys::SetCapture({});
+  }
   fullScreen_.reset();
   DestroyNode(layer_);
   layer_.Reset();
@@ -175,6 +188,8 @@ void AdOverlay::Clear() {
 void AdOverlay::UpdateCountdown(FullScreen& screen, float realSeconds) {
   if (screen.earned) return;
   screen.remaining = std::max(0.0f, screen.remaining - realSeconds);
+  if (eng::Node* fill = screen.progress.Get(); fill && fill->Parent())
+    fill->size.x = fill->Parent()->RectSize().x * (1.0f - screen.remaining / kRewardSeconds);
   if (screen.remaining <= 0.0f) {
     screen.earned = true;
     if (eng::Text* text = screen.countdown.Get()) text->SetText("Reward earned! Close the ad");

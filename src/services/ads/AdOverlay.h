@@ -64,6 +64,7 @@ class AdOverlay {
     std::shared_ptr<SimAdState> state;
     eng::Ref<eng::Node> node;
     eng::Ref<eng::Text> countdown;
+    eng::Ref<eng::Node> progress;  // the bar's fill, grown from its left end
     float remaining = kRewardSeconds;
     int shownSeconds = -1;
     bool earned = false;

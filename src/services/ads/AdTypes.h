@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The values that pass between the game and an ads SDK. A phone build puts the vendor's SDK
@@ -32,9 +31,6 @@ enum class AdPosition { Bottom };
 enum class AdFormat { Banner, Interstitial, Rewarded };
 
 enum class AdEvent { Loaded, FailedToLoad, Opening, Closed, FailedToShow, UserEarnedReward };
-
-std::string_view AdEventName(AdEvent event);
-std::string_view AdFormatName(AdFormat format);
 
 struct AdEventArgs {
   AdEventArgs() = default;

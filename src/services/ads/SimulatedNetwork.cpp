@@ -10,18 +10,6 @@ namespace {
 constexpr auto kSyncWaitLimit = std::chrono::seconds(2);
 }  // namespace
 
-std::string_view AdPhaseName(AdPhase phase) {
-  switch (phase) {
-    case AdPhase::Idle: return "idle";
-    case AdPhase::Loading: return "loading";
-    case AdPhase::Loaded: return "loaded";
-    case AdPhase::Failed: return "failed";
-    case AdPhase::Showing: return "showing";
-    case AdPhase::Shown: return "shown";
-  }
-  return "idle";
-}
-
 void SimAdState::AddHandler(AdEvent event, AdEventHandler handler) {
   if (!handler) return;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -140,7 +128,7 @@ void SimulatedNetwork::Advance(double seconds) {
   if (!HasDueLocked() && !delivering_) return;
   wake_.notify_one();
   if (!settings_.sync) return;
-  delivered_cv_.wait_for(lock, kSyncWaitLimit, [this] { return stop_ || (!HasDueLocked() && !delivering_); });
+  deliveredCv_.wait_for(lock, kSyncWaitLimit, [this] { return stop_ || (!HasDueLocked() && !delivering_); });
 }
 
 double SimulatedNetwork::Now() const {
@@ -160,7 +148,7 @@ void SimulatedNetwork::Stop() {
     stop_ = true;
     jobs_.clear();
     wake_.notify_all();
-    delivered_cv_.notify_all();
+    deliveredCv_.notify_all();
   }
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
@@ -187,7 +175,7 @@ void SimulatedNetwork::Run() {
     job = Job{};
     lock.lock();
     delivering_ = false;
-    delivered_cv_.notify_all();
+    deliveredCv_.notify_all();
   }
 }
 

@@ -16,7 +16,6 @@
 namespace ads {
 
 enum class AdPhase { Idle, Loading, Loaded, Failed, Showing, Shown };
-std::string_view AdPhaseName(AdPhase phase);
 
 // What an ad object of the simulated SDK shares with the network's worker thread.
 struct SimAdState {
@@ -102,7 +101,7 @@ class SimulatedNetwork {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable delivered_cv_;
+  std::condition_variable deliveredCv_;
   NetworkSettings settings_;
   std::mt19937_64 random_;
   std::vector<Job> jobs_;

@@ -60,8 +60,6 @@ class SimulatedSdk final : public AdsSdk {
 
   SimulatedNetwork& Network() { return core_->network; }
   AdOverlay& Overlay() { return core_->overlay; }
-  // Runs one frame's main-loop work without a scene's pump (tests that drive the SDK alone).
-  void Tick(float realSeconds) { core_->Tick(realSeconds); }
   // Work handed to the main loop and not run yet.
   size_t QueuedForMainLoop() const { return core_->queue.Pending(); }
 

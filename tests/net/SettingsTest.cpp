@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Options.h"
+#include "net/NetSettings.h"
+
+namespace net_test {
+namespace {
+
+TEST(NetSettingsTest, BaseUrlsEndInASlashAndAreHttpOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://127.0.0.1:8765/", "http://127.0.0.1:8765/"},
+      {"http://127.0.0.1:8765", "http://127.0.0.1:8765/"},
+      {"https://example.test/game/", "https://example.test/game/"},
+      {"ftp://127.0.0.1/", ""},
+      {"127.0.0.1:8765", ""},
+      {"http://127.0.0.1/ x", ""},
+      {"", ""},
+  };
+  for (auto [given, want] : cases) EXPECT_EQ(NormaliseBaseUrl(given), want) << given;
+}
+
+TEST(NetSettingsTest, TheResourceNamesWhatIsWrongButNeverTheKey) {
+  NetSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseNetCfg(R"({"ip":"http://127.0.0.1:1/","SIGING_KEY":"k-0123456789abc"})", s, error));
+  EXPECT_EQ(s.ip, "http://127.0.0.1:1/");
+  EXPECT_EQ(s.key, "k-0123456789abc");
+  const std::pair<const char*, const char*> bad[] = {
+      {"[]", "not a JSON object"},
+      {R"({"SIGING_KEY":"secret-key-value"})", "\"ip\""},
+      {R"({"ip":"http://x/","SIGING_KEY":5})", "\"SIGING_KEY\""},
+  };
+  for (auto [text, fault] : bad) {
+    NetSettings out;
+    EXPECT_FALSE(ParseNetCfg(text, out, error)) << text;
+    EXPECT_NE(error.find(fault), std::string::npos) << error;
+    EXPECT_EQ(error.find("secret-key-value"), std::string::npos);
+  }
+}
+
+// The command line's server and the environment's key win over the shipped resource.
+TEST(NetSettingsTest, CommandLineAndEnvironmentOverrideTheResource) {
+  const char* outer = std::getenv(SIGNING_KEY_ENV);
+  const std::string kept = outer ? outer : "";
+  unsetenv(SIGNING_KEY_ENV);
+  const NetSettings shipped = LoadNetSettings();
+  EXPECT_EQ(shipped.ip, "http://127.0.0.1:8765/");
+  EXPECT_EQ(shipped.key.size(), 16u);
+
+  eng::Options options;
+  const char* argv[] = {"cupful", "--server", "https://127.0.0.1:9443"};
+  std::string error;
+  ASSERT_TRUE(eng::ParseOptions(3, argv, options, error)) << error;
+  eng::SetLaunchOptions(options);
+  setenv(SIGNING_KEY_ENV, "from-the-environ", 1);
+  const NetSettings overridden = LoadNetSettings();
+  if (outer) setenv(SIGNING_KEY_ENV, kept.c_str(), 1);
+  else unsetenv(SIGNING_KEY_ENV);
+  eng::SetLaunchOptions({});
+  EXPECT_EQ(overridden.ip, "https://127.0.0.1:9443/");
+  EXPECT_EQ(overridden.key, "from-the-environ");
+}
+
+TEST(NetSettingsTest, ServerAndNotchOptionsAreChecked) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    std::string server;
+    int notch;
+  } cases[] = {
+      {{"--server", "http://127.0.0.1:1/"}, true, "http://127.0.0.1:1/", 0},
+      {{"--server=ftp://x/"}, false, "", 0},
+      {{"--notch", "44"}, true, "", 44},
+      {{"--notch", "-1"}, false, "", 0},
+      {{"--notch", "4.5"}, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"cupful"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    eng::Options options;
+    std::string error;
+    const bool ok = eng::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    EXPECT_EQ(ok, c.ok) << c.args[0] << " " << error;
+    if (!ok) continue;
+    EXPECT_EQ(options.server, c.server);
+    EXPECT_EQ(options.notch, c.notch);
+  }
+}
+
+}  // namespace
+}  // namespace net_test
