@@ -132,15 +132,23 @@ TEST_F(SettingsTest, StoredVolumesAndTheSwitchSurviveARestart) {
   EXPECT_EQ(VibratePicture(), "UIpicture/setup_vibrate_close");
 }
 
-TEST_F(SettingsTest, LeavingByTheShopButtonKeepsTheNewVolumeUnstored) {
-  Boot();
-  Open(kSetup);
-  SetSlider(kSoundSlider, 0.25f);
-  Tap("Setup/bg/shopBtn");
-  EXPECT_FALSE(IsOpen(kSetup));
-  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_SOUND_VOLUME));
-  EXPECT_EQ(audio()->soundVolume, 1.0f);
-  EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.25f, 0.01f) << "still heard at the new volume for now";
+// The shop and the debug buttons leave without storing.
+TEST_F(SettingsTest, LeavingByTheShopOrDebugButtonKeepsTheNewVolumeUnstored) {
+  const bool built = Common::isDebug;
+  Common::isDebug = true;
+  for (const char* button : {"Setup/bg/shopBtn", "Setup/bg/debugBtn"}) {
+    SCOPED_TRACE(button);
+    Boot();
+    Open(kSetup);
+    SetSlider(kSoundSlider, 0.25f);
+    Tap(button);
+    EXPECT_FALSE(IsOpen(kSetup));
+    EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_SOUND_VOLUME));
+    EXPECT_EQ(audio()->soundVolume, 1.0f);
+    EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.25f, 0.01f) << "still heard at the new volume for now";
+    Stop();
+  }
+  Common::isDebug = built;
 }
 
 // After leaving by the shop with a moved slider, the next opening shows the remembered
