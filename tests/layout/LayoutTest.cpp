@@ -6,6 +6,7 @@
 #include "engine/render/Fonts.h"
 #include "puzzle/GuideManager.h"
 #include "shop/ShopLayer.h"
+#include "engine/ui/Button.h"
 
 namespace screens_test {
 namespace {
@@ -130,6 +131,40 @@ TEST_F(LayoutTest, TicketTutorialFingerOffScreenOrBesideItsTarget) {
       const eng::Rect b = ScreenRectOf(*ui->guideTips[1]);
       EXPECT_LE(b.y + b.h, c.y + 1.0f) << "the balloon covers the countdown";
     }
+  }
+}
+
+// The shop's OK button lay partly under the ad banner, and on a pad a tap on its centre
+// opened the ad. With a banner up, the shop's buttons and its page area end above it.
+TEST_F(LayoutTest, ShopButtonsUnderTheBanner) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(Name(shape));
+    StartOn(shape);
+    Boot(kOpenBoard);
+    Step(3.0f);  // the banner loads
+    eng::Node* banner = eng::FindNodeNamed(scene->Root(), "Banner");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->ActiveInHierarchy());
+    const float bannerTop = ScreenRectOf(*banner).y;
+    TapHud("shopBtn");
+    Step(0.5f);
+    ShopLayer* shop = ShopLayer::Inst();
+    ASSERT_NE(shop, nullptr);
+    std::vector<eng::Button*> buttons;
+    shop->GetNode()->GetComponentsInChildren(buttons);
+    const eng::Rect page = ScreenRectOf(*Node("Main/Canvas/dialogLayer/ShopLayer/viewport"));
+    EXPECT_LE(page.y + page.h, bannerTop + 0.5f) << "the pages reach under the banner";
+    for (eng::Button* button : buttons) {
+      const eng::Node& node = *button->GetNode();
+      if (!node.ActiveInHierarchy()) continue;
+      // Buttons of a page are clipped by the page area, which ends above the banner.
+      if (node.Path().starts_with("Main/Canvas/dialogLayer/ShopLayer/viewport/")) continue;
+      const eng::Rect r = ScreenRectOf(node);
+      EXPECT_LE(r.y + r.h, bannerTop + 0.5f) << node.Path();
+    }
+    const eng::Rect ok = ScreenRectOf(*Node("Main/Canvas/dialogLayer/ShopLayer/okBtn"));
+    EXPECT_EQ(eng::RaycastTop(*scene, {ok.x + ok.w * 0.5f, ok.y + ok.h - 1.0f})->Path(),
+              "Main/Canvas/dialogLayer/ShopLayer/okBtn");
   }
 }
 
