@@ -43,16 +43,16 @@ nlohmann::json ComponentOf(const nlohmann::json& node, const std::string& type) 
 }
 
 constexpr const char* kDialogs = "Main/Canvas/dialogLayer/";
+// A first start's gift closed, then the settings opened from the HUD: answers 0 to 3.
+const std::string kToTheSettings = std::string("frames 5\n") + "tap " + kDialogs + "Update_Compensation/bg/okBtn\n" +
+                                   "tap Main/Canvas/uiLayer/settingBtn\n" + "frames 1\n";
 
 TEST(PanelAutomation, SettingsAndLevelListAreDrivenByTapsAndDumped) {
   eng::test::TempDir dir;
   std::string err;
   const std::string d = kDialogs;
   const auto a = RunScript(dir,
-                           "frames 5\n"
-                           "tap " + d + "Update_Compensation/bg/okBtn\n"       // 1
-                           "tap Main/Canvas/uiLayer/settingBtn\n"               // 2
-                           "frames 1\n"                                         // 3
+                           kToTheSettings +
                            "tap " + d + "Setup/bg/musicRow/musicSlider\n"      // 4: the middle
                            "tap " + d + "Setup/bg/virateRow/virateBtn\n"       // 5
                            "dump " + d + "Setup\n"                              // 6
@@ -91,10 +91,7 @@ TEST(PanelAutomation, TheDebugPanelIsReachedByTapsAndTypedInto) {
   std::string err;
   const std::string d = kDialogs;
   const auto a = RunScript(dir,
-                           "frames 5\n"
-                           "tap " + d + "Update_Compensation/bg/okBtn\n"  // 1
-                           "tap Main/Canvas/uiLayer/settingBtn\n"          // 2
-                           "frames 1\n"                                    // 3
+                           kToTheSettings +
                            "tap " + d + "Setup/bg/debugBtn\n"              // 4
                            "frames 1\n"                                    // 5
                            "tap " + d + "DebugLayer/bg/input\n"            // 6
