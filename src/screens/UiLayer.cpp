@@ -280,40 +280,43 @@ void UiLayer::OnClickSetting() {
 
 // ---------------------------------------------------------------------------------------------
 // The offers' choices. The board lock covers them too: an offer left open when the last pour
-// won must not take the win back.
+// won must not take the win back. A closing offer is still on screen for its clip; its choices
+// have acted already (a second tap would pay again for what was given).
+
+bool UiLayer::Takes(Offer offer) const { return !BoardLocked() && StateOf(offer) == OfferState::Shown; }
 
 void UiLayer::onClickBackCoinBtn() {
-  if (BoardLocked() || !Pay(Common::costNumBack)) return;
+  if (!Takes(Offer::Back) || !Pay(Common::costNumBack)) return;
   GameManager::Instance()->AddBackNum();
   HideOffer(Offer::Back);
 }
 
 void UiLayer::onClickBackVideoBtn() {
-  if (BoardLocked()) return;
+  if (!Takes(Offer::Back)) return;
   GameManager::Instance()->WatchAddBack();
   HideOffer(Offer::Back);
 }
 
 void UiLayer::onClickRefreshCoinBtn() {
-  if (BoardLocked() || !Pay(Common::costNumRefresh)) return;
+  if (!Takes(Offer::Refresh) || !Pay(Common::costNumRefresh)) return;
   GameManager::Instance()->Restart();
   HideOffer(Offer::Refresh);
 }
 
 void UiLayer::onClickRefreshVideoBtn() {
-  if (BoardLocked()) return;
+  if (!Takes(Offer::Refresh)) return;
   showRefreshVideo();
   HideOffer(Offer::Refresh);
 }
 
 void UiLayer::onClickAddGlassCoinBtn() {
-  if (BoardLocked() || !Pay(Common::costNumAddGlass)) return;
+  if (!Takes(Offer::AddGlass) || !Pay(Common::costNumAddGlass)) return;
   GrantAddGlass();
   HideOffer(Offer::AddGlass);
 }
 
 void UiLayer::onClickAddGlassVideoBtn() {
-  if (BoardLocked()) return;
+  if (!Takes(Offer::AddGlass)) return;
   showVideo();
   HideOffer(Offer::AddGlass);
 }

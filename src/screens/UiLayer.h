@@ -103,6 +103,8 @@ class UiLayer : public eng::Component {
   void GrantAddGlass();
   // From the win until the win screen has opened the board's and the panel buttons do nothing.
   static bool BoardLocked();
+  // A choice of the offer acts: the board is not locked and the offer is shown, not closing.
+  bool Takes(Offer offer) const;
 
   bool closing_[3] = {false, false, false};
   // A digit's width in the level text's font (DejaVu Sans: 0.64 em), with a little room.

@@ -4,6 +4,9 @@
 
 #include "ScreensEnv.h"
 #include "engine/render/Fonts.h"
+#include "puzzle/GuideManager.h"
+#include "shop/ShopLayer.h"
+#include "engine/ui/Button.h"
 
 namespace screens_test {
 namespace {
@@ -64,6 +67,104 @@ TEST_F(LayoutTest, LevelNumberWrappedOutOfTheBadge) {
       const eng::Rect box = ScreenRectOf(*text.GetNode());
       EXPECT_LE(box.x + static_cast<float>(width), badge.x + badge.w);
     }
+  }
+}
+
+// The ticket tutorial's finger was off the right edge at every step (the offsets were made
+// for a larger target), on tab 2 beside the lifted tab 3, and its balloons pointed elsewhere
+// or covered what they spoke of. At each step the fingertip is on the lifted target, the
+// finger and the balloon are on screen, and the balloon leaves the target and finger free.
+TEST_F(LayoutTest, TicketTutorialFingerOffScreenOrBesideItsTarget) {
+  for (const Shape& shape : kShapes) {
+    StartOn(shape);
+    keepTicketTutorial = true;
+    Boot(kOpenBoard, 0, 8);
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    auto check = [&](const char* step, int tip) {
+      SCOPED_TRACE(Name(shape) + " " + step);
+      eng::Node* target = ui->guideRecObj.Get();
+      ASSERT_NE(target, nullptr);
+      const eng::Rect t = ScreenRectOf(*target);
+      const eng::Vec3 world = ui->guideFinger->WorldPosition();
+      const eng::Vec2 fingertip = scene->WorldToScreen({world.x, world.y});
+      EXPECT_TRUE(t.Contains(fingertip)) << fingertip.x << "," << fingertip.y;
+      const eng::Rect f = ScreenRectOf(*ui->guideFinger);
+      EXPECT_GE(f.x, 0.0f);
+      EXPECT_LE(f.x + f.w, w);
+      EXPECT_GE(f.y, 0.0f);
+      EXPECT_LE(f.y + f.h, h);
+      for (size_t i = 0; i < ui->guideTips.size(); ++i)
+        EXPECT_EQ(ui->guideTips[i]->ActiveSelf(), static_cast<int>(i) == tip) << "balloon " << i;
+      if (tip < 0) return;
+      const eng::Rect b = ScreenRectOf(*ui->guideTips[static_cast<size_t>(tip)]);
+      EXPECT_GE(b.x, 0.0f);
+      EXPECT_LE(b.x + b.w, w);
+      EXPECT_GE(b.y, 0.0f);
+      EXPECT_LE(b.y + b.h, h);
+      auto overlaps = [](const eng::Rect& p, const eng::Rect& q) {
+        return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+      };
+      EXPECT_FALSE(overlaps(b, t)) << "the balloon covers the target";
+      EXPECT_FALSE(overlaps(b, f)) << "the balloon covers the finger";
+    };
+    check("HUD shop button", 0);
+    TapPath(ui->shopObj->Path());
+    Step(0.5f);
+    ShopLayer* shop = ShopLayer::Inst();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->guideObjs.size(), 3u);
+    check("tab 3", -1);
+    EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[0].Get());
+    // Tab 3 turns the shop to the ticket page; when it stands, the finger moves on.
+    TapPath(shop->guideObjs[0]->Path());
+    Step(1.0f);
+    EXPECT_EQ(ui->guideRecObj.Get(), shop->guideObjs[1].Get());
+    // Shown again, so that the finger is at the start of its swing.
+    GuideManager::Instance()->ShowGuide3(shop->guideObjs[1].Get());
+    check("ticket 1", -1);
+    storage->BuyTicketFree(GoodId::Ticket1);
+    GuideManager::Instance()->ShowGuide4(shop->guideObjs[2].Get());
+    check("close button", 1);
+    // The balloon under a target near the top leaves the running ticket's countdown free.
+    if (eng::Node* countdown = eng::FindNodeNamed(shop->GetNode(), "adClose")) {
+      const eng::Rect c = ScreenRectOf(*countdown);
+      const eng::Rect b = ScreenRectOf(*ui->guideTips[1]);
+      EXPECT_LE(b.y + b.h, c.y + 1.0f) << "the balloon covers the countdown";
+    }
+  }
+}
+
+// The shop's OK button lay partly under the ad banner, and on a pad a tap on its centre
+// opened the ad. With a banner up, the shop's buttons and its page area end above it.
+TEST_F(LayoutTest, ShopButtonsUnderTheBanner) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(Name(shape));
+    StartOn(shape);
+    Boot(kOpenBoard);
+    Step(3.0f);  // the banner loads
+    eng::Node* banner = eng::FindNodeNamed(scene->Root(), "Banner");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->ActiveInHierarchy());
+    const float bannerTop = ScreenRectOf(*banner).y;
+    TapHud("shopBtn");
+    Step(0.5f);
+    ShopLayer* shop = ShopLayer::Inst();
+    ASSERT_NE(shop, nullptr);
+    std::vector<eng::Button*> buttons;
+    shop->GetNode()->GetComponentsInChildren(buttons);
+    const eng::Rect page = ScreenRectOf(*Node("Main/Canvas/dialogLayer/ShopLayer/viewport"));
+    EXPECT_LE(page.y + page.h, bannerTop + 0.5f) << "the pages reach under the banner";
+    for (eng::Button* button : buttons) {
+      const eng::Node& node = *button->GetNode();
+      if (!node.ActiveInHierarchy()) continue;
+      // Buttons of a page are clipped by the page area, which ends above the banner.
+      if (node.Path().starts_with("Main/Canvas/dialogLayer/ShopLayer/viewport/")) continue;
+      const eng::Rect r = ScreenRectOf(node);
+      EXPECT_LE(r.y + r.h, bannerTop + 0.5f) << node.Path();
+    }
+    const eng::Rect ok = ScreenRectOf(*Node("Main/Canvas/dialogLayer/ShopLayer/okBtn"));
+    EXPECT_EQ(eng::RaycastTop(*scene, {ok.x + ok.w * 0.5f, ok.y + ok.h - 1.0f})->Path(),
+              "Main/Canvas/dialogLayer/ShopLayer/okBtn");
   }
 }
 

@@ -18,6 +18,16 @@ class HudTest : public ScreensEnv {
   }
   std::string BadgeText() const { return hud->leftNumTxt->GetText(); }
   bool Shown(const std::string& hudPath) const { return HudNode(hudPath)->ActiveSelf(); }
+  // A quick double tap: both taps arrive in one frame.
+  void DoubleTapHud(const std::string& hudPath) {
+    const eng::Rect r = eng::ScreenRect(*scene, *HudNode(hudPath));
+    const eng::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    for (int i = 0; i < 2; ++i) {
+      eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+      eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+    }
+    Frame();
+  }
 };
 
 TEST_F(HudTest, LevelTextPricesAndTheAddGlassButtonFollowTheLevel) {
@@ -135,6 +145,43 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
       case Offer::Back: EXPECT_EQ(BadgeText(), "5"); break;
     }
     Step(0.3f);
+    EXPECT_EQ(State(c.offer), "hidden");
+  }
+}
+
+// A closing offer is still on screen for its clip: a second tap on a choice, in the same frame
+// or while the clip plays, must not charge again for what has been given (the second extra
+// glass is refused after its 50 coins are gone).
+TEST_F(HudTest, AChoiceActsOnceWhileItsOfferCloses) {
+  struct Case {
+    const char* name;
+    const char* opener;
+    const char* coinBtn;
+    Offer offer;
+    int price;
+  } cases[] = {
+      {"restart", "restartBtn", "refreshLayer/coinBtn", Offer::Refresh, 30},
+      {"add glass", "addGlassBtn", "addGlassLayer/coinBtn", Offer::AddGlass, 50},
+      {"undo", "backBtn", "backFiveLayer/coinBtn", Offer::Back, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    Boot(kOpenBoard, 3 * c.price);
+    if (c.offer == Offer::Back) UseAllUndos();
+    TapHud(c.opener);
+    Step(0.3f);
+    ASSERT_EQ(State(c.offer), "shown");
+    DoubleTapHud(c.coinBtn);
+    EXPECT_EQ(storage->playerData.coin, 2 * c.price);
+    ASSERT_EQ(State(c.offer), "closing");
+    TapHud(c.coinBtn);
+    EXPECT_EQ(storage->playerData.coin, 2 * c.price);
+    EXPECT_TRUE(Tips().empty());
+    if (c.offer == Offer::AddGlass) {
+      EXPECT_EQ(game->glassList.size(), 5u);
+    }
+    Step(0.5f);
     EXPECT_EQ(State(c.offer), "hidden");
   }
 }

@@ -161,17 +161,19 @@ TEST_F(GuideTest, TheFingerPointsAtTheLiftedTargetAndSwingsWithoutEnd) {
   EXPECT_EQ(Finger()->rotation, -20.0f);
   EXPECT_EQ(Finger()->localScale, (eng::Vec3{100, 100, 1}));
 
-  // The finger starts at the target plus `start`, reaches `end` in 0.8 s and comes back.
+  // The fingertip starts on the 120-unit target, half way from its centre to its edge in
+  // the direction of `start` (150, -80): the edge is 60/150 of `start` away, so the tip is at
+  // (30, -16). It swings by `end` - `start` in 0.8 s and comes back.
   const eng::Vec3 p = a->localPosition;  // both lie in the mask's space
-  EXPECT_NEAR(Finger()->localPosition.x, p.x + 150, 0.01f);
-  EXPECT_NEAR(Finger()->localPosition.y, p.y - 80, 0.01f);
+  EXPECT_NEAR(Finger()->localPosition.x, p.x + 30, 0.01f);
+  EXPECT_NEAR(Finger()->localPosition.y, p.y - 16, 0.01f);
   for (int pass = 0; pass < 3; ++pass) {
     Step(0.8f);
-    EXPECT_NEAR(Finger()->localPosition.x, p.x + 200, 0.5f) << "pass " << pass;
-    EXPECT_NEAR(Finger()->localPosition.y, p.y - 130, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.x, p.x + 80, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.y, p.y - 66, 0.5f) << "pass " << pass;
     Step(0.8f);
-    EXPECT_NEAR(Finger()->localPosition.x, p.x + 150, 0.5f) << "pass " << pass;
-    EXPECT_NEAR(Finger()->localPosition.y, p.y - 80, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.x, p.x + 30, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.y, p.y - 16, 0.5f) << "pass " << pass;
   }
   nlohmann::json dump;
   ui->Dump(dump);
