@@ -34,6 +34,11 @@ class Scanner {
   }
 
   bool Take(char c) {
+    // The tool's file has no spaces: the usual case first.
+    if (at < end && *at == c) {
+      ++at;
+      return true;
+    }
     SkipSpace();
     if (at == end || *at != c) {
       return false;

@@ -116,9 +116,11 @@ void PlatformUtil::SetNotchHeight(const std::string& resultStr) {
     return;
   }
   notchHeight = value;
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(notchHeight));
-  eng::Log::Info(std::string("QADEBUG: PlatformUtil: SetNotchHeight= ") + text);
+  // The value as the shortest decimal that reads back the same ("96", "12.34567"): six
+  // significant digits would log a height other than the one taken.
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, notchHeight, std::chars_format::fixed);
+  eng::Log::Info("QADEBUG: PlatformUtil: SetNotchHeight= " + std::string(text, written.ptr));
   EventManager::TriggerEvent(EventEnum::SetNotchHeight);
 }
 

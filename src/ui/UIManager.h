@@ -120,5 +120,9 @@ class UIManager : public Singleton<UIManager> {
     eng::Vec2 anchorMax{};
     eng::Vec3 localScale{};
     float rotation = 0.0f;
+    // Its position and size just after the lift: a shift made while it was lifted (the notch
+    // height arriving for a fitted button) is carried back with it.
+    eng::Vec3 liftedPosition{};
+    eng::Vec2 liftedSize{};
   } guideRecPlace_;
 };

@@ -23,6 +23,8 @@ void UIManager::ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, f
                     guideObj->anchorMax, guideObj->localScale, guideObj->rotation};
   guideObj->SetParent(mask, true);
   guideObj->SetAsFirstSibling();
+  guideRecPlace_.liftedPosition = guideObj->localPosition;
+  guideRecPlace_.liftedSize = guideObj->size;
   guideRecObj = guideObj;
 
   eng::Node* finger = guideFinger.Get();
@@ -138,10 +140,13 @@ void UIManager::HideGuide() {
     if (eng::Node* parent = guideRecParent.Get(); parent && !parent->IsDestroying()) {
       // Back exactly where it was: the same slot among its siblings and the same layout, even
       // if its parent has moved since (a scrolled list).
+      const SavedPlace& was = guideRecPlace_;
+      const eng::Vec3 moved = target->localPosition - was.liftedPosition;
+      const eng::Vec2 grown = target->size - was.liftedSize;
       target->SetParent(parent, false);
-      target->SetSiblingIndex(guideRecPlace_.siblingIndex);
-      target->localPosition = guideRecPlace_.localPosition;
-      target->size = guideRecPlace_.size;
+      target->SetSiblingIndex(was.siblingIndex);
+      target->localPosition = was.localPosition + moved;
+      target->size = was.size + grown;
       target->anchorMin = guideRecPlace_.anchorMin;
       target->anchorMax = guideRecPlace_.anchorMax;
       target->localScale = guideRecPlace_.localScale;

@@ -87,10 +87,12 @@ TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
     const char* text;
     bool taken;
     float height;
+    const char* logged = "";  // the value in the log line, when taken
   } cases[] = {
-      {"0", true, 0.0f},       {"30", true, 30.0f},      {"12.5", true, 12.5f}, {"", false, -1.0f},
-      {"abc", false, -1.0f},   {"12abc", false, -1.0f},  {" 12", false, -1.0f}, {"nan", false, -1.0f},
-      {"inf", false, -1.0f},
+      {"0", true, 0.0f, "0"},       {"30", true, 30.0f, "30"},   {"12.5", true, 12.5f, "12.5"},
+      {"96.0", true, 96.0f, "96"},  {"12.34567", true, 12.34567f, "12.34567"},
+      {"", false, -1.0f},           {"abc", false, -1.0f},       {"12abc", false, -1.0f},
+      {" 12", false, -1.0f},        {"nan", false, -1.0f},       {"inf", false, -1.0f},
   };
   StartOffline();
   int raised = 0;
@@ -107,6 +109,9 @@ TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
     EXPECT_EQ(log.Contains(eng::LogLevel::Error, std::string("QADEBUG: PlatformUtil: SetNotchHeight is not a number: '") +
                                                      c.text + "'"),
               !c.taken);
+    if (c.taken) {
+      EXPECT_TRUE(log.Contains(std::string("QADEBUG: PlatformUtil: SetNotchHeight= ") + c.logged));
+    }
   }
   EventManager::StopListening(EventEnum::SetNotchHeight, fitter);
 }

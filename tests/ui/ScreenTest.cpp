@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "services/PlatformUtil.h"
 #include "storage/StorageManager.h"
 
 namespace ui_test {
@@ -206,6 +207,24 @@ TEST_F(GuideTest, ANewTargetPutsTheOldOneBackWhereItWas) {
   EXPECT_FALSE(TipShown(0));
   EXPECT_FALSE(TipShown(1));
   EXPECT_EQ(scene->Tweens().ActiveCount(), others + 1) << "the old swing ended with its target";
+}
+
+// The notch height can arrive while the ticket tutorial has lifted the HUD's shop button: the
+// button's shift goes back with it and it stays in line with the coin counter beside it.
+TEST_F(GuideTest, ANotchShiftMadeWhileLiftedGoesBackWithTheTarget) {
+  eng::Node* shop = ui->shopObj.Get();
+  eng::Node* coins = scene->Find("Main/Canvas/uiLayer/coinItem");
+  ASSERT_TRUE(shop && coins);
+  eng::Node* hud = shop->Parent();
+  const eng::Vec3 shopBefore = shop->localPosition, coinsBefore = coins->localPosition;
+  ui->ShowGuide(shop, {150, -80, 0}, {200, -130, 0}, -20, 1, 0);
+  PlatformUtil::Instance()->SetNotchHeight("30");
+  ui->HideGuide();
+  PlatformUtil::Instance()->notchHeight = -1.0f;
+  EXPECT_EQ(shop->Parent(), hud);
+  EXPECT_NEAR(coins->localPosition.y, coinsBefore.y - 30, 1e-3f);
+  EXPECT_NEAR(shop->localPosition.y, shopBefore.y - 30, 1e-3f);
+  EXPECT_NEAR(shop->localPosition.x, shopBefore.x, 1e-3f);
 }
 
 TEST_F(GuideTest, HideGuideEndsTheSwingAndTwiceChangesNothing) {
