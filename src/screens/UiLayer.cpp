@@ -6,7 +6,6 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
@@ -65,11 +64,6 @@ void SetText(const eng::Ref<eng::Text>& text, const std::string& value) {
 
 void SetShown(const eng::Ref<eng::Node>& node, bool shown) {
   if (eng::Node* n = node.Get()) n->SetActive(shown);
-}
-
-bool PlatformHasAds() {
-  const eng::PlatformKind p = eng::CurrentPlatform();
-  return p == eng::PlatformKind::Android || p == eng::PlatformKind::Ios || p == eng::PlatformKind::Mac;
 }
 
 void ShowTip(std::string_view text) {
@@ -333,7 +327,7 @@ void UiLayer::GrantAddGlass() {
 }
 
 void UiLayer::showVideo() {
-  if (!PlatformHasAds()) {
+  if (!AdManager::PlatformHasAds()) {
     GrantAddGlass();
     return;
   }
@@ -353,7 +347,7 @@ void UiLayer::showVideo() {
 }
 
 void UiLayer::showRefreshVideo() {
-  if (!PlatformHasAds()) {
+  if (!AdManager::PlatformHasAds()) {
     GameManager::Instance()->Restart();
     return;
   }

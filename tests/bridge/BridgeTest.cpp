@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "DirectorEnv.h"
 #include "app/EventManager.h"
@@ -80,6 +82,25 @@ TEST_F(BridgeTest, ASecondIdenticalIdDoesNotMarkTheRecordAgain) {
   EXPECT_FALSE(storage.needSave);
   // It is still a fresh answer of the device: the login is repeated.
   EXPECT_TRUE(log.ContainsSubstring("QADEBUG NetManager Login playStr:"));
+}
+
+// Hardware addresses as the system lists them; the loopback's all-zero one is none, so that
+// no two machines share an identifier made of zeros.
+TEST(HardwareAddressTest, ListedBytesBecomeUpperCaseHexOrNone) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    std::string want;
+  } cases[] = {
+      {{0x02, 0x42, 0xac, 0x11, 0x00, 0x0a}, "0242AC11000A"},
+      {{0, 0, 0, 0, 0, 0}, ""},
+      {{}, ""},
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, "000000000001"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlatformUtil::HardwareAddressText(c.bytes.data(), c.bytes.size()), c.want) << c.want;
+  // What this machine lists holds only such texts, in the system's order.
+  for (const PlatformUtil::Interface& i : PlatformUtil::ListInterfaces())
+    EXPECT_EQ(i.hardwareAddress.find_first_not_of("0123456789ABCDEF"), std::string::npos) << i.description;
 }
 
 TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
