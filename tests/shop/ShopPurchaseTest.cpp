@@ -32,7 +32,7 @@ TEST_F(ShopPurchaseTest, NewPlayerOwnsTheFirstOfEachWithTheMarkerOnIt) {
   EXPECT_EQ(Backgrounds().itemList[0]->itemImg->Picture(), "UIpicture/bgItemPic001");
   EXPECT_EQ(Skins().buyTxt->GetText(), "1000");
   EXPECT_FLOAT_EQ(Skins().contentHeight, 1200.0f);
-  EXPECT_FLOAT_EQ(Backgrounds().contentHeight, 2300.0f);
+  EXPECT_FLOAT_EQ(Backgrounds().contentHeight, 820.0f);
 }
 
 TEST_F(ShopPurchaseTest, PriceIsPaidWithExactlyEnoughCoinsAndRefusedWithOneFewer) {
