@@ -57,7 +57,7 @@ class Game {
     ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
     settings = ads::NetworkSettings{};
     settings.sync = sync;
-    return {.platform = eng::PlatformKind::Android, .canvasFormat = SDL_PIXELFORMAT_RGB888};
+    return {.platform = eng::PlatformKind::Android, .firstRoot = "", .canvasFormat = SDL_PIXELFORMAT_RGB888};
   }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/MainScene.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/input/PointerInput.h"
 #include "screens/UiLayer.h"
@@ -16,8 +17,6 @@
 #include "storage/StorageManager.h"
 #include "ui/EffectManager.h"
 #include "ui/UIManager.h"
-
-#include "../support/MainScene.h"
 
 namespace {
 
@@ -27,7 +26,10 @@ constexpr int kLevel = 30;
 // shipped level file, past its first frames and with the start-up gift closed.
 class Game {
  public:
-  Game() : main(bench::MainSceneOptions{.canvasFormat = SDL_PIXELFORMAT_ARGB8888}) {
+  Game()
+      : main(bench::MainSceneOptions{.platform = eng::PlatformKind::Other,
+                                     .firstRoot = "",
+                                     .canvasFormat = SDL_PIXELFORMAT_ARGB8888}) {
     storage = StorageManager::Instance();
     ui = UIManager::Instance();
     // A ticket once owned, so the ticket tutorial's finger does not swing over the board.

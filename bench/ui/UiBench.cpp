@@ -19,7 +19,9 @@ constexpr const char* kPanel = "Prefabs/bench/Panel";
 // folder searched first.
 class Game {
  public:
-  Game() : main(bench::MainSceneOptions{.firstRoot = UI_BENCH_DATA}) {
+  Game()
+      : main(bench::MainSceneOptions{
+            .platform = eng::PlatformKind::Other, .firstRoot = UI_BENCH_DATA, .canvasFormat = 0}) {
     ui = UIManager::Instance();
     for (int i = 0; i < 10; ++i) Frame();
   }
