@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 TRIALS="${1:-50}"
 BUILD_DIR="${BUILD_DIR:-build}"
 BIN="$BUILD_DIR/cupful"
+# No game server: one running on the default address would get every killed game's uploads.
+export CUPFUL_SERVER=
 [ -x "$BIN" ] || cmake --build "$BUILD_DIR" --target cupful
 command -v sqlite3 >/dev/null || scripts/deps.sh
 DATA="$(mktemp -d "${TMPDIR:-/tmp}/cupful-durability-XXXXXX")"

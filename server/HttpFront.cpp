@@ -11,6 +11,8 @@
 #include <ctime>
 #include <thread>
 
+#include "Report.h"
+
 namespace server {
 
 namespace {
@@ -30,9 +32,10 @@ std::string UtcNow() {
 }
 
 // One line per request: when, the endpoint, the outcome, how long it took. Never the key
-// and never the body.
+// and never the body. The path is anyone's (decoded from the request, before any checksum),
+// so it is printed with its control characters made harmless.
 void LogRequest(const std::string& path, const std::string& outcome, double ms) {
-  std::fprintf(stderr, "%s %s %s %.2f ms\n", UtcNow().c_str(), path.c_str(), outcome.c_str(), ms);
+  std::fprintf(stderr, "%s %s %s %.2f ms\n", UtcNow().c_str(), Printable(path).c_str(), Printable(outcome).c_str(), ms);
 }
 
 }  // namespace

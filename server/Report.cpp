@@ -32,7 +32,8 @@ std::string Number(double v) {
   std::snprintf(text, sizeof text, "%.1f", v);
   return text;
 }
-// Feedback is typed by players: no control character of theirs reaches the terminal.
+}  // namespace
+
 std::string Printable(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -42,7 +43,6 @@ std::string Printable(const std::string& text) {
   }
   return out;
 }
-}  // namespace
 
 std::string FormatReport(const std::vector<LevelStats>& stats, const std::vector<FeedbackRow>& feedback) {
   std::string out = "level  wins  median_s  p90_s\n";

@@ -8,6 +8,11 @@
 
 namespace server {
 
+// A text from outside (feedback, a requested path) as it may be printed: a newline becomes
+// "\n" and any other control character "?", so it can neither drive the terminal nor forge a
+// line of its own.
+std::string Printable(const std::string& text);
+
 // The level designer's view: per level, how many wins were reported and how long they took.
 struct LevelStats {
   int32_t level = 0;

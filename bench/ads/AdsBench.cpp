@@ -22,6 +22,7 @@
 #include "services/ads/SimulatedSdk.h"
 #include "ui/UIManager.h"
 
+#include "../support/CountingNew.h"
 #include "../support/ThrowawayStore.h"
 
 namespace {
@@ -89,10 +90,17 @@ class Game {
   ads::SimulatedSdk* sim = nullptr;
 };
 
-// The update of a frame with the three ads loaded and nothing under way.
+// The update of a frame with the three ads loaded and nothing under way; it allocates nothing.
 void BM_IdleFrame(benchmark::State& state) {
   Game game(false);
-  for (auto _ : state) game.Frame();
+  long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const long before = bench::g_allocations.load();
+    game.Frame();
+    allocations += bench::g_allocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -116,7 +116,9 @@ void GameDirector::CheckShowReward() {
   if (std::find(data.buyIdList.begin(), data.buyIdList.end(), kFreeBgId) != data.buyIdList.end()) return;
   std::erase(data.bgList, kFreeBgId);
   storage->needSave = true;
-  if (data.curBg != 1) {
+  // Only the withdrawn gift is taken off the screen: a background the player owns and chose
+  // stays, or every later start would throw that choice away.
+  if (data.curBg == kFreeBgId) {
     data.curBg = 1;
     storage->needSave = true;
   }

@@ -6,7 +6,9 @@
 #include "engine/platform/Md5.h"
 #include "net/AnswerReader.h"
 #include "net/NetSettings.h"
+#include "storage/StorageData.h"
 #include "storage/StorageManager.h"
+#include "storage/StorageRules.h"
 
 namespace {
 
@@ -27,11 +29,37 @@ std::string Compact(const nlohmann::ordered_json& body) {
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
+// The server's answer to a record sent without an account names the account it made or
+// found for it, but holds the record as it was when sent. When the player has made progress
+// since (a level won while the first login was on its way), taking that answer over by the
+// account rule alone would roll the progress back, and for good if its own upload fails.
+// Such an answer gives the record its account only: the record is marked dirty, so it goes
+// up under that account and the server's merge decides. An answer that shows more progress,
+// or one to a record that has not changed since it was sent, is merged as usual.
+bool AdoptAccountOnly(StorageManager& storage, const std::string& sent, const std::string& data) {
+  StorageData sentRecord, server;
+  std::string error;
+  if (!FromJson(sent, sentRecord, error) || !sentRecord.userId.empty()) return false;
+  if (storage.GetPlayerDataString() == sent || !FromJson(data, server, error)) return false;
+  StorageData& local = storage.playerData;
+  if (server.userId.empty() || !local.userId.empty()) return false;
+  StorageData sameAccount = server;
+  sameAccount.userId = local.userId;
+  if (ServerRecordWins(sameAccount, local)) return false;
+  local.userId = server.userId;
+  storage.Save();
+  eng::Log::Info("QADEBUG NetManager: the record changed while its account was made; it keeps its progress "
+                 "and goes up under userId " + local.userId);
+  return true;
+}
+
 // Takes a record the server holds over, by the record's own merge rule.
-void MergeAnswer(const nlohmann::json* answer) {
+void MergeAnswer(const nlohmann::json* answer, const std::string& sent) {
   StorageManager* storage = StorageManager::Instance();
   if (!storage || !answer) return;
-  storage->CheckServerData((*answer)["data"].get<std::string>());
+  const std::string data = (*answer)["data"].get<std::string>();
+  if (AdoptAccountOnly(*storage, sent, data)) return;
+  storage->CheckServerData(data);
 }
 
 }  // namespace
@@ -127,9 +155,9 @@ void NetManager::SendRecord(const char* operation, const char* sentLine) {
   const std::string body = RecordText();
   eng::Log::Info(sentLine + body);
   const std::string answerLine = std::string("QADEBUG NetManager: ") + operation + "=";
-  Send("login", body, [answerLine](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
+  Send("login", body, [answerLine, body](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
     eng::Log::Info(answerLine + TrueFalse(success));
-    if (success) MergeAnswer(answer);
+    if (success) MergeAnswer(answer, body);
   });
 }
 

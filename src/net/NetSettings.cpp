@@ -46,6 +46,8 @@ NetSettings LoadNetSettings() {
     eng::Log::Error(std::string("NetManager: ") + NET_CFG_PATH + ": " + error + "; the server link is off");
     settings = {};
   }
+  // Set but empty, the environment's server turns the link off: tests and offline play.
+  if (const char* server = std::getenv(SERVER_ENV)) settings.ip = server;
   const std::string& server = eng::LaunchOptions().server;
   if (!server.empty()) settings.ip = server;
   const std::string given = settings.ip;

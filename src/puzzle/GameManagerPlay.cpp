@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "puzzle/BoardSound.h"
@@ -137,10 +136,7 @@ void GameManager::AddBackNum() {
 }
 
 void GameManager::WatchAddBack() {
-    const eng::PlatformKind platform = eng::CurrentPlatform();
-    const bool hasAds = platform == eng::PlatformKind::Android || platform == eng::PlatformKind::Ios ||
-                        platform == eng::PlatformKind::Mac;
-    if (!hasAds) {
+    if (!AdManager::PlatformHasAds()) {
         eng::Log::Info("QADEBUG WatchAddBack 11");
         curBackNum = 0;
         RefreshBackTxt();

@@ -1,5 +1,7 @@
 #include "puzzle/LevelCfg.h"
 
+#include "puzzle/LevelFileScan.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -165,7 +167,7 @@ private:
         if (slot != Slot::UnitItem) {
             return WrongKind(slot, "a number");
         }
-        std::vector<int>& units = list.a.back().b.back().c;
+        UnitList& units = list.a.back().b.back().c;
         if (!fits) {
             return Fail(GlassName() + ": \"c\" is not an array of integers (unit " + std::to_string(units.size()) +
                         " is out of the integer range)");
@@ -285,6 +287,11 @@ void AppendInt(std::string& out, int value) {
 } // namespace
 
 bool ParseLevelListCfg(std::string_view text, LevelListCfg& out, std::string& error) {
+    // The file as the level tool writes it takes the quick path; the reader below has the
+    // last word on anything else.
+    if (ScanPlainLevelFile(text, out)) {
+        return true;
+    }
     LevelListCfg parsed;
     LevelFileReader reader(parsed);
     if (!Json::sax_parse(text.begin(), text.end(), &reader)) {
@@ -304,7 +311,7 @@ void AppendLevel(std::string& out, const LevelInfoCfg& level) {
             out += ',';
         }
         out += "{\"c\":[";
-        const std::vector<int>& units = level.b[glass].c;
+        const UnitList& units = level.b[glass].c;
         for (std::size_t unit = 0; unit < units.size(); ++unit) {
             if (unit > 0) {
                 out += ',';

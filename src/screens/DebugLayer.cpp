@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/EventManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
@@ -114,6 +115,8 @@ void DebugLayer::OnClickAll() {
   if (StorageManager* storage = StorageManager::Instance()) {
     storage->InitPlayData();
     storage->Save();
+    // The fresh record has no coins: the counters follow, as after any other coin change.
+    EventManager::TriggerEvent(EventEnum::CoinChange);
   }
   if (GameManager* game = GameManager::Instance()) game->ClearAll();
   if (UIManager* ui = UIManager::Instance()) ui->RefreshBg();

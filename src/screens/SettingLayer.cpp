@@ -38,10 +38,13 @@ constexpr const char* kDebugPanel = "Prefabs/ui/DebugLayer";
 void SettingLayer::Start() {
   if (eng::Image* img = virateImg.Get()) templatePicture_ = img->Picture();
   if (AudioManager* audio = AudioManager::Instance()) {
-    // Through the change handlers, as a slider moved to the stored value: the players
-    // then sound what the sliders show.
+    // Through the change handlers, as a slider moved to the stored value. A slider already
+    // at that value calls no handler, yet the player may still sound a volume left unstored
+    // by the shop button: the players are set too, so they sound what the sliders show.
     if (eng::Slider* s = soundSlider.Get()) s->SetValue(audio->soundVolume);
     if (eng::Slider* s = musicSlider.Get()) s->SetValue(audio->musicVolume);
+    audio->ChangeSoundVolume(audio->soundVolume);
+    audio->ChangeMusicVolume(audio->musicVolume);
   }
   RefreshVirateImage();
   if (eng::Node* debug = debugObj.Get()) debug->SetActive(Common::isDebug);

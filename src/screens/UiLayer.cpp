@@ -1,10 +1,11 @@
 #include "screens/UiLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Log.h"
-#include "engine/core/Platform.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
@@ -63,11 +64,6 @@ void SetText(const eng::Ref<eng::Text>& text, const std::string& value) {
 
 void SetShown(const eng::Ref<eng::Node>& node, bool shown) {
   if (eng::Node* n = node.Get()) n->SetActive(shown);
-}
-
-bool PlatformHasAds() {
-  const eng::PlatformKind p = eng::CurrentPlatform();
-  return p == eng::PlatformKind::Android || p == eng::PlatformKind::Ios || p == eng::PlatformKind::Mac;
 }
 
 void ShowTip(std::string_view text) {
@@ -133,10 +129,18 @@ void UiLayer::Update(float /*dt*/) {
 // ---------------------------------------------------------------------------------------------
 // Calls from the puzzle
 
+// The level number keeps the template's size while it fits its box on one line and gets
+// smaller past that (from four digits), so the badge never wraps it.
 void UiLayer::UpdateLevel() {
   StorageManager* storage = StorageManager::Instance();
   const int level = storage ? storage->GetCurLevel() : 1;
-  SetText(levelTxt, std::to_string(level));
+  const std::string number = std::to_string(level);
+  if (eng::Text* t = levelTxt.Get()) {
+    if (levelTxtSize_ <= 0.0f) levelTxtSize_ = t->size;
+    const float fit = t->GetNode()->size.x / (kDigitEm * static_cast<float>(number.size()));
+    t->size = std::min(levelTxtSize_, std::floor(fit));
+    t->SetText(number);
+  }
   SetShown(addPlateObj, level != 1);
 }
 
@@ -251,7 +255,10 @@ void UiLayer::OnClickVideo() {
   }
 }
 
+// The panel buttons are locked too: a panel that builds another level before the win screen
+// opens would hand that level the win.
 void UiLayer::OnClickLevel() {
+  if (BoardLocked()) return;
   HideOffer(Offer::Back);
   HideOffer(Offer::Refresh);
   HideOffer(Offer::AddGlass);
@@ -260,51 +267,56 @@ void UiLayer::OnClickLevel() {
 }
 
 void UiLayer::OnClickCharge() {
+  if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickCharge");
   OpenPanel(kShopPanel);
 }
 
 void UiLayer::OnClickSetting() {
+  if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickSetting");
   OpenPanel(kSettingPanel);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The offers' choices. The board lock covers them too: an offer left open when the last pour
-// won must not take the win back.
+// won must not take the win back. A closing offer is still on screen for its clip; its choices
+// have acted already (a second tap would pay again for what was given).
+
+bool UiLayer::Takes(Offer offer) const { return !BoardLocked() && StateOf(offer) == OfferState::Shown; }
 
 void UiLayer::onClickBackCoinBtn() {
-  if (BoardLocked() || !Pay(Common::costNumBack)) return;
+  if (!Takes(Offer::Back) || !Pay(Common::costNumBack)) return;
   GameManager::Instance()->AddBackNum();
   HideOffer(Offer::Back);
 }
 
 void UiLayer::onClickBackVideoBtn() {
-  if (BoardLocked()) return;
+  if (!Takes(Offer::Back)) return;
   GameManager::Instance()->WatchAddBack();
   HideOffer(Offer::Back);
 }
 
 void UiLayer::onClickRefreshCoinBtn() {
-  if (BoardLocked() || !Pay(Common::costNumRefresh)) return;
+  if (!Takes(Offer::Refresh) || !Pay(Common::costNumRefresh)) return;
   GameManager::Instance()->Restart();
   HideOffer(Offer::Refresh);
 }
 
 void UiLayer::onClickRefreshVideoBtn() {
-  if (BoardLocked()) return;
+  if (!Takes(Offer::Refresh)) return;
   showRefreshVideo();
   HideOffer(Offer::Refresh);
 }
 
 void UiLayer::onClickAddGlassCoinBtn() {
-  if (BoardLocked() || !Pay(Common::costNumAddGlass)) return;
+  if (!Takes(Offer::AddGlass) || !Pay(Common::costNumAddGlass)) return;
   GrantAddGlass();
   HideOffer(Offer::AddGlass);
 }
 
 void UiLayer::onClickAddGlassVideoBtn() {
-  if (BoardLocked()) return;
+  if (!Takes(Offer::AddGlass)) return;
   showVideo();
   HideOffer(Offer::AddGlass);
 }
@@ -315,7 +327,7 @@ void UiLayer::GrantAddGlass() {
 }
 
 void UiLayer::showVideo() {
-  if (!PlatformHasAds()) {
+  if (!AdManager::PlatformHasAds()) {
     GrantAddGlass();
     return;
   }
@@ -335,7 +347,7 @@ void UiLayer::showVideo() {
 }
 
 void UiLayer::showRefreshVideo() {
-  if (!PlatformHasAds()) {
+  if (!AdManager::PlatformHasAds()) {
     GameManager::Instance()->Restart();
     return;
   }

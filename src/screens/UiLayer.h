@@ -101,8 +101,14 @@ class UiLayer : public eng::Component {
   void showVideo();
   void showRefreshVideo();
   void GrantAddGlass();
-  // From the win until the win screen has opened the board's buttons do nothing.
+  // From the win until the win screen has opened the board's and the panel buttons do nothing.
   static bool BoardLocked();
+  // A choice of the offer acts: the board is not locked and the offer is shown, not closing.
+  bool Takes(Offer offer) const;
 
   bool closing_[3] = {false, false, false};
+  // A digit's width in the level text's font (DejaVu Sans: 0.64 em), with a little room.
+  static constexpr float kDigitEm = 0.66f;
+  // The level text's size in the template; a long number gets a smaller one.
+  float levelTxtSize_ = 0.0f;
 };

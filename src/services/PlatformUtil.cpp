@@ -5,9 +5,9 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -66,6 +66,21 @@ std::string PlatformUtil::PickMacAddress(const std::vector<Interface>& interface
   return "";
 }
 
+std::string PlatformUtil::HardwareAddressText(const unsigned char* bytes, size_t length) {
+  // An all-zero address (the loopback's) counts as none: taken as the device id, it would be
+  // the same on every machine, and the server would join every such player into one account.
+  bool allZero = true;
+  for (size_t b = 0; b < length; ++b) allZero = allZero && bytes[b] == 0;
+  std::string text;
+  if (allZero) return text;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (size_t b = 0; b < length; ++b) {
+    text += kHex[bytes[b] >> 4];
+    text += kHex[bytes[b] & 0x0f];
+  }
+  return text;
+}
+
 std::vector<PlatformUtil::Interface> PlatformUtil::ListInterfaces() {
   std::vector<Interface> out;
   ifaddrs* list = nullptr;
@@ -73,18 +88,8 @@ std::vector<PlatformUtil::Interface> PlatformUtil::ListInterfaces() {
   for (ifaddrs* a = list; a; a = a->ifa_next) {
     if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET) continue;
     const auto* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
-    Interface i{a->ifa_name ? a->ifa_name : "", ""};
-    bool allZero = true;
-    for (int b = 0; b < ll->sll_halen; ++b) allZero = allZero && ll->sll_addr[b] == 0;
-    // The loopback's all-zero address counts as none, as phone systems report it.
-    if (!allZero) {
-      char hex[3];
-      for (int b = 0; b < ll->sll_halen; ++b) {
-        std::snprintf(hex, sizeof hex, "%02X", ll->sll_addr[b]);
-        i.hardwareAddress += hex;
-      }
-    }
-    out.push_back(std::move(i));
+    const size_t length = std::min<size_t>(ll->sll_halen, sizeof ll->sll_addr);
+    out.push_back({a->ifa_name ? a->ifa_name : "", HardwareAddressText(ll->sll_addr, length)});
   }
   freeifaddrs(list);
   return out;
@@ -116,9 +121,11 @@ void PlatformUtil::SetNotchHeight(const std::string& resultStr) {
     return;
   }
   notchHeight = value;
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(notchHeight));
-  eng::Log::Info(std::string("QADEBUG: PlatformUtil: SetNotchHeight= ") + text);
+  // The value as the shortest decimal that reads back the same ("96", "12.34567"): six
+  // significant digits would log a height other than the one taken.
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, notchHeight, std::chars_format::fixed);
+  eng::Log::Info("QADEBUG: PlatformUtil: SetNotchHeight= " + std::string(text, written.ptr));
   EventManager::TriggerEvent(EventEnum::SetNotchHeight);
 }
 

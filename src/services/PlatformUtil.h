@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class PlatformUtil : public Singleton<PlatformUtil> {
   // The first "en0" (whatever its address), else the first with an address, else "".
   static std::string PickMacAddress(const std::vector<Interface>& interfaces);
   static std::vector<Interface> ListInterfaces();
+  // An interface's hardware address as listed: upper-case hex digits; empty for none.
+  static std::string HardwareAddressText(const unsigned char* bytes, size_t length);
 
   void Dump(nlohmann::json& out) const override;
 

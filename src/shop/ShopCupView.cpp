@@ -1,5 +1,7 @@
 #include "shop/ShopCupView.h"
 
+#include <charconv>
+
 #include "puzzle/Common.h"
 #include "shop/ShopConfirmLayer.h"
 #include "storage/StorageManager.h"
@@ -11,6 +13,14 @@ const bool registered = [] {
   ShopCupView::RegisterPage("ShopCupView");
   return true;
 }();
+
+// A float as the console shows it elsewhere: the shortest text that reads back the same
+// ("510", "510.5"), not six fixed decimals.
+std::string FloatText(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
 }  // namespace
 
 void ShopEleItem::Init(int i, ShopCupView* view) {
@@ -37,7 +47,7 @@ void ShopCupView::Start() {
     return eng::Vec3{x, -150.0f - 300.0f * static_cast<float>(i / 2), 0.0f};
   });
   SetContentHeight(static_cast<float>((eleNum - 1) / 2) * 300.0f + 150.0f + 150.0f);
-  eng::Log::Info("ShopCupView maxDragPosY=" + std::to_string(maxDragPosY));
+  eng::Log::Info("ShopCupView maxDragPosY=" + FloatText(maxDragPosY));
   Refresh();
 }
 

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "puzzle/Common.h"
@@ -72,6 +74,24 @@ void ShopLayer::Start() {
   RefreshTap();
   InstRef() = this;
   GuideManager::Instance()->ShowGuide2(GuideObj(0));
+}
+
+bool ShopLayer::CloseButtonLifted() const {
+  const UIManager* ui = UIManager::Existing();
+  const eng::Node* lifted = ui ? ui->guideRecObj.Get() : nullptr;
+  const eng::Button* button = lifted ? lifted->GetComponent<eng::Button>() : nullptr;
+  return button && button->interactable && button->enabled && lifted->ActiveInHierarchy() &&
+         button->boundClick.target.Get() == this &&
+         button->boundClick.name == "OnClickClose";
+}
+
+void ShopLayer::Update(float /*dt*/) {
+  // The screen manager's back key looks for a close button inside the panel; at the
+  // tutorial's last step the finger has lifted it out, and the key would do nothing exactly
+  // when the player is told to close the shop. It closes the shop then as the button does.
+  if (!eng::Keys::Down("escape") && !eng::Keys::Down("ac back")) return;
+  const UIManager* ui = UIManager::Existing();
+  if (ui && ui->TopPanel() == this && CloseButtonLifted()) OnClickClose();
 }
 
 void ShopLayer::OnDestroy() {

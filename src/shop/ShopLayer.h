@@ -32,6 +32,8 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
 
   std::string_view TypeName() const override { return "ShopLayer"; }
   void Start() override;
+  // The back key while the tutorial's finger holds the close button above its mask.
+  void Update(float dt) override;
   void OnDestroy() override;
   void Dump(nlohmann::json& out) const override;
 
@@ -76,5 +78,7 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
 
  private:
   void MoveStrip(float x, bool thenGuide);
+  // The close button, lifted out of the panel under the tutorial's finger.
+  bool CloseButtonLifted() const;
   eng::TweenHandle stripTween_;
 };

@@ -247,6 +247,8 @@ void StorageManager::CheckServerData(const std::string& dataStr) {
   if (outcome.replaced) {
     // Written at once but not marked dirty: the server already has this record.
     SaveToLocal();
+    // The adopted coins reach the counters as any other change of the coins does.
+    EventManager::TriggerEvent(EventEnum::CoinChange);
     if (outcome.notice == MergeNotice::AccountChange) OpenAccountChangeNotice();
   }
   RefreshBackground();

@@ -37,6 +37,13 @@ class UIManager : public Singleton<UIManager> {
   static constexpr float kFingerMoveSeconds = 0.8f;
   // The finger's natural scale on both axes.
   static constexpr float kFingerScale = 100.0f;
+  // How far from the target's centre towards its edge the fingertip starts (0 … 1).
+  static constexpr float kFingerInside = 0.5f;
+  // The tutorial's balloons: tail up under a target, tail down above it.
+  static constexpr const char* kTipPictureUp = "UIpicture/finger_tip_bg_up";
+  static constexpr const char* kTipPictureDown = "UIpicture/finger_tip_bg";
+  // How far the balloon's text sits from its centre, away from the tail.
+  static constexpr float kTipTextShift = 9.0f;
 
   void Awake() override;
   void Start() override;
@@ -92,6 +99,11 @@ class UIManager : public Singleton<UIManager> {
   // Scales the background and its decorations so that they cover the board layer.
   void FitBg();
   void UpdateMask();
+  // Whether the finger, put at this local position, lies between the screen's sides.
+  static bool FingerOnScreen(eng::Node* finger, eng::Vec3 at);
+  // Shows the tutorial balloon of this index (none for -1) next to the finger's target;
+  // `finger` is the screen area the finger swings over.
+  void PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finger);
   // Takes out entries whose panel is gone without being closed.
   void DropDeadPanels();
 
@@ -108,5 +120,9 @@ class UIManager : public Singleton<UIManager> {
     eng::Vec2 anchorMax{};
     eng::Vec3 localScale{};
     float rotation = 0.0f;
+    // Its position and size just after the lift: a shift made while it was lifted (the notch
+    // height arriving for a fitted button) is carried back with it.
+    eng::Vec3 liftedPosition{};
+    eng::Vec2 liftedSize{};
   } guideRecPlace_;
 };

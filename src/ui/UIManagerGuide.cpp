@@ -1,8 +1,13 @@
 // The tutorial's pointing finger: the target lifted above the guide mask, the finger moving
 // back and forth over it, and the tip balloons.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Tween.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/HitTest.h"
+#include "engine/ui/Image.h"
 #include "ui/UIManager.h"
 
 void UIManager::ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, float rot, float scale, int tipIndex) {
@@ -18,24 +23,112 @@ void UIManager::ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, f
                     guideObj->anchorMax, guideObj->localScale, guideObj->rotation};
   guideObj->SetParent(mask, true);
   guideObj->SetAsFirstSibling();
+  guideRecPlace_.liftedPosition = guideObj->localPosition;
+  guideRecPlace_.liftedSize = guideObj->size;
   guideRecObj = guideObj;
 
-  for (size_t i = 0; i < guideTips.size(); ++i)
-    if (eng::Node* tip = guideTips[i].Get()) tip->SetActive(static_cast<int>(i) == tipIndex);
-
   eng::Node* finger = guideFinger.Get();
-  if (!finger) return;
+  if (!finger) {
+    PlaceGuideTip(guideObj, tipIndex, {});
+    return;
+  }
   finger->SetActive(true);
   finger->SetWorldPosition(guideObj->WorldPosition());
   finger->rotation = rot;
-  finger->localScale = {kFingerScale * scale, kFingerScale, 1.0f};
   const eng::Vec3 p = finger->localPosition;
-  const eng::Vec3 from{p.x + start.x, p.y + start.y, start.z};
-  const eng::Vec3 to{p.x + end.x, p.y + end.y, end.z};
+  // The fingertip is the finger's pivot: it starts on the target, part of the way from its
+  // centre towards its edge in the direction of `start`, and swings by `end` - `start`.
+  // Offsets of the target's own size would leave it beside a small button.
+  eng::Vec2 half{0.0f, 0.0f};
+  if (eng::Scene* scene = guideObj->GetScene()) {
+    const eng::Rect r = eng::ScreenRect(*scene, *guideObj);
+    const float k = scene->Screen().canvasScale > 0.0f ? scene->Screen().canvasScale : 1.0f;
+    half = {r.w * 0.5f / k, r.h * 0.5f / k};
+  }
+  float reach = 0.0f;
+  if (start.x != 0.0f || start.y != 0.0f) {
+    reach = 1e30f;
+    if (start.x != 0.0f) reach = std::min(reach, half.x / std::fabs(start.x));
+    if (start.y != 0.0f) reach = std::min(reach, half.y / std::fabs(start.y));
+    reach *= kFingerInside;
+  }
+  eng::Vec3 from{p.x + start.x * reach, p.y + start.y * reach, start.z};
+  eng::Vec3 to{from.x + end.x - start.x, from.y + end.y - start.y, end.z};
+  finger->localScale = {kFingerScale * scale, kFingerScale, 1.0f};
+  // Near a side of the screen the finger is mirrored, so that it stays in sight.
+  if (!FingerOnScreen(finger, from) || !FingerOnScreen(finger, to)) {
+    const eng::Vec3 mirroredFrom{2.0f * p.x - from.x, from.y, from.z};
+    const eng::Vec3 mirroredTo{2.0f * p.x - to.x, to.y, to.z};
+    finger->localScale.x = -finger->localScale.x;
+    if (FingerOnScreen(finger, mirroredFrom) && FingerOnScreen(finger, mirroredTo)) {
+      from = mirroredFrom;
+      to = mirroredTo;
+    } else {
+      finger->localScale.x = -finger->localScale.x;
+    }
+  }
+  eng::Rect swing{};
+  if (eng::Scene* scene = finger->GetScene()) {
+    finger->localPosition = to;
+    const eng::Rect a = eng::ScreenRect(*scene, *finger);
+    finger->localPosition = from;
+    const eng::Rect b = eng::ScreenRect(*scene, *finger);
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    swing = {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+  }
+  PlaceGuideTip(guideObj, tipIndex, swing);
   finger->localPosition = from;
   eng::TweenSpec spec = eng::TweenSpec::LocalMove(finger, to, kFingerMoveSeconds);
   spec.Append(eng::TweenSpec::LocalMove(finger, from, kFingerMoveSeconds)).SetLoops(-1);
   if (eng::Scene* scene = finger->GetScene()) tweenAnim = scene->Tweens().Play(finger, std::move(spec));
+}
+
+bool UIManager::FingerOnScreen(eng::Node* finger, eng::Vec3 at) {
+  eng::Scene* scene = finger->GetScene();
+  if (!scene) return true;
+  const eng::Vec3 was = finger->localPosition;
+  finger->localPosition = at;
+  const eng::Rect r = eng::ScreenRect(*scene, *finger);
+  finger->localPosition = was;
+  return r.x >= 0.0f && r.x + r.w <= static_cast<float>(scene->Screen().width);
+}
+
+// A balloon sits beside the finger, on the side of the screen's centre, level with the target
+// (tail up in the upper half of the screen, tail down in the lower half), so that it leaves
+// what lies under the target in sight; where the side has no room, it goes under (or over)
+// the finger. It stays inside the screen.
+void UIManager::PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finger) {
+  for (size_t i = 0; i < guideTips.size(); ++i)
+    if (eng::Node* tip = guideTips[i].Get()) tip->SetActive(static_cast<int>(i) == tipIndex);
+  if (tipIndex < 0 || tipIndex >= static_cast<int>(guideTips.size())) return;
+  eng::Node* tip = guideTips[static_cast<size_t>(tipIndex)].Get();
+  eng::Scene* scene = guideObj->GetScene();
+  if (!tip || !scene || !tip->Parent()) return;
+  const float k = scene->Screen().canvasScale > 0.0f ? scene->Screen().canvasScale : 1.0f;
+  const eng::Rect target = eng::ScreenRect(*scene, *guideObj);
+  if (finger.w <= 0.0f) finger = target;
+  const float screenW = static_cast<float>(scene->Screen().width);
+  const float screenH = static_cast<float>(scene->Screen().height);
+  const float tx = target.x + target.w * 0.5f, ty = target.y + target.h * 0.5f;
+  const bool upper = ty < screenH * 0.5f;
+  const float w = tip->size.x * k, h = tip->size.y * k;
+  const float margin = 12.0f * k;
+  float cx = 0.0f, cy = upper ? ty + h * 0.5f : ty - h * 0.5f;
+  const bool toLeft = tx > screenW * 0.5f;
+  const float room = toLeft ? finger.x - margin : screenW - margin - (finger.x + finger.w);
+  if (room >= w + margin) {
+    cx = toLeft ? finger.x - margin - w * 0.5f : finger.x + finger.w + margin + w * 0.5f;
+  } else {
+    cx = tx;
+    cy = upper ? finger.y + finger.h + margin + h * 0.5f : finger.y - margin - h * 0.5f;
+  }
+  cx = std::clamp(cx, margin + w * 0.5f, std::max(margin + w * 0.5f, screenW - margin - w * 0.5f));
+  cy = std::clamp(cy, margin + h * 0.5f, std::max(margin + h * 0.5f, screenH - margin - h * 0.5f));
+  const eng::Vec2 world = scene->ScreenToWorld({cx, cy});
+  tip->SetWorldPosition({world.x, world.y, tip->WorldPosition().z});
+  if (auto* image = tip->GetComponent<eng::Image>()) image->SetPicture(upper ? kTipPictureUp : kTipPictureDown);
+  // The text sits in the balloon's body, away from the tail.
+  if (eng::Node* text = eng::FindNodeNamed(tip, "text")) text->localPosition.y = upper ? -kTipTextShift : kTipTextShift;
 }
 
 void UIManager::HideGuide() {
@@ -47,10 +140,13 @@ void UIManager::HideGuide() {
     if (eng::Node* parent = guideRecParent.Get(); parent && !parent->IsDestroying()) {
       // Back exactly where it was: the same slot among its siblings and the same layout, even
       // if its parent has moved since (a scrolled list).
+      const SavedPlace& was = guideRecPlace_;
+      const eng::Vec3 moved = target->localPosition - was.liftedPosition;
+      const eng::Vec2 grown = target->size - was.liftedSize;
       target->SetParent(parent, false);
-      target->SetSiblingIndex(guideRecPlace_.siblingIndex);
-      target->localPosition = guideRecPlace_.localPosition;
-      target->size = guideRecPlace_.size;
+      target->SetSiblingIndex(was.siblingIndex);
+      target->localPosition = was.localPosition + moved;
+      target->size = was.size + grown;
       target->anchorMin = guideRecPlace_.anchorMin;
       target->anchorMax = guideRecPlace_.anchorMax;
       target->localScale = guideRecPlace_.localScale;

@@ -268,48 +268,53 @@ TEST_F(FreeBackgroundTest, KeptForLessThanAWeekAndWithdrawnAfter) {
     const char* label;
     int64_t since;  // seconds before now (negative: the clock was set back)
     bool bought;
+    int curBg;  // the background in use at the start
     bool withdrawn;
+    int curBgAfter;
   };
   const Case cases[] = {
-      {"one second short of a week", 604'799, false, false},
-      {"a full week", 604'800, false, true},
-      {"long after", 10'000'000, false, true},
-      {"clock set back", -3'600, false, false},
-      {"bought meanwhile", 604'800, true, false},
+      {"one second short of a week", 604'799, false, 9, false, 9},
+      {"a full week", 604'800, false, 9, true, 1},
+      {"long after", 10'000'000, false, 9, true, 1},
+      {"clock set back", -3'600, false, 9, false, 9},
+      {"bought meanwhile", 604'800, true, 9, false, 9},
+      {"another background in use", 604'800, false, 4, true, 4},
   };
   for (const Case& c : cases) {
-    Lent(now - c.since, 9);
+    Lent(now - c.since, c.curBg);
     if (c.bought) storage->playerData.buyIdList = {9};
     director->CheckShowReward();
     const StorageData& d = storage->playerData;
     const bool has9 = std::find(d.bgList.begin(), d.bgList.end(), 9) != d.bgList.end();
     EXPECT_EQ(has9, !c.withdrawn) << c.label;
-    EXPECT_EQ(d.curBg, c.withdrawn ? 1 : 9) << c.label;
+    EXPECT_EQ(d.curBg, c.curBgAfter) << c.label;
     EXPECT_EQ(storage->needSave, c.withdrawn) << c.label;
     EXPECT_EQ(d.freeBgId, 9) << c.label;
   }
 }
 
-TEST_F(FreeBackgroundTest, WithdrawalRepeatsAtEveryStart) {
+// The withdrawal runs again at every start after the week; it used to set the background
+// back to 1 each time, so a background bought and chosen afterwards never lasted a restart.
+TEST_F(FreeBackgroundTest, ChosenBackgroundResetAtEveryStartAfterTheGiftWeek) {
   Lent(now - 700'000, 9);
   storage->needSave = true;
   Frame();  // the level starts, the gift goes, the record is written
   EXPECT_EQ(storage->playerData.curBg, 1);
   EXPECT_EQ(ui->curBgId, 1);
 
-  // The player picks another background in the shop; at the next launch it is 1 again.
+  // The player picks another background in the shop; the next launches keep it.
   storage->playerData.curBg = 4;
   storage->needSave = true;
   ui->RefreshBg();
   Frame();
-  Restart();
-  ASSERT_EQ(StorageManager::Instance()->playerData.curBg, 4);
-  EXPECT_EQ(UIManager::Instance()->curBgId, 4) << "the remembered background shows first";
-  Frame();
-  EXPECT_EQ(StorageManager::Instance()->playerData.curBg, 1);
-  EXPECT_EQ(UIManager::Instance()->curBgId, 1);
-  const auto& bgList = StorageManager::Instance()->playerData.bgList;
-  EXPECT_EQ(std::count(bgList.begin(), bgList.end(), 9), 0);
+  for (int start = 0; start < 2; ++start) {
+    Restart();
+    Frame();
+    EXPECT_EQ(StorageManager::Instance()->playerData.curBg, 4);
+    EXPECT_EQ(UIManager::Instance()->curBgId, 4);
+    const auto& bgList = StorageManager::Instance()->playerData.bgList;
+    EXPECT_EQ(std::count(bgList.begin(), bgList.end(), 9), 0);
+  }
 }
 
 TEST_F(StartupTest, CrashReporterAnswersOnALaterFrame) {

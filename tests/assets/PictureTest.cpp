@@ -65,19 +65,30 @@ TEST(Pictures, ManifestFilesAllExistAndStayUnderTheSizeBudget) {
 }
 
 // Every picture is marked with the density the engine divides by, and the manifest
-// records the same one.
+// records the same one; the copies at one pixel per unit are marked 1 and are their full
+// picture's size in units.
 TEST(Pictures, EveryPictureCarriesTheEngineDensity) {
   EXPECT_EQ(assets_test::ManifestDensity(), kD) << "manifest.txt has no matching \"# density\" line";
+  const std::string copies = std::string(eng::kOneDensityFolder) + "/";
+  int copiesSeen = 0;
   for (const std::string& file : Manifest()) {
     if (!file.ends_with(".png")) continue;
+    const bool copy = file.starts_with(copies);
     std::ifstream in(GeneratedRoot() / file, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(eng::PngDensity(bytes.data(), bytes.size()), kD) << file;
+    EXPECT_EQ(eng::PngDensity(bytes.data(), bytes.size()), copy ? 1 : kD) << file;
     SurfacePtr s(IMG_Load((GeneratedRoot() / file).string().c_str()));
     ASSERT_TRUE(s) << file;
     EXPECT_TRUE(s->w % kD == 0 && s->h % kD == 0) << file << " is " << s->w << "x" << s->h
                                                   << ", not a whole number of reference units";
+    if (!copy) continue;
+    ++copiesSeen;
+    SurfacePtr full(IMG_Load((GeneratedRoot() / file.substr(copies.size())).string().c_str()));
+    ASSERT_TRUE(full) << file << " has no full-density picture";
+    EXPECT_EQ(full->w, s->w * kD) << file;
+    EXPECT_EQ(full->h, s->h * kD) << file;
   }
+  EXPECT_GT(copiesSeen, 0) << "the backgrounds have no copy at one pixel per unit";
 }
 
 // The sizes the templates are built on, in reference units.

@@ -43,16 +43,16 @@ nlohmann::json ComponentOf(const nlohmann::json& node, const std::string& type) 
 }
 
 constexpr const char* kDialogs = "Main/Canvas/dialogLayer/";
+// A first start's gift closed, then the settings opened from the HUD: answers 0 to 3.
+const std::string kToTheSettings = std::string("frames 5\n") + "tap " + kDialogs + "Update_Compensation/bg/okBtn\n" +
+                                   "tap Main/Canvas/uiLayer/settingBtn\n" + "frames 1\n";
 
 TEST(PanelAutomation, SettingsAndLevelListAreDrivenByTapsAndDumped) {
   eng::test::TempDir dir;
   std::string err;
   const std::string d = kDialogs;
   const auto a = RunScript(dir,
-                           "frames 5\n"
-                           "tap " + d + "Update_Compensation/bg/okBtn\n"       // 1
-                           "tap Main/Canvas/uiLayer/settingBtn\n"               // 2
-                           "frames 1\n"                                         // 3
+                           kToTheSettings +
                            "tap " + d + "Setup/bg/musicRow/musicSlider\n"      // 4: the middle
                            "tap " + d + "Setup/bg/virateRow/virateBtn\n"       // 5
                            "dump " + d + "Setup\n"                              // 6
@@ -84,6 +84,27 @@ TEST(PanelAutomation, SettingsAndLevelListAreDrivenByTapsAndDumped) {
   EXPECT_EQ(scroll["offset"], 0.0);
   ASSERT_FALSE(scroll["bound"].empty());
   EXPECT_EQ(scroll["bound"][0], 1);
+}
+
+TEST(PanelAutomation, TheDebugPanelIsReachedByTapsAndTypedInto) {
+  eng::test::TempDir dir;
+  std::string err;
+  const std::string d = kDialogs;
+  const auto a = RunScript(dir,
+                           kToTheSettings +
+                           "tap " + d + "Setup/bg/debugBtn\n"              // 4
+                           "frames 1\n"                                    // 5
+                           "tap " + d + "DebugLayer/bg/input\n"            // 6
+                           "type -5\n"                                     // 7
+                           "tap " + d + "DebugLayer/bg/setCoinBtn\n"       // 8
+                           "dump " + d + "DebugLayer\n"                    // 9
+                           "kv player_data\n",                             // 10
+                           err);
+  ASSERT_EQ(a.size(), 12u) << err;
+  for (const auto& answer : a) EXPECT_EQ(answer["ok"], true) << answer.dump();
+  const nlohmann::json debug = ComponentOf(a[9]["node"], "DebugLayer");
+  EXPECT_EQ(debug["input"], "-5");
+  EXPECT_EQ(nlohmann::json::parse(a[10]["value"].get<std::string>())["coin"], -5) << a[10].dump();
 }
 
 }  // namespace

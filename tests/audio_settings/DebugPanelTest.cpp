@@ -5,6 +5,7 @@
 #include "puzzle/Common.h"
 #include "puzzle/GameManager.h"
 #include "screens/DebugLayer.h"
+#include "screens/UiLayer.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ class DebugPanelTest : public PanelEnv {
     ASSERT_TRUE(field->IsFocused());
     field->SetText("");
     field->InsertText(text);
+  }
+  std::string HudText(const std::string& path) const {
+    const eng::Node* hud = ui()->uiController->GetNode();
+    return hud->Find(path)->GetComponent<eng::Text>()->GetText();
   }
 };
 
@@ -130,7 +135,7 @@ TEST_F(DebugPanelTest, WipesCloseThePanel) {
     record().curElement = 3;
     record().bgList = {4, 9};
     record().curBg = 4;
-    record().coin = 700;
+    StorageManager::Instance()->SetCoin(700);
     ui()->RefreshBg();
     Tap(std::string("DebugLayer/bg/") + c.button);
     EXPECT_FALSE(IsOpen(kDebug));
@@ -147,6 +152,7 @@ TEST_F(DebugPanelTest, WipesCloseThePanel) {
     } else {
       EXPECT_EQ(record().curLevel, 1);
       EXPECT_EQ(record().coin, 0);
+      EXPECT_EQ(HudText("coinItem/coinNum"), "0") << "the counters follow the wiped coins";
       EXPECT_TRUE(record().bgList.empty());
       EXPECT_EQ(ui()->curBgId, 1);
       EXPECT_EQ(GameManager::Instance()->glassList.size(), GlassesOf(1));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelEnv.h"
+#include "app/TimeManager.h"
 #include "puzzle/GameManager.h"
 #include "screens/LevelItem.h"
 #include "screens/LevelLayer.h"
@@ -28,6 +29,9 @@ class LevelListTest : public PanelEnv {
     // A ticket once owned: the ticket tutorial's finger would otherwise hold the screen from
     // the next level build on.
     StorageManager::Instance()->BuyTicketFree(GoodId::Ticket1);
+    // Run out long ago, so the interstitial of a choice is asked for.
+    record().buyTimeList = {TimeManager::GetTimeStamp() - 86400};
+    ASSERT_LE(StorageManager::Instance()->GetNoAdLeftTime(), 0);
   }
   AutoScrollView* List() const {
     eng::Node* panel = Find("CheckPoint");
@@ -130,6 +134,7 @@ TEST_F(LevelListTest, ChoosingALevelLaysItOutAndCloses) {
     eng::LogCapture log;
     TapRow(level);
     EXPECT_TRUE(log.Contains("LevelLayer OnClickItem index=" + std::to_string(level)));
+    EXPECT_EQ(log.Count("QADEBUG AdManager ShowInterstitialAd"), 1) << "the current level too";
     EXPECT_FALSE(IsOpen(kList));
     EXPECT_EQ(record().curLevel, level);
     Frames(1);

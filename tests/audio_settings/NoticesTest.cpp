@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "puzzle/GameManager.h"
 #include "screens/GetBgLayer.h"
+#include "screens/UiLayer.h"
 
 namespace {
 
@@ -67,6 +68,24 @@ TEST_F(NoticesTest, TheAccountNoticeLaysOutTheAdoptedRecordsLevel) {
   Tap("ChangeAcountLayer/bg/okBtn");
   EXPECT_TRUE(log.Contains("QADEBUG ChangeAcountLayer OnClickOk"));
   EXPECT_FALSE(IsOpen(kAccount));
+  EXPECT_EQ(GameManager::Instance()->glassList.size(), GlassesOf(6));
+}
+
+// The server's record taken at start-up: the notice opens over the old board, the coin
+// counter follows the adopted coins, and OK lays out the adopted level.
+TEST_F(NoticesTest, AnAdoptedServerRecordOpensTheAccountNoticeAndTheCountersFollow) {
+  UseLevelFile(10);
+  Boot();
+  StorageData server = record();
+  server.curLevel = 6;
+  server.maxLevel = 6;
+  server.coin = 350;
+  StorageManager::Instance()->CheckServerData(ToJson(server));
+  Frames(1);
+  ASSERT_TRUE(IsOpen(kAccount));
+  const eng::Node* hud = ui()->uiController->GetNode();
+  EXPECT_EQ(hud->Find("coinItem/coinNum")->GetComponent<eng::Text>()->GetText(), "350");
+  Tap("ChangeAcountLayer/bg/okBtn");
   EXPECT_EQ(GameManager::Instance()->glassList.size(), GlassesOf(6));
 }
 

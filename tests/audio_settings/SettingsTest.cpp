@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kSetup = "Prefabs/ui/Setup";
+constexpr const char* kShop = "Prefabs/ui/ShopLayer";
 constexpr const char* kSoundSlider = "Setup/bg/soundRow/soundSlider";
 constexpr const char* kMusicSlider = "Setup/bg/musicRow/musicSlider";
 
@@ -66,14 +67,45 @@ TEST_F(SettingsTest, MusicStoredAtZeroLeavesTheShopMusicUnstartedUntilRaised) {
   eng::Prefs::SetFloat(AudioManager::STORAGE_MUSIC_VOLUME, 0.0f);
   Boot();
   EXPECT_EQ(eng::Audio::MusicVolume(), 0.0f);
-  audio()->PlayMusic("Music/shop");
+  const long starts = eng::Audio::Played().musicStarts;
+  Open(kShop);
   EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "the player keeps what it holds";
+  EXPECT_EQ(eng::Audio::Played().musicStarts, starts) << "not restarted either";
+  ui()->ClosePanel("ShopLayer");
+  Frames(1);
   Open(kSetup);
   SetSlider(kMusicSlider, 0.5f);
   Tap("Setup/bg/closeBtn");
-  audio()->PlayMusic("Music/shop");
+  Open(kShop);
   EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/shop");
   EXPECT_NEAR(eng::Audio::MusicVolume(), 0.5f, 0.01f);
+}
+
+// The lines a tester reads: each slider move, then on close the music player's volume, the
+// remembered one, and the old one again when it changes.
+TEST_F(SettingsTest, SliderMovesAndTheCloseAreLogged) {
+  struct Case {
+    const char* label;
+    float musicShare;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"music moved", 0.5f, {"music=0.5", "MusicPlayer.volume=0.5", "musicVolume=1", "musicVolume=1"}},
+      {"music left alone", -1.0f, {"MusicPlayer.volume=1", "musicVolume=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Boot();
+    Open(kSetup);
+    eng::LogCapture log;
+    if (c.musicShare >= 0) SetSlider(kMusicSlider, c.musicShare);
+    Tap("Setup/bg/closeBtn");
+    std::vector<std::string> lines;
+    for (const eng::LogLine& line : log.Lines())
+      if (line.text.starts_with("music") || line.text.starts_with("MusicPlayer")) lines.push_back(line.text);
+    EXPECT_EQ(lines, c.lines);
+    eng::Prefs::DeleteKey(AudioManager::STORAGE_MUSIC_VOLUME);
+    Stop();
+  }
 }
 
 TEST_F(SettingsTest, ClosingWithoutAChangeStoresNothing) {
@@ -127,15 +159,51 @@ TEST_F(SettingsTest, StoredVolumesAndTheSwitchSurviveARestart) {
   EXPECT_EQ(VibratePicture(), "UIpicture/setup_vibrate_close");
 }
 
-TEST_F(SettingsTest, LeavingByTheShopButtonKeepsTheNewVolumeUnstored) {
-  Boot();
-  Open(kSetup);
-  SetSlider(kSoundSlider, 0.25f);
-  Tap("Setup/bg/shopBtn");
-  EXPECT_FALSE(IsOpen(kSetup));
-  EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_SOUND_VOLUME));
-  EXPECT_EQ(audio()->soundVolume, 1.0f);
-  EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.25f, 0.01f) << "still heard at the new volume for now";
+// The shop and the debug buttons leave without storing.
+TEST_F(SettingsTest, LeavingByTheShopOrDebugButtonKeepsTheNewVolumeUnstored) {
+  const bool built = Common::isDebug;
+  Common::isDebug = true;
+  for (const char* button : {"Setup/bg/shopBtn", "Setup/bg/debugBtn"}) {
+    SCOPED_TRACE(button);
+    Boot();
+    Open(kSetup);
+    SetSlider(kSoundSlider, 0.25f);
+    Tap(button);
+    EXPECT_FALSE(IsOpen(kSetup));
+    EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_SOUND_VOLUME));
+    EXPECT_EQ(audio()->soundVolume, 1.0f);
+    EXPECT_NEAR(audio()->SoundPlayerVolume(), 0.25f, 0.01f) << "still heard at the new volume for now";
+    Stop();
+  }
+  Common::isDebug = built;
+}
+
+// After leaving by the shop with a moved slider, the next opening shows the remembered
+// volume; what is heard must follow the slider then, or closing without a touch would store
+// a volume the slider never showed.
+TEST_F(SettingsTest, ReopenedAfterTheShopTheSlidersAndThePlayersAgree) {
+  struct Case {
+    const char* slider;
+    const char* key;
+    float (AudioManager::*live)() const;
+  } cases[] = {{kSoundSlider, AudioManager::STORAGE_SOUND_VOLUME, &AudioManager::SoundPlayerVolume},
+               {kMusicSlider, AudioManager::STORAGE_MUSIC_VOLUME, &AudioManager::MusicPlayerVolume}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slider);
+    Boot();
+    Open(kSetup);
+    SetSlider(c.slider, 0.25f);
+    Tap("Setup/bg/shopBtn");
+    ui()->ClosePanel("ShopLayer");
+    Frames(1);
+    Open(kSetup);
+    EXPECT_FLOAT_EQ(SliderValue(c.slider), 1.0f) << "the remembered volume";
+    EXPECT_FLOAT_EQ((audio()->*c.live)(), 1.0f) << "heard as the slider shows";
+    Tap("Setup/bg/closeBtn");
+    EXPECT_FALSE(IsOpen(kSetup));
+    EXPECT_FALSE(eng::Prefs::HasKey(c.key)) << "nothing moved, nothing stored";
+    Stop();
+  }
 }
 
 TEST_F(SettingsTest, TwoVibrationTapsLeaveItAsItWasWithThePictureFollowing) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "DirectorEnv.h"
 #include "app/EventManager.h"
@@ -82,15 +84,36 @@ TEST_F(BridgeTest, ASecondIdenticalIdDoesNotMarkTheRecordAgain) {
   EXPECT_TRUE(log.ContainsSubstring("QADEBUG NetManager Login playStr:"));
 }
 
+// Hardware addresses as the system lists them; the loopback's all-zero one is none, so that
+// no two machines share an identifier made of zeros.
+TEST(HardwareAddressTest, ListedBytesBecomeUpperCaseHexOrNone) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    std::string want;
+  } cases[] = {
+      {{0x02, 0x42, 0xac, 0x11, 0x00, 0x0a}, "0242AC11000A"},
+      {{0, 0, 0, 0, 0, 0}, ""},
+      {{}, ""},
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, "000000000001"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlatformUtil::HardwareAddressText(c.bytes.data(), c.bytes.size()), c.want) << c.want;
+  // What this machine lists holds only such texts, in the system's order.
+  for (const PlatformUtil::Interface& i : PlatformUtil::ListInterfaces())
+    EXPECT_EQ(i.hardwareAddress.find_first_not_of("0123456789ABCDEF"), std::string::npos) << i.description;
+}
+
 TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
   struct Case {
     const char* text;
     bool taken;
     float height;
+    const char* logged = "";  // the value in the log line, when taken
   } cases[] = {
-      {"0", true, 0.0f},       {"30", true, 30.0f},      {"12.5", true, 12.5f}, {"", false, -1.0f},
-      {"abc", false, -1.0f},   {"12abc", false, -1.0f},  {" 12", false, -1.0f}, {"nan", false, -1.0f},
-      {"inf", false, -1.0f},
+      {"0", true, 0.0f, "0"},       {"30", true, 30.0f, "30"},   {"12.5", true, 12.5f, "12.5"},
+      {"96.0", true, 96.0f, "96"},  {"12.34567", true, 12.34567f, "12.34567"},
+      {"", false, -1.0f},           {"abc", false, -1.0f},       {"12abc", false, -1.0f},
+      {" 12", false, -1.0f},        {"nan", false, -1.0f},       {"inf", false, -1.0f},
   };
   StartOffline();
   int raised = 0;
@@ -107,6 +130,9 @@ TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
     EXPECT_EQ(log.Contains(eng::LogLevel::Error, std::string("QADEBUG: PlatformUtil: SetNotchHeight is not a number: '") +
                                                      c.text + "'"),
               !c.taken);
+    if (c.taken) {
+      EXPECT_TRUE(log.Contains(std::string("QADEBUG: PlatformUtil: SetNotchHeight= ") + c.logged));
+    }
   }
   EventManager::StopListening(EventEnum::SetNotchHeight, fitter);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "NetEnv.h"
 #include "storage/StorageData.h"
+#include "ui/UIManager.h"
 
 namespace net_test {
 namespace {
@@ -69,6 +72,69 @@ TEST_F(OperationsTest, LoginMergesTheServersRecord) {
   EXPECT_EQ(Stored(), storage.GetPlayerDataString());
   // Taken over, not marked dirty: it is not sent back.
   EXPECT_FALSE(storage.needSave);
+}
+
+// A level won while the first login is on its way: the login's answer holds the record as
+// sent, under its new account. The progress stays and goes up under that account, even when
+// the upload that carried it fails; an answer that really is ahead still takes over.
+TEST_F(OperationsTest, ProgressMadeWhileTheFirstLoginIsAnsweredIsKept) {
+  struct Case {
+    int serverMaxLevel;  // the record the login's answer holds
+    int wantMaxLevel;
+    bool wantNotice;
+  } cases[] = {
+      {1, 2, false},  // the record as sent: behind the local one
+      {5, 5, true},   // progress from elsewhere on this account
+  };
+  const std::string account = "0123456789abcdef0123456789abcdef";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serverMaxLevel);
+    StorageManager& storage = Boot();
+    storage.playerData = StorageData{};
+    storage.ChechPlayData();
+    storage.needSave = false;
+    StorageData held = storage.playerData;
+    held.userId = account;
+    held.maxLevel = c.serverMaxLevel;
+    const size_t before = server.Requests().size();
+    ScriptedServer::Reply slowLogin{SignedAnswer(ToJson(held))};
+    slowLogin.delayMs = 300;
+    server.Push(slowLogin);
+    server.Push({ScriptedServer::Answer(500, "")});  // the upload of the won level is lost
+    server.Push({ScriptedServer::Answer(500, "")});  // and so is any later one
+    eng::LogCapture log;
+    net->Login();
+    // The login has reached the server (its answer is on its way) when the level is won.
+    for (int i = 0; i < 2000 && server.Requests().size() == before; ++i) {
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.Requests().size(), before + 1);
+    storage.playerData.maxLevel = 2;
+    storage.playerData.curLevel = 2;
+    storage.Save();
+    ASSERT_TRUE(RunUntilAnswered());
+    Frame();
+    ASSERT_TRUE(RunUntilAnswered());
+    EXPECT_TRUE(log.Contains("QADEBUG NetManager: Login=True"));
+    EXPECT_EQ(storage.playerData.userId, account);
+    EXPECT_EQ(storage.playerData.maxLevel, c.wantMaxLevel);
+    StorageData kept;
+    std::string error;
+    ASSERT_TRUE(FromJson(Stored(), kept, error)) << error;
+    EXPECT_EQ(kept.maxLevel, c.wantMaxLevel);
+    // Opened, or tried when its template is absent.
+    const char* notice = "Prefabs/ui/ChangeAcountLayer";
+    EXPECT_EQ(UIManager::Instance()->panelDict.contains(notice) || log.ContainsSubstring(notice), c.wantNotice);
+    UIManager::Instance()->ClosePanel(notice);
+    if (!c.wantNotice) {
+      // The kept progress went up again, now under the account the server made.
+      const auto got = server.Requests();
+      ASSERT_EQ(got.size(), before + 3);
+      EXPECT_NE(got.back().body.find("\"userId\":\"" + account + "\""), std::string::npos) << got.back().body;
+      EXPECT_NE(got.back().body.find("\"maxLevel\":2"), std::string::npos) << got.back().body;
+    }
+  }
 }
 
 TEST_F(OperationsTest, RefusedOrBadlySignedRecordsChangeNothing) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -25,6 +26,7 @@ class ScriptedServer {
   struct Reply {
     std::string raw;
     bool hang = false;  // read the request, then answer nothing until the server stops
+    int delayMs = 0;    // read the request, then wait this long before answering (a slow link)
   };
   struct Received {
     std::string head;  // request line and headers
@@ -97,6 +99,8 @@ class ScriptedServer {
         held_.push_back(fd);
         continue;
       }
+      // Connections are answered one at a time: a later request waits behind this one.
+      if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
       for (size_t sent = 0; sent < reply.raw.size();) {
         const ssize_t n = send(fd, reply.raw.data() + sent, reply.raw.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;  // the client stopped reading (an answer it cut off)

@@ -42,8 +42,31 @@ TEST(NetSettingsTest, TheResourceNamesWhatIsWrongButNeverTheKey) {
   }
 }
 
+// Sets an environment variable (nullptr: removes it) and puts the old value back at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* outer = std::getenv(name);
+    had_ = outer != nullptr;
+    if (had_) old_ = outer;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // The command line's server and the environment's key win over the shipped resource.
 TEST(NetSettingsTest, CommandLineAndEnvironmentOverrideTheResource) {
+  // The test harness names no server; the shipped default shows only without it.
+  const ScopedEnv noServerEnv(SERVER_ENV, nullptr);
   const char* outer = std::getenv(SIGNING_KEY_ENV);
   const std::string kept = outer ? outer : "";
   unsetenv(SIGNING_KEY_ENV);
@@ -63,6 +86,38 @@ TEST(NetSettingsTest, CommandLineAndEnvironmentOverrideTheResource) {
   eng::SetLaunchOptions({});
   EXPECT_EQ(overridden.ip, "https://127.0.0.1:9443/");
   EXPECT_EQ(overridden.key, "from-the-environ");
+}
+
+// The environment's server stands between the resource and the command line; set but empty
+// it turns the link off without an error, which is how the tests keep off any server.
+TEST(NetSettingsTest, EnvironmentServerSitsBetweenResourceAndCommandLine) {
+  struct Case {
+    const char* env;  // nullptr: not set
+    const char* option;  // nullptr: no --server
+    std::string ip;
+  } cases[] = {
+      {nullptr, nullptr, "http://127.0.0.1:8765/"},
+      {"", nullptr, ""},
+      {"http://127.0.0.1:1", nullptr, "http://127.0.0.1:1/"},
+      {"", "http://127.0.0.1:2/", "http://127.0.0.1:2/"},
+      {"http://127.0.0.1:1/", "http://127.0.0.1:2/", "http://127.0.0.1:2/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env ? c.env : "(unset)") + " / " + (c.option ? c.option : "(none)"));
+    const ScopedEnv env(SERVER_ENV, c.env);
+    eng::Options options;
+    if (c.option) {
+      const char* argv[] = {"cupful", "--server", c.option};
+      std::string error;
+      ASSERT_TRUE(eng::ParseOptions(3, argv, options, error)) << error;
+    }
+    eng::SetLaunchOptions(options);
+    const eng::LogCapture log;
+    const NetSettings settings = LoadNetSettings();
+    eng::SetLaunchOptions({});
+    EXPECT_EQ(settings.ip, c.ip);
+    for (const eng::LogLine& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+  }
 }
 
 TEST(NetSettingsTest, ServerAndNotchOptionsAreChecked) {

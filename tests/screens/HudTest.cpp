@@ -18,6 +18,16 @@ class HudTest : public ScreensEnv {
   }
   std::string BadgeText() const { return hud->leftNumTxt->GetText(); }
   bool Shown(const std::string& hudPath) const { return HudNode(hudPath)->ActiveSelf(); }
+  // A quick double tap: both taps arrive in one frame.
+  void DoubleTapHud(const std::string& hudPath) {
+    const eng::Rect r = eng::ScreenRect(*scene, *HudNode(hudPath));
+    const eng::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    for (int i = 0; i < 2; ++i) {
+      eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+      eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+    }
+    Frame();
+  }
 };
 
 TEST_F(HudTest, LevelTextPricesAndTheAddGlassButtonFollowTheLevel) {
@@ -135,6 +145,43 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
       case Offer::Back: EXPECT_EQ(BadgeText(), "5"); break;
     }
     Step(0.3f);
+    EXPECT_EQ(State(c.offer), "hidden");
+  }
+}
+
+// A closing offer is still on screen for its clip: a second tap on a choice, in the same frame
+// or while the clip plays, must not charge again for what has been given (the second extra
+// glass is refused after its 50 coins are gone).
+TEST_F(HudTest, AChoiceActsOnceWhileItsOfferCloses) {
+  struct Case {
+    const char* name;
+    const char* opener;
+    const char* coinBtn;
+    Offer offer;
+    int price;
+  } cases[] = {
+      {"restart", "restartBtn", "refreshLayer/coinBtn", Offer::Refresh, 30},
+      {"add glass", "addGlassBtn", "addGlassLayer/coinBtn", Offer::AddGlass, 50},
+      {"undo", "backBtn", "backFiveLayer/coinBtn", Offer::Back, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    Boot(kOpenBoard, 3 * c.price);
+    if (c.offer == Offer::Back) UseAllUndos();
+    TapHud(c.opener);
+    Step(0.3f);
+    ASSERT_EQ(State(c.offer), "shown");
+    DoubleTapHud(c.coinBtn);
+    EXPECT_EQ(storage->playerData.coin, 2 * c.price);
+    ASSERT_EQ(State(c.offer), "closing");
+    TapHud(c.coinBtn);
+    EXPECT_EQ(storage->playerData.coin, 2 * c.price);
+    EXPECT_TRUE(Tips().empty());
+    if (c.offer == Offer::AddGlass) {
+      EXPECT_EQ(game->glassList.size(), 5u);
+    }
+    Step(0.5f);
     EXPECT_EQ(State(c.offer), "hidden");
   }
 }
@@ -337,6 +384,35 @@ TEST_F(HudTest, AWonBoardCannotBeTakenBackBeforeTheWinScreen) {
   EXPECT_EQ(storage->playerData.coin, 100);
   Step(1.0f);
   EXPECT_FALSE(game->IsWinLocked());
+}
+
+// A panel opened in the second before the win screen could build another level (the level
+// list, the debug jump behind the settings, the shop's OK), and the win screen then paid and
+// advanced that level instead. The panel buttons wait for the win screen too.
+TEST_F(HudTest, WinLostToAPanelOpenedBeforeTheWinScreen) {
+  for (const char* button : {"levelBtn", "shopBtn", "settingBtn"}) {
+    SCOPED_TRACE(button);
+    StartOver();
+    Boot(kOnePour, 0);
+    TapGlass(1);
+    Step(0.3f);
+    TapGlass(0);
+    Step(0.6f);
+    ASSERT_TRUE(game->IsWinLocked());
+    TapHud(button);
+    Step(0.1f);
+    EXPECT_EQ(ui->TopPanel(), nullptr);
+    Step(1.0f);
+    ASSERT_NE(ui->GetPanel("Prefabs/ui/Clear"), nullptr);
+    EXPECT_EQ(storage->playerData.curLevel, kOnePour + 1);
+    EXPECT_EQ(storage->playerData.maxLevel, kOnePour + 1);
+    // Once the win screen has closed the buttons work again.
+    TapPath("Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn");
+    Step(0.5f);
+    TapHud(button);
+    Step(0.5f);
+    EXPECT_NE(ui->TopPanel(), nullptr);
+  }
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ class ScreensEnv : public ::testing::Test {
     ResetSingletons();
     scene = std::make_unique<eng::Scene>();
     eng::Scene::SetCurrent(scene.get());
-    scene->Screen().width = 540;
-    scene->Screen().height = 960;
+    scene->Screen().width = screenWidth;
+    scene->Screen().height = screenHeight;
     std::string error;
     std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
     ASSERT_TRUE(tree) << error;
@@ -208,6 +208,9 @@ class ScreensEnv : public ::testing::Test {
   bool keepTicketTutorial = false;
   // The platform the next SetUp starts the game on (a test changes it, then StartOver()).
   eng::PlatformKind platform = eng::PlatformKind::Other;
+  // The screen the next SetUp starts the game on, in pixels.
+  int screenWidth = 540;
+  int screenHeight = 960;
 };
 
 }  // namespace screens_test

@@ -191,10 +191,13 @@ TEST_F(WinTest, ADoubleTapOnNextLevelPaysOnceAndBuildsOnce) {
     eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
     eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
   }
-  WinLayer* win = Win();
+  const eng::Ref<WinLayer> win = Win();
   Frame();
-  win->ClickNextLevel();
-  win->ClickGetReward();
+  // A late answer (a video's callback) reaches the screen only through a handle.
+  if (WinLayer* late = win.Get()) {
+    late->ClickNextLevel();
+    late->ClickGetReward();
+  }
   EXPECT_EQ(storage->playerData.coin, 25);
   EXPECT_EQ(storage->playerData.curLevel, 4);
   EXPECT_EQ(hud->levelTxt->GetText(), "4");

@@ -44,6 +44,23 @@ TEST_F(ServerBinaryTest, AnswersSignedAndStopsOnSigterm) {
   EXPECT_EQ(server.Stop(), 0);
 }
 
+// Anyone may ask for any path: a newline or an escape sequence in it must not forge a log
+// line of its own or drive the terminal that shows the log.
+TEST_F(ServerBinaryTest, RequestedPathsCannotForgeLogLines) {
+  std::string log;
+  {
+    ServerProcess server(CUPFUL_SERVER_BINARY, Args(), {}, false, temp.File("server.log"));
+    ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
+    const PostResult missing = PostTo(server.BaseUrl() + "nothing%0a2026-01-01T00:00:00Z%20/login%20code=1%1b[2J", "{}", "");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(server.Stop(), 0);
+    log = ReadFile(temp.File("server.log"));
+  }
+  EXPECT_NE(log.find("/nothing\\n2026-01-01T00:00:00Z /login code=1?[2J status 404"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  EXPECT_EQ(log.find("\n2026-01-01T00:00:00Z"), std::string::npos) << log;
+}
+
 TEST_F(ServerBinaryTest, TheKeyMayComeFromTheEnvironmentButIsNeverPrinted) {
   ServerProcess server(CUPFUL_SERVER_BINARY, {"--db", temp.File("server.db")},
                        {std::string("CUPFUL_SIGNING_KEY=") + kKey});

@@ -20,17 +20,18 @@ namespace server_test {
 class ServerProcess {
  public:
   // `env` entries are "NAME=value"; the listen address is always 127.0.0.1:0.
-  // `quiet` sends the server's per-request log lines to /dev/null.
+  // `quiet` sends the server's per-request log lines to /dev/null; `logFile`, when given,
+  // to that file instead.
   ServerProcess(const std::string& binary, std::vector<std::string> args, std::vector<std::string> env = {},
-                bool quiet = false) {
+                bool quiet = false, const std::string& logFile = "") {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
-      if (quiet) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
+      if (quiet || !logFile.empty()) {
+        const int log = quiet ? open("/dev/null", O_WRONLY) : open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(log, STDERR_FILENO);
       }
       close(out[0]);
       close(out[1]);

@@ -1,4 +1,8 @@
+#include <charconv>
+#include <cmath>
+
 #include "ShopEnv.h"
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "shop/ShopConfirmLayer.h"
 #include "shop/ShopCupView.h"
@@ -117,6 +121,33 @@ TEST_F(ShopPurchaseTest, BackgroundsOwnedBesidesTheFirstAreNeverDrawnAgain) {
     Stop();
   }
   EXPECT_EQ(drawn, (std::vector<int32_t>{2, 3, 4, 5, 6, 8}));
+}
+
+// The skins page writes its bottom limit as the console shows numbers, shortest text first
+// ("510", "802.3333"), never with six fixed decimals ("802.333313") that no other line uses.
+TEST_F(ShopPurchaseTest, SkinsPageLogsItsBottomLimitAsAPlainNumber) {
+  StartGame();
+  eng::LogCapture log;
+  OpenShop();
+  const std::string prefix = "ShopCupView maxDragPosY=";
+  std::string number;
+  for (const eng::LogLine& line : log.Lines())
+    if (line.text.rfind(prefix, 0) == 0) number = line.text.substr(prefix.size());
+  ASSERT_FALSE(number.empty()) << "no line " << prefix;
+  float read = 0.0f;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), read);
+  EXPECT_TRUE(ec == std::errc() && end == number.data() + number.size()) << number;
+  EXPECT_EQ(read, Skins().maxDragPosY);
+  if (number.find('.') != std::string::npos) {
+    // The shortest such text: one digit fewer reads as another number.
+    std::string shorter = number.substr(0, number.size() - 1);
+    if (shorter.back() == '.') shorter.pop_back();
+    float less = 0.0f;
+    std::from_chars(shorter.data(), shorter.data() + shorter.size(), less);
+    EXPECT_NE(less, read) << number << " has digits to spare";
+  }
+  EXPECT_EQ(number.find('.') == std::string::npos, Skins().maxDragPosY == std::floor(Skins().maxDragPosY))
+      << number;
 }
 
 TEST_F(ShopPurchaseTest, TappingAnOwnedSlotMovesTheMarkerAndAnEmptyOneDoesNothing) {

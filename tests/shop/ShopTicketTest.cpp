@@ -4,6 +4,8 @@
 #include "ScriptedServer.h"
 #include "ShopEnv.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Keys.h"
 #include "engine/ui/TextInput.h"
 #include "net/NetManager.h"
 #include "shop/ShopIapView.h"
@@ -183,6 +185,33 @@ TEST_F(ShopTicketTest, TutorialLeadsFromTheShopToAFreeFirstTicket) {
   Frame();
   EXPECT_EQ(ShopLayer::Inst(), nullptr);
   EXPECT_FALSE(ui.guideMask->ActiveSelf());
+}
+
+// The back key closes the shop at every step of the tutorial as its close button does; also at
+// the last one, where the finger has lifted that button out of the panel.
+TEST_F(ShopTicketTest, BackKeyClosesTheShopAtEveryTutorialStep) {
+  for (int step = 2; step <= 4; ++step) {
+    StartWith([](StorageData& d) { d.maxLevel = 8; });
+    ShopLayer& shop = OpenShop();
+    // Follow the finger up to the step.
+    for (size_t target = 0; target + 2 < static_cast<size_t>(step); ++target) {
+      const eng::Vec2 c = Centre(*shop.guideObjs[target].Get());
+      Press(c.x, c.y);
+      Release(c.x, c.y);
+      Frames(60);
+    }
+    ASSERT_EQ(shop.GuideTarget(), step - 2);
+    eng::Keys::Press("escape");
+    Frame();
+    eng::Keys::EndFrame();
+    Frame();
+    UIManager& ui = *UIManager::Instance();
+    EXPECT_EQ(ShopLayer::Inst(), nullptr) << "step " << step;
+    EXPECT_FALSE(ui.guideMask->ActiveSelf()) << "step " << step;
+    EXPECT_EQ(ui.guideRecObj.Get(), nullptr) << "step " << step;
+    EXPECT_EQ(eng::Audio::CurrentMusic(), "Music/game") << "step " << step;
+    Stop();
+  }
 }
 
 TEST_F(ShopTicketTest, NoFingerForAPlayerBelowTheTicketLevelOrWithATicket) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "services/PlatformUtil.h"
 #include "storage/StorageManager.h"
 
 namespace ui_test {
@@ -161,17 +162,19 @@ TEST_F(GuideTest, TheFingerPointsAtTheLiftedTargetAndSwingsWithoutEnd) {
   EXPECT_EQ(Finger()->rotation, -20.0f);
   EXPECT_EQ(Finger()->localScale, (eng::Vec3{100, 100, 1}));
 
-  // The finger starts at the target plus `start`, reaches `end` in 0.8 s and comes back.
+  // The fingertip starts on the 120-unit target, half way from its centre to its edge in
+  // the direction of `start` (150, -80): the edge is 60/150 of `start` away, so the tip is at
+  // (30, -16). It swings by `end` - `start` in 0.8 s and comes back.
   const eng::Vec3 p = a->localPosition;  // both lie in the mask's space
-  EXPECT_NEAR(Finger()->localPosition.x, p.x + 150, 0.01f);
-  EXPECT_NEAR(Finger()->localPosition.y, p.y - 80, 0.01f);
+  EXPECT_NEAR(Finger()->localPosition.x, p.x + 30, 0.01f);
+  EXPECT_NEAR(Finger()->localPosition.y, p.y - 16, 0.01f);
   for (int pass = 0; pass < 3; ++pass) {
     Step(0.8f);
-    EXPECT_NEAR(Finger()->localPosition.x, p.x + 200, 0.5f) << "pass " << pass;
-    EXPECT_NEAR(Finger()->localPosition.y, p.y - 130, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.x, p.x + 80, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.y, p.y - 66, 0.5f) << "pass " << pass;
     Step(0.8f);
-    EXPECT_NEAR(Finger()->localPosition.x, p.x + 150, 0.5f) << "pass " << pass;
-    EXPECT_NEAR(Finger()->localPosition.y, p.y - 80, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.x, p.x + 30, 0.5f) << "pass " << pass;
+    EXPECT_NEAR(Finger()->localPosition.y, p.y - 16, 0.5f) << "pass " << pass;
   }
   nlohmann::json dump;
   ui->Dump(dump);
@@ -204,6 +207,24 @@ TEST_F(GuideTest, ANewTargetPutsTheOldOneBackWhereItWas) {
   EXPECT_FALSE(TipShown(0));
   EXPECT_FALSE(TipShown(1));
   EXPECT_EQ(scene->Tweens().ActiveCount(), others + 1) << "the old swing ended with its target";
+}
+
+// The notch height can arrive while the ticket tutorial has lifted the HUD's shop button: the
+// button's shift goes back with it and it stays in line with the coin counter beside it.
+TEST_F(GuideTest, ANotchShiftMadeWhileLiftedGoesBackWithTheTarget) {
+  eng::Node* shop = ui->shopObj.Get();
+  eng::Node* coins = scene->Find("Main/Canvas/uiLayer/coinItem");
+  ASSERT_TRUE(shop && coins);
+  eng::Node* hud = shop->Parent();
+  const eng::Vec3 shopBefore = shop->localPosition, coinsBefore = coins->localPosition;
+  ui->ShowGuide(shop, {150, -80, 0}, {200, -130, 0}, -20, 1, 0);
+  PlatformUtil::Instance()->SetNotchHeight("30");
+  ui->HideGuide();
+  PlatformUtil::Instance()->notchHeight = -1.0f;
+  EXPECT_EQ(shop->Parent(), hud);
+  EXPECT_NEAR(coins->localPosition.y, coinsBefore.y - 30, 1e-3f);
+  EXPECT_NEAR(shop->localPosition.y, shopBefore.y - 30, 1e-3f);
+  EXPECT_NEAR(shop->localPosition.x, shopBefore.x, 1e-3f);
 }
 
 TEST_F(GuideTest, HideGuideEndsTheSwingAndTwiceChangesNothing) {

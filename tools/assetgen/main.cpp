@@ -120,7 +120,10 @@ int main(int argc, char** argv) {
   IMG_Quit();
   if (!picturesOk || !soundsOk) return 1;
 
-  for (const Picture& p : pictures) produced.push_back(p.path + ".png");
+  for (const Picture& p : pictures) {
+    produced.push_back(p.path + ".png");
+    if (HasOneDensityCopy(p, options.density)) produced.push_back(std::string(kOneDensityFolder) + "/" + p.path + ".png");
+  }
   produced.insert(produced.end(), soundFiles.begin(), soundFiles.end());
   std::sort(produced.begin(), produced.end());
 

@@ -110,6 +110,31 @@ std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex, int density) {
   return svg;
 }
 
+// The 2×2 mean of each block, weighted by alpha so see-through pixels lend no colour.
+bool SaveOneDensityCopy(const PngPixels& full, const Picture& p, const fs::path& outDir, std::string& error) {
+  const int w = full.width / 2, h = full.height / 2;
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      unsigned sum[3] = {0, 0, 0}, alpha = 0;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const std::uint8_t* px = full.rgba + static_cast<std::ptrdiff_t>(2 * y + dy) * full.pitch + (2 * x + dx) * 4;
+          for (int k = 0; k < 3; ++k) sum[k] += px[k] * px[3];
+          alpha += px[3];
+        }
+      }
+      std::uint8_t* out = half.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(alpha ? (sum[k] + alpha / 2) / alpha : 0);
+      out[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+    }
+  }
+  const fs::path file = outDir / kOneDensityFolder / (p.path + ".png");
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  return WritePng(file.string(), PngPixels{half.data(), w, h, w * 4}, p.opaque, 1, &error);
+}
+
 // sheet: the rendered sheet as RGBA bytes in memory order.
 bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir, int density, std::string& error) {
   const Picture& p = *item.picture;
@@ -122,7 +147,8 @@ bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir,
   const fs::path file = outDir / (p.path + ".png");
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  return WritePng(file.string(), pixels, p.opaque, density, &error);
+  if (!WritePng(file.string(), pixels, p.opaque, density, &error)) return false;
+  return !HasOneDensityCopy(p, density) || SaveOneDensityCopy(pixels, p, outDir, error);
 }
 
 bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& options, std::string& error) {
@@ -163,6 +189,10 @@ bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& opt
 }
 
 }  // namespace
+
+bool HasOneDensityCopy(const Picture& picture, int density) {
+  return density == 2 && picture.width * picture.height >= 512 * 512;
+}
 
 bool RenderPictures(const std::vector<Picture>& pictures, const RenderOptions& options) {
   std::error_code ec;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TextureCache.h"
+
 namespace cupful::assetgen {
 
 struct Picture {
@@ -19,12 +21,18 @@ struct Picture {
 };
 
 struct RenderOptions {
-  std::string outDir;        // the generated resources folder
-  std::string workDir;       // scratch folder for sheet SVGs and PNGs
+  std::string outDir;   // the generated resources folder
+  std::string workDir;  // scratch folder for sheet SVGs and PNGs
   std::string rsvgConvert = "rsvg-convert";
   int jobs = 2;
   int density = 1;  // pixels per reference unit
 };
+
+// Large pictures (the full-screen backgrounds) also get a copy at one pixel per unit,
+// <outDir>/1x/<path>.png, so a screen that shows them at that density or less decodes a
+// quarter of the pixels. Made from the full-density pixels, each one the mean of a 2×2 block.
+using eng::kOneDensityFolder;
+bool HasOneDensityCopy(const Picture& picture, int density);
 
 // Renders every picture to <outDir>/<path>.png at the options' density. Returns false (after printing what
 // failed) when a sheet could not be rendered or a picture not saved.

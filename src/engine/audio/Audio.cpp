@@ -41,6 +41,10 @@ struct State {
   // The track is held, silent, without a device yet.
   bool musicPending = false;
   Counters played;
+
+  // A process that never shut the players down (a test binary) still hands its clips back,
+  // so nothing the mixer decoded outlives the map that holds it.
+  ~State();
 };
 
 State& S() {
@@ -96,6 +100,13 @@ void FreeClips(State& s) {
     if (clip.chunk) s.mix.FreeChunk(clip.chunk);
   for (auto& [path, clip] : s.tracks)
     if (clip.music) s.mix.FreeMusic(clip.music);
+}
+
+State::~State() {
+  if (!open) return;
+  mix.HaltChannel(-1);
+  mix.HaltMusic();
+  FreeClips(*this);
 }
 
 }  // namespace

@@ -84,13 +84,16 @@ bool AllOpaque(SDL_Surface* s) {
 
 // The density a picture is held at on a screen of the given density: the file's, unless the
 // screen shows it at fewer pixels (0 for "as in the file").
-float HeldDensity(int fileDensity, float screenDensity) {
-  // Pictures without a density mark are held as they are; a small reduction is not worth
-  // the resampling.
-  if (fileDensity <= 1 || screenDensity <= 0.0f || screenDensity > 0.95f * static_cast<float>(fileDensity))
+float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity) {
+  // Pictures without a density mark are held as they are (unless they are the copy made for
+  // such screens); a small reduction is not worth the resampling.
+  if ((fileDensity <= 1 && !oneDensityCopy) || screenDensity <= 0.0f ||
+      screenDensity > 0.95f * static_cast<float>(fileDensity))
     return 0.0f;
   return screenDensity;
 }
+
+bool WantsOneDensityCopy(float screenDensity) { return screenDensity > 0.0f && screenDensity <= 1.0f; }
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -175,7 +178,12 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
 }
 
 bool TextureCache::Load(Texture& tex, std::string_view path) {
-  const std::string file = Resources::FindFile(path, {".png", ".jpg"});
+  std::string file;
+  const bool oneDensityCopy =
+      WantsOneDensityCopy(screenDensity_) &&
+      !(file = Resources::FindFile(std::string(kOneDensityFolder) + "/" + std::string(path), {".png"}))
+           .empty();
+  if (!oneDensityCopy) file = Resources::FindFile(path, {".png", ".jpg"});
   if (file.empty()) {
     Log::Warning("Picture '" + std::string(path) + "' not found");
     return false;
@@ -189,7 +197,7 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
   }
   const float unitWidth = static_cast<float>(argb->w) / static_cast<float>(density);
   const float unitHeight = static_cast<float>(argb->h) / static_cast<float>(density);
-  float held = HeldDensity(density, screenDensity_);
+  float held = HeldDensity(density, oneDensityCopy, screenDensity_);
   if (held > 0.0f) {
     const float k = held / static_cast<float>(density);
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * k)));
@@ -216,6 +224,7 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
   tex.unitHeight = unitHeight;
   tex.heldDensity = held;
   tex.file = held > 0.0f ? file : std::string();
+  tex.fromOneDensityCopy = oneDensityCopy;
   tex.pendingW = tex.pendingH = 0;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
@@ -224,9 +233,15 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
 
 void TextureCache::SetScreenDensity(float density) {
   if (density == screenDensity_) return;
+  const float old = screenDensity_;
   screenDensity_ = density;
   for (auto& [path, tex] : textures_) {
-    if (!tex->handle || HeldDensity(tex->density, density) == tex->heldDensity) continue;
+    // Only pictures marked with a density may have a copy for this screen.
+    const bool marked = tex->density > 1 || tex->fromOneDensityCopy;
+    if (!tex->handle || !marked) continue;
+    if (WantsOneDensityCopy(density) == WantsOneDensityCopy(old) &&
+        HeldDensity(tex->density, tex->fromOneDensityCopy, density) == tex->heldDensity)
+      continue;
     // In place: every widget holding the picture shows the new pixels.
     Load(*tex, path);
   }

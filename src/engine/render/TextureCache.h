@@ -17,6 +17,10 @@ namespace eng {
 // and records it in the manifest; pictures without the mark count as density 1.
 inline constexpr int kPictureDensity = 2;
 
+// Where the asset generator puts a copy of a large picture at one pixel per unit
+// ("1x/UIpicture/game_bg_01"); screens that show pictures at that density or less load it.
+inline constexpr const char* kOneDensityFolder = "1x";
+
 // The density a PNG file says it has: its pHYs resolution over 72 dpi, rounded, 1 for
 // none, an unusual unit, unequal axes or a file that is not a PNG.
 int PngDensity(const unsigned char* data, size_t size);
@@ -57,6 +61,8 @@ struct Texture {
   float heldDensity = 0.0f;
   // Where a reduced picture's full pixels are, for its resized copies.
   std::string file;
+  // Loaded from the one-density copy.
+  bool fromOneDensityCopy = false;
 };
 
 // Pictures by resource path ("UIpicture/cat_01" → .png), loaded once per renderer.

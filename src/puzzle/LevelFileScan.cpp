@@ -1,0 +1,131 @@
+#include "puzzle/LevelFileScan.h"
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : at(text.data()), end(text.data() + text.size()) {}
+
+  bool Read(LevelListCfg& list) {
+    if (!Key('{', 'a') || !Take('[')) {
+      return false;
+    }
+    do {
+      if (!Level(list)) {
+        return false;
+      }
+    } while (Take(','));
+    if (!Take(']') || !Take('}')) {
+      return false;
+    }
+    SkipSpace();
+    return at == end;
+  }
+
+ private:
+  void SkipSpace() {
+    while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) {
+      ++at;
+    }
+  }
+
+  bool Take(char c) {
+    // The tool's file has no spaces: the usual case first.
+    if (at < end && *at == c) {
+      ++at;
+      return true;
+    }
+    SkipSpace();
+    if (at == end || *at != c) {
+      return false;
+    }
+    ++at;
+    return true;
+  }
+
+  // An object's opening and its one key: `{"k":`.
+  bool Key(char open, char key) {
+    if (!Take(open) || !Take('"') || at + 2 > end || at[0] != key || at[1] != '"') {
+      return false;
+    }
+    at += 2;
+    return Take(':');
+  }
+
+  // A unit: digits only and few enough to fit an int; the full reader takes the rest.
+  bool Unit(int& value) {
+    SkipSpace();
+    const char* first = at;
+    value = 0;
+    while (at < end && *at >= '0' && *at <= '9' && at - first < 9) {
+      value = value * 10 + (*at - '0');
+      ++at;
+    }
+    const bool more = at < end && *at >= '0' && *at <= '9';
+    // JSON has no leading zeros ("07"), and a number may not run on into a fraction.
+    const bool leadingZero = at - first > 1 && *first == '0';
+    return at > first && !more && !leadingZero && (at == end || (*at != '.' && *at != 'e' && *at != 'E'));
+  }
+
+  bool Glass(int (&units)[LEVEL_MAX_WATER_NUM], int& count) {
+    count = 0;
+    if (!Key('{', 'c') || !Take('[')) {
+      return false;
+    }
+    if (!Take(']')) {
+      do {
+        if (count == LEVEL_MAX_WATER_NUM || !Unit(units[count])) {
+          return false;
+        }
+        ++count;
+      } while (Take(','));
+      if (!Take(']')) {
+        return false;
+      }
+    }
+    return Take('}');
+  }
+
+  bool Level(LevelListCfg& list) {
+    int units[LEVEL_MAX_GLASS_NUM][LEVEL_MAX_WATER_NUM];
+    int counts[LEVEL_MAX_GLASS_NUM];
+    int glasses = 0;
+    if (!Key('{', 'b') || !Take('[')) {
+      return false;
+    }
+    do {
+      if (glasses == LEVEL_MAX_GLASS_NUM || !Glass(units[glasses], counts[glasses])) {
+        return false;
+      }
+      ++glasses;
+    } while (Take(','));
+    if (!Take(']') || !Take('}')) {
+      return false;
+    }
+    // Each glass's units in one go: one allocation for the level and one per filled glass.
+    LevelInfoCfg& level = list.a.emplace_back();
+    level.b.resize(static_cast<std::size_t>(glasses));
+    for (int g = 0; g < glasses; ++g) {
+      level.b[static_cast<std::size_t>(g)].c.assign(units[g], units[g] + counts[g]);
+    }
+    return true;
+  }
+
+  const char* at;
+  const char* end;
+};
+
+}  // namespace
+
+bool ScanPlainLevelFile(std::string_view text, LevelListCfg& out) {
+  LevelListCfg list;
+  if (!Scanner(text).Read(list)) {
+    return false;
+  }
+  out = std::move(list);
+  return true;
+}
