@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,14 @@ public:
     }
     template <class It>
     void assign(It first, It last) {
+        if constexpr (std::is_same_v<It, const int*> || std::is_same_v<It, int*>) {
+            // The level file's case: a few units straight into place.
+            if (last - first <= static_cast<std::ptrdiff_t>(held.size())) {
+                spill.clear();
+                count = static_cast<std::uint8_t>(std::copy(first, last, held.begin()) - held.begin());
+                return;
+            }
+        }
         clear();
         for (; first != last; ++first) {
             push_back(*first);

@@ -49,6 +49,11 @@ class Scanner {
 
   // An object's opening and its one key: `{"k":`.
   bool Key(char open, char key) {
+    // As the tool writes it, all in one go.
+    if (end - at >= 5 && at[0] == open && at[1] == '"' && at[2] == key && at[3] == '"' && at[4] == ':') {
+      at += 5;
+      return true;
+    }
     if (!Take(open) || !Take('"') || at + 2 > end || at[0] != key || at[1] != '"') {
       return false;
     }
@@ -58,7 +63,7 @@ class Scanner {
 
   // A unit: digits only and few enough to fit an int; the full reader takes the rest.
   bool Unit(int& value) {
-    SkipSpace();
+    if (at < end && (*at < '0' || *at > '9')) SkipSpace();
     const char* first = at;
     value = 0;
     while (at < end && *at >= '0' && *at <= '9' && at - first < 9) {

@@ -93,6 +93,15 @@ void WinLayer::OnShowing() {
     SetShown(oneBtn, true);
     SetShown(twoBtn, false);
   }
+  // After the last level the finished display's one button pays nothing: no reward, chest
+  // or video choice is shown behind it that would promise coins.
+  if (curLevel == game->GetMaxLevel()) {
+    SetShown(rewardObj, false);
+    SetShown(progressRoot, false);
+    SetShown(beiguang, false);
+    SetShown(oneBtn, false);
+    SetShown(twoBtn, false);
+  }
   game->AddLevel();
   if (VirateManager* vibration = VirateManager::Instance()) vibration->Vibrate();
 }

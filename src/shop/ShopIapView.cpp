@@ -165,7 +165,11 @@ void ShopIapView::OnClickBugSend() {
   const std::string text = ShopRules::Utf8Prefix(input ? input->GetText() : "", ShopRules::kFeedbackMaxChars);
   eng::Log::Info("OnClickBugSend=" + text);
   SetShown(bugLayer, false);
+  if (text.empty()) return;
   if (NetManager* net = NetManager::Instance()) net->Suggest(text);
+  // A word back, whether or not the server answers: the player should not wonder whether
+  // the button did anything.
+  if (UIManager* ui = UIManager::Instance()) ui->ShowTip(kFeedbackThanks);
 }
 
 void ShopIapView::OnClickBugHide() { SetShown(bugLayer, false); }

@@ -17,6 +17,8 @@ class TextInput;
 // 10-minute ticket is free and leads on to the tutorial's last step.
 class ShopIapView : public ShopView {
  public:
+  // The tip shown when feedback has been sent.
+  static constexpr const char* kFeedbackThanks = "Thanks! Your message is on its way.";
   static constexpr int kTicketCount = 4;
   static constexpr float kListHeight = 1500.0f;
   // The clip each ticket plays after its purchase: from the ads-on look to the ticket look.

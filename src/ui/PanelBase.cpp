@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -15,6 +17,11 @@ const bool registered = [] {
 void PanelBase::Init(const std::vector<std::any>& openArgs) { args = openArgs; }
 
 void PanelBase::OnClickClose() { Close(); }
+
+bool PanelBase::JustOpened() const {
+  const eng::Scene* scene = GetNode()->GetScene();
+  return scene && scene->GetClock().frameCount <= openedFrame_ + 1;
+}
 
 void PanelBase::Close() {
   if (UIManager* ui = UIManager::Instance()) ui->ClosePanel(PanelName());

@@ -34,6 +34,9 @@ class PanelBase : public eng::Component {
   // Entered in the screen manager's table. A panel that has left it (closed, about to be
   // destroyed) takes no more taps.
   bool IsOpen() const { return inTable_; }
+  // Opened by the touch of the frame now running: input is handled on either side of the
+  // clock's frame tick, so the frame before counts too.
+  bool JustOpened() const;
   // The class-name key: the registered type name.
   std::string PanelName() const { return std::string(TypeName()); }
 
@@ -48,4 +51,6 @@ class PanelBase : public eng::Component {
  private:
   friend class UIManager;
   bool inTable_ = false;
+  // The scene clock's frame in which the screen manager opened it.
+  long long openedFrame_ = 0;
 };

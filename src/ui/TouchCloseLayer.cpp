@@ -29,8 +29,8 @@ eng::Node* TouchCloseLayer::UICanvas() {
 }
 
 void TouchCloseLayer::Update(float /*dt*/) {
-  if (eng::Input::TouchCount() > 0 && eng::Input::TouchBegan()) TestPoint(eng::Input::MousePosition());
-  if (eng::Input::GetMouseButton(0)) TestPoint(eng::Input::MousePosition());
+  // A touch begun this frame counts even when it has ended in the same frame (a quick click).
+  if (eng::Input::TouchBegan() || eng::Input::GetMouseButton(0)) TestPoint(eng::Input::MousePosition());
 }
 
 void TouchCloseLayer::TestPoint(eng::Vec2 screen) {
@@ -41,6 +41,8 @@ void TouchCloseLayer::TestPoint(eng::Vec2 screen) {
   // Once closed, a panel's own close work (stored settings) must not run again for the same
   // touch or for a later frame before it is gone.
   if (!panel || !panel->IsOpen()) return;
+  // Nor does the touch that opened it close it again.
+  if (panel->JustOpened()) return;
   const eng::Node* canvas = UICanvas();
   const eng::Vec2 onPlane = eng::ScreenToUiPlane(*scene, canvas, screen);
   const eng::Vec2 local = eng::UiPlaneToLocal(canvas, *bg, onPlane);

@@ -9,8 +9,9 @@ class Node;
 class PanelBase;
 
 // Closes its panel when the player touches outside the panel's content area (`touchBg`),
-// through the panel's own OnClickClose. Checks every frame: a touch that has just begun, and
-// the primary pointer while it is held, so a finger that slides out closes too.
+// through the panel's own OnClickClose. Checks every frame: a touch that has just begun (even
+// one that ended in the same frame), and the primary pointer while it is held, so a finger
+// that slides out closes too. The touch that opened the panel does not close it.
 class TouchCloseLayer : public eng::Component {
  public:
   std::string_view TypeName() const override { return "TouchCloseLayer"; }

@@ -147,6 +147,7 @@ void UIManager::OpenPanel(const std::string& skinPath, const std::vector<std::an
   panel->Init(args);
   panel->skinPathBase = skinPath;
   panel->inTable_ = true;
+  panel->openedFrame_ = eng::CurrentScene().GetClock().frameCount;
   panelDict[panel->PanelName()] = panel;
   panelDict[skinPath] = panel;
   panel->OnShowing();

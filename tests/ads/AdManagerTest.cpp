@@ -262,6 +262,25 @@ TEST_F(AdManagerTest, WithoutAdsOnThePlatformTheRewardIsGrantedAtOnceWithoutTipO
   EXPECT_NE(Banner(), nullptr);
 }
 
+// The HUD's offers and the undo video follow the same rule, so each platform is checked here.
+TEST_F(AdManagerTest, PhonesAndTheMacBuildPlayTheVideoEveryOtherPlatformGrantsAtOnce) {
+  const std::pair<eng::PlatformKind, bool> cases[] = {{eng::PlatformKind::Android, true},
+                                                      {eng::PlatformKind::Ios, true},
+                                                      {eng::PlatformKind::Mac, true},
+                                                      {eng::PlatformKind::Other, false}};
+  for (const auto& [platform, playsVideo] : cases) {
+    eng::SetCurrentPlatform(platform);
+    StartLoaded();
+    EXPECT_EQ(AdManager::PlatformHasAds(), playsVideo) << eng::PlatformName(platform);
+    Answers answers;
+    ads->ShowRewardedAd(answers.Callback());
+    Frame();
+    EXPECT_EQ(FullScreenAd() != nullptr, playsVideo) << eng::PlatformName(platform);
+    EXPECT_EQ(answers.got, playsVideo ? std::vector<bool>{} : std::vector<bool>{true}) << eng::PlatformName(platform);
+    Stop();
+  }
+}
+
 TEST_F(AdManagerTest, AVideoThatLoadsWhileACallbackIsPendingIsShownAtOnce) {
   Start();
   Step(0.2f);

@@ -168,5 +168,25 @@ TEST_F(LayoutTest, ShopButtonsUnderTheBanner) {
   }
 }
 
+// The shop's close button lay exactly on the HUD's shop button, so the second tap of a quick
+// double tap on the shop button closed the shop it had just opened.
+TEST_F(LayoutTest, DoubleTapOnTheShopButtonClosedTheShop) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(Name(shape));
+    StartOn(shape);
+    Boot(kOpenBoard);
+    const eng::Rect r = ScreenRectOf(*HudNode("shopBtn"));
+    const eng::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    for (int tap = 0; tap < 2; ++tap) {
+      eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+      eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+      Frame();
+    }
+    Step(0.5f);
+    EXPECT_NE(ShopLayer::Inst(), nullptr);
+    EXPECT_NE(ui->GetPanel(UiLayer::kShopPanel), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace screens_test

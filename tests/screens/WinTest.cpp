@@ -161,11 +161,15 @@ TEST_F(WinTest, InterstitialAndNoticeFollowTheRule) {
   }
 }
 
+// The last level's screen showed "+25" and the chest behind its finished display, whose
+// button pays nothing.
 TEST_F(WinTest, TheLastLevelShowsItsDisplayAndFinishLeavesTheBoard) {
   Boot(kLast, 0, kLast);
   WinTheLevel();
   ASSERT_NE(Win(), nullptr);
   EXPECT_TRUE(Shown("finishAllObj"));
+  // Its one button pays nothing, so no reward is on show behind it.
+  for (const char* promise : {"rewardObj", "progressRoot", "oneBtn", "twoBtn"}) EXPECT_FALSE(Shown(promise)) << promise;
   const auto won = Board();
   eng::LogCapture log;
   TapPath(kWin + std::string("finishAllObj/finishBtn"));

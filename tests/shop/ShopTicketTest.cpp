@@ -271,7 +271,9 @@ TEST_F(ShopFeedbackTest, TextIsSentAsTypedAndEmptyTextSendsNothing) {
   Type("");
   EXPECT_FALSE(Page().bugLayer->ActiveSelf());
   EXPECT_TRUE(Sent(30).empty());
+  EXPECT_TRUE(Tips().empty());
   Type("Too \"hard\"\nlevel 12 ✓");
+  EXPECT_EQ(Tips(), (std::vector<std::string>{ShopIapView::kFeedbackThanks})) << "the player hears back";
   const std::vector<std::string> bodies = Sent(60);
   ASSERT_EQ(bodies.size(), 1u);
   // One line: the box takes no line breaks; the quotes are escaped by the serialiser.

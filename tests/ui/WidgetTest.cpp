@@ -4,6 +4,8 @@
 
 #include "UiEnv.h"
 #include "app/EventManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/PlatformUtil.h"
 #include "storage/StorageManager.h"
@@ -43,6 +45,28 @@ TEST_F(TouchCloseTest, ATouchInsideKeepsThePanelAndOneOutsideClosesItOnce) {
   EXPECT_EQ(Closes(), 1) << "the panel's own close work runs once";
   Push(PointerAction::Release, {5, 5});
   Frame();
+  EXPECT_EQ(Closes(), 1);
+}
+
+// A press and release in the same frame (a quick click, a short tap) outside the content
+// was missed: only a touch still held at the end of the frame was tested. The tap that
+// opens the panel, outside its content, must still not close it.
+TEST_F(TouchCloseTest, ATapBegunAndEndedInOneFrameOutsideDidNotClose) {
+  eng::Node* opener = ui->uiLayer->CreateChild("opener");
+  opener->anchorMin = opener->anchorMax = {0.0f, 1.0f};
+  opener->pivot = {0.0f, 1.0f};
+  opener->size = {80, 80};
+  opener->AddComponent<eng::Image>();
+  opener->AddComponent<eng::Button>()->onClick = [this] { ui->OpenPanel(kTouchPanel); };
+  Frame();
+  QueueTap({5, 5});
+  Frame();
+  ASSERT_TRUE(Open()) << "the opening tap leaves it open";
+  Frame();
+  EXPECT_TRUE(Open());
+  QueueTap({5, 5});
+  Frame();
+  EXPECT_FALSE(Open());
   EXPECT_EQ(Closes(), 1);
 }
 

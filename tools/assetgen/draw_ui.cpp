@@ -215,16 +215,16 @@ std::string TutorialCard(int step) {
                              {"Tap another glass", "to pour onto the same colour"},
                              {"Keep going!", "Sort each colour into one glass"}};
   if (step == 1) {
-    s += MiniGlass(24, 22, 0.62, {3, 1, 1}, true);
+    s += MiniGlass(24, 22, 0.62, {1, 2, 2}, true);
   } else if (step == 2) {
-    s += MiniGlass(16, 22, 0.62, {3, 1}, false);
-    s += MiniGlass(92, 22, 0.62, {1, 1}, false);
+    s += MiniGlass(16, 22, 0.62, {1, 2}, false);
+    s += MiniGlass(92, 22, 0.62, {2, 2}, false);
     s += Fmt("<path d=\"M62 40 Q100 8 138 40\" fill=\"none\" stroke=\"%s\" stroke-width=\"5\" stroke-linecap=\"round\"/>"
              "<path d=\"M126 30 L140 42 L124 48\" fill=\"none\" stroke=\"%s\" stroke-width=\"5\" stroke-linecap=\"round\" "
              "stroke-linejoin=\"round\"/>",
              Hex(kYellow).c_str(), Hex(kYellow).c_str());
   } else {
-    s += MiniGlass(24, 22, 0.62, {1, 1, 1, 1}, false);
+    s += MiniGlass(24, 22, 0.62, {2, 2, 2, 2}, false);
     s += Icon("check", 130, 50, 20, kGreen);
   }
   const double tx = step == 2 ? 340 : 320;

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
 
 #include "engine/platform/BasePath.h"
 
@@ -81,11 +82,16 @@ std::string FindFile(std::string_view path, std::initializer_list<std::string_vi
 bool LoadText(std::string_view path, std::string& out) {
   const std::string file = FindFile(path, {".json", ".txt"});
   if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  // Read at its size in one go: the level file of 10,000 levels is 2 MB, not to be copied
+  // through a growing buffer.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) return false;
+  out = std::move(text);
   return true;
 }
 
