@@ -5,7 +5,8 @@
 
 // Where the game server is and the key both sides sign with. The resource "Cfg/netCfg"
 // holds the local development server's; the environment variable CUPFUL_SERVER (empty: no
-// server), then `--server URL`, override its URL, and CUPFUL_SIGNING_KEY its key. The key is a secret: it is never logged or shown.
+// server), then `--server URL`, override its URL, and CUPFUL_SIGNING_KEY its key. The key is
+// a secret: it is never logged or shown.
 struct NetSettings {
   std::string ip;
   std::string key;
@@ -23,6 +24,6 @@ bool ParseNetCfg(std::string_view text, NetSettings& out, std::string& error);
 std::string NormaliseBaseUrl(std::string_view url);
 
 // The resource, then the environment's server, then the command line's, then the
-// environment's key; each fault is
-// logged and leaves that setting empty, which keeps the game off the network.
+// environment's key; each fault is logged and leaves that setting empty, which keeps the game
+// off the network.
 NetSettings LoadNetSettings();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "NetEnv.h"
@@ -98,7 +100,7 @@ TEST_F(OperationsTest, ProgressMadeWhileTheFirstLoginIsAnsweredIsKept) {
     held.maxLevel = c.serverMaxLevel;
     const size_t before = server.Requests().size();
     ScriptedServer::Reply slowLogin{SignedAnswer(ToJson(held))};
-    slowLogin.delayMs = 300;
+    slowLogin.gate = std::make_shared<std::atomic<bool>>(false);
     server.Push(slowLogin);
     server.Push({ScriptedServer::Answer(500, "")});  // the upload of the won level is lost
     server.Push({ScriptedServer::Answer(500, "")});  // and so is any later one
@@ -113,6 +115,8 @@ TEST_F(OperationsTest, ProgressMadeWhileTheFirstLoginIsAnsweredIsKept) {
     storage.playerData.maxLevel = 2;
     storage.playerData.curLevel = 2;
     storage.Save();
+    Frame();  // the won level's upload is sent, and waits behind the login
+    *slowLogin.gate = true;
     ASSERT_TRUE(RunUntilAnswered());
     Frame();
     ASSERT_TRUE(RunUntilAnswered());

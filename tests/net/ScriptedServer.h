@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,7 +27,9 @@ class ScriptedServer {
   struct Reply {
     std::string raw;
     bool hang = false;  // read the request, then answer nothing until the server stops
-    int delayMs = 0;    // read the request, then wait this long before answering (a slow link)
+    // When set: read the request, then answer only once the test opens the gate (a slow link
+    // whose answer arrives exactly when the test wants it).
+    std::shared_ptr<std::atomic<bool>> gate = nullptr;
   };
   struct Received {
     std::string head;  // request line and headers
@@ -100,7 +103,7 @@ class ScriptedServer {
         continue;
       }
       // Connections are answered one at a time: a later request waits behind this one.
-      if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+      while (reply.gate && !*reply.gate && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       for (size_t sent = 0; sent < reply.raw.size();) {
         const ssize_t n = send(fd, reply.raw.data() + sent, reply.raw.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;  // the client stopped reading (an answer it cut off)
