@@ -26,10 +26,7 @@ constexpr int kLevel = 30;
 // shipped level file, past its first frames and with the start-up gift closed.
 class Game {
  public:
-  Game()
-      : main(bench::MainSceneOptions{.platform = eng::PlatformKind::Other,
-                                     .firstRoot = "",
-                                     .canvasFormat = SDL_PIXELFORMAT_ARGB8888}) {
+  Game() : main(bench::DesktopOnCanvas()) {
     storage = StorageManager::Instance();
     ui = UIManager::Instance();
     // A ticket once owned, so the ticket tutorial's finger does not swing over the board.

@@ -21,10 +21,7 @@ namespace {
 // renderer the headless game uses.
 class Game {
  public:
-  Game()
-      : main(bench::MainSceneOptions{.platform = eng::PlatformKind::Other,
-                                     .firstRoot = "",
-                                     .canvasFormat = SDL_PIXELFORMAT_ARGB8888}) {
+  Game() : main(bench::DesktopOnCanvas()) {
     ui = UIManager::Instance();
     for (int i = 0; i < 10; ++i) Frame();
     // The free-background notice of a first start stays out of the way.

@@ -34,6 +34,11 @@ struct MainSceneOptions {
   std::uint32_t canvasFormat = 0;
 };
 
+// The desktop game drawn on the headless game's canvas.
+inline MainSceneOptions DesktopOnCanvas() {
+  return {.platform = eng::PlatformKind::Other, .firstRoot = "", .canvasFormat = SDL_PIXELFORMAT_ARGB8888};
+}
+
 class MainScene {
  public:
   explicit MainScene(const MainSceneOptions& options) {
