@@ -6,6 +6,8 @@
 #   scripts/bench.sh [BUILD_DIR]      PAIRS=11 FRAMES=600 IDLE_RUNS=3 to change the counts
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The measured runs talk to no game server, even one somebody runs on the default address.
+export CUPFUL_SERVER=
 BUILD_DIR="${1:-build}"
 PAIRS="${PAIRS:-11}"
 FRAMES="${FRAMES:-600}"

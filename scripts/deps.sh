@@ -7,7 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libtweeny-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  librsvg2-bin libpng-dev libvorbis-dev sqlite3
+  librsvg2-bin libpng-dev libvorbis-dev sqlite3 jq
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
 )

@@ -20,10 +20,14 @@ failed=()
 run_one() {
   local t="$1" corpus="$BUILD/fuzz-corpus/$1" findings="$BUILD/fuzz-findings/$1"
   mkdir -p "$corpus" "$findings"
-  # The seeds and reproducers are read, never written: new inputs go to the kept corpus.
+  # The seeds and reproducers are read, never written: new inputs go to the kept corpus. A
+  # target that has never had a fault has no reproducer folder (git keeps no empty folder).
+  local inputs=("$corpus")
+  for d in "tests/fuzz/corpus/$t" "tests/fuzz/reproducers/$t"; do
+    [ -d "$d" ] && inputs+=("$d")
+  done
   "$BUILD/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$corpus" "tests/fuzz/corpus/$t" "tests/fuzz/reproducers/$t" >"$BUILD/fuzz-$t.log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" >"$BUILD/fuzz-$t.log" 2>&1
 }
 JOBS_AT_ONCE="${FUZZ_JOBS:-2}"
 declare -A pids=()

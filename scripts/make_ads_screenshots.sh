@@ -4,20 +4,14 @@
 # video counting down. Writes docs/screenshots/ads_*.png.
 #   scripts/make_ads_screenshots.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD_DIR="${1:-build}"
-cmake --build "$BUILD_DIR" --target cupful cupful_assets >/dev/null
+source "$(dirname "$0")/lib/screenshots.sh"
 OUT=docs/screenshots
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 GIFT="wait 0.5
 tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn
 wait 1.5"
 
 shoot() {  # name, script body
-  printf '%s\nquit\n' "$2" | SDL_AUDIODRIVER=dummy "$BUILD_DIR/cupful" --headless --platform android \
-    --data-dir "$WORK/data-$1" --script - >"$WORK/$1.out" 2>"$WORK/$1.err" || { cat "$WORK/$1.err" >&2; exit 1; }
-  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+  run_script "$1" "$2" --platform android
 }
 
 shoot banner "$GIFT

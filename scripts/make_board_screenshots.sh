@@ -3,12 +3,8 @@
 # 15-glass level on a phone and on a pad-shaped screen. Writes docs/screenshots/board_*.png.
 #   scripts/make_board_screenshots.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD_DIR="${1:-build}"
-cmake --build "$BUILD_DIR" --target cupful cupful_assets >/dev/null
+source "$(dirname "$0")/lib/screenshots.sh"
 OUT=docs/screenshots
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 BOARD=Main/Canvas/gameLayer
 
 # A level file holding one level of the shipped set (one level per line, after the opening line).
@@ -19,10 +15,8 @@ one_level() {
 }
 
 shoot() {  # name, extra options, script body
-  local data="$WORK/data-$1"
-  printf '%s\nquit\n' "$3" | SDL_AUDIODRIVER=dummy "$BUILD_DIR/cupful" --headless --data-dir "$data" $2 --script - \
-    >"$WORK/$1.out" 2>"$WORK/$1.err" || { cat "$WORK/$1.err" >&2; exit 1; }
-  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+  # shellcheck disable=SC2086  # the options are a list of words
+  run_script "$1" "$3" $2
 }
 
 one_level big 461

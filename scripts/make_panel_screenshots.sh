@@ -5,18 +5,13 @@
 # over the board by cupful_panelshots. Writes docs/screenshots/panel_*.png.
 #   scripts/make_panel_screenshots.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD_DIR="${1:-build}"
-cmake --build "$BUILD_DIR" --target cupful cupful_panelshots cupful_assets >/dev/null
+SCREENSHOT_TARGETS=cupful_panelshots
+source "$(dirname "$0")/lib/screenshots.sh"
 OUT=$PWD/docs/screenshots
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 DIALOGS=Main/Canvas/dialogLayer
 
 shoot() {  # name, script body
-  printf '%s\nquit\n' "$2" | "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - \
-    >"$WORK/$1.out" 2>"$WORK/$1.err" || { cat "$WORK/$1.err" >&2; exit 1; }
-  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+  run_script "$1" "$2"
 }
 open_panel() {  # name, panel path, extra options
   "$BUILD_DIR/cupful_panelshots" --panel "$2" $3 --headless --frames 10 --data-dir "$WORK/data-$1" \

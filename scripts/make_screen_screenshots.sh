@@ -3,22 +3,16 @@
 # headless game. Writes docs/screenshots/hud_*.png, win_*.png and tutorial_hand.png.
 #   scripts/make_screen_screenshots.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD_DIR="${1:-build}"
-cmake --build "$BUILD_DIR" --target cupful cupful_assets >/dev/null
+source "$(dirname "$0")/lib/screenshots.sh"
 OUT=docs/screenshots
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 HUD=Main/Canvas/uiLayer
 BOARD=Main/Canvas/gameLayer
 WIN=Main/Canvas/dialogLayer/WinLayer/panel
 GIFT="tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn"
 
 shoot() {  # data name, extra options, script body
-  local data="$WORK/data-$1"
-  printf '%s\nquit\n' "$3" | SDL_AUDIODRIVER=dummy "$BUILD_DIR/cupful" --headless --data-dir "$data" $2 --script - \
-    >"$WORK/$1.out" 2>"$WORK/$1.err" || { cat "$WORK/$1.err" >&2; exit 1; }
-  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+  # shellcheck disable=SC2086  # the options are a list of words
+  run_script "$1" "$3" $2
 }
 
 # A player on level LEVEL (highest MAX) with COINS coins and a ticket that ran out long ago

@@ -3,12 +3,8 @@
 # player record written into the data folder first. Writes docs/screenshots/shop_*.png.
 #   scripts/make_shop_screenshots.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD_DIR="${1:-build}"
-cmake --build "$BUILD_DIR" --target cupful cupful_assets >/dev/null
+source "$(dirname "$0")/lib/screenshots.sh"
 OUT=$PWD/docs/screenshots
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
 SHOP=Main/Canvas/dialogLayer/ShopLayer
 NOW=$(date +%s)
 
@@ -23,10 +19,7 @@ record() {  # name, maxLevel, elementList, bgList, buyIdList, buyTimeList
   sqlite3 "$WORK/data-$1/prefs.db" "insert or replace into prefs(key, value) values('player_data', '$json')"
 }
 shoot() {  # name, script body, the shop button's path (lifted above the mask by the tutorial)
-  printf 'frames 5\ntap %s\nframes 3\n%s\nquit\n' "${3:-Main/Canvas/uiLayer/shopBtn}" "$2" |
-    "$BUILD_DIR/cupful" --headless --data-dir "$WORK/data-$1" --script - >"$WORK/$1.out" 2>"$WORK/$1.err" ||
-    { cat "$WORK/$1.err" >&2; exit 1; }
-  if grep -q '"ok":false' "$WORK/$1.out"; then cat "$WORK/$1.out" >&2; exit 1; fi
+  run_script "$1" "$(printf 'frames 5\ntap %s\nframes 3\n%s' "${3:-Main/Canvas/uiLayer/shopBtn}" "$2")"
 }
 
 record pages 12 '[3,5,2]' '[4,7]' '[1]' '[1]'

@@ -10,47 +10,21 @@
 #include <string>
 #include <thread>
 
-#include "app/Singleton.h"
-#include "engine/core/Log.h"
-#include "engine/core/Platform.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 #include "services/AdManager.h"
 #include "services/ads/AdSettings.h"
 #include "services/ads/SimulatedSdk.h"
 #include "ui/UIManager.h"
 
 #include "../support/CountingNew.h"
-#include "../support/ThrowawayStore.h"
+#include "../support/MainScene.h"
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // The real main scene acting as an Android phone, drawn by the software renderer at
 // 540x960, past the loading of its three ads.
 class Game {
  public:
-  explicit Game(bool sync) {
-    eng::Log::SetStderrEnabled(false);
-    eng::RegisterWidgets();
-    eng::SetCurrentPlatform(eng::PlatformKind::Android);
-    ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
-    settings = ads::NetworkSettings{};
-    settings.sync = sync;
-    // Texts are drawn too: the banner's label is part of its cost.
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<eng::Renderer>(sdl);
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    if (tree) scene->Root()->AddChild(std::move(tree));
+  explicit Game(bool sync) : main(Options(sync)) {
     Frame();
     if (UIManager* ui = UIManager::Instance()) ui->ClosePanel("GetBgLayer");
     manager = AdManager::Instance();
@@ -60,20 +34,11 @@ class Game {
       Frame();
       if (!sync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
     settings.latency = 0.0;
     sim->Network().SetSettings(settings);
   }
-  ~Game() {
-    scene->Quit();
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-  }
-  void Frame() { scene->Frame(kDt); }
+  void Frame() { main.Frame(); }
 
   // Asks for a new interstitial and rewarded video, as closing each of them does.
   void StartTwoLoads() {
@@ -81,13 +46,19 @@ class Game {
     manager->RequestAndLoadRewardedAd();
   }
 
-  bench::ThrowawayStore store;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
-  std::unique_ptr<eng::Scene> scene;
+  bench::MainScene main;
   AdManager* manager = nullptr;
   ads::SimulatedSdk* sim = nullptr;
+
+ private:
+  // The network's settings are in place before the scene makes the ad manager. Texts are drawn
+  // too: the banner's label is part of its cost.
+  static bench::MainSceneOptions Options(bool sync) {
+    ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
+    settings = ads::NetworkSettings{};
+    settings.sync = sync;
+    return {.platform = eng::PlatformKind::Android, .firstRoot = "", .canvasFormat = SDL_PIXELFORMAT_RGB888};
+  }
 };
 
 // The update of a frame with the three ads loaded and nothing under way; it allocates nothing.
@@ -136,8 +107,8 @@ BENCHMARK(BM_FrameWaitingForLoadsSync)->Unit(benchmark::kMicrosecond);
 // Drawing the idle frame with the banner at the bottom, then without it.
 void BM_DrawWithBanner(benchmark::State& state) {
   Game game(false);
-  for (auto _ : state) game.renderer->Draw(*game.scene);
-  state.counters["draw_calls"] = game.renderer->LastDrawCalls();
+  for (auto _ : state) game.main.Draw();
+  state.counters["draw_calls"] = game.main.renderer->LastDrawCalls();
 }
 BENCHMARK(BM_DrawWithBanner)->Unit(benchmark::kMicrosecond);
 
@@ -145,8 +116,8 @@ void BM_DrawWithoutBanner(benchmark::State& state) {
   Game game(false);
   game.manager->DestroyBannerAd();
   game.Frame();
-  for (auto _ : state) game.renderer->Draw(*game.scene);
-  state.counters["draw_calls"] = game.renderer->LastDrawCalls();
+  for (auto _ : state) game.main.Draw();
+  state.counters["draw_calls"] = game.main.renderer->LastDrawCalls();
 }
 BENCHMARK(BM_DrawWithoutBanner)->Unit(benchmark::kMicrosecond);
 

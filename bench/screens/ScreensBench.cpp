@@ -9,46 +9,24 @@
 #include <memory>
 #include <string>
 
-#include "app/Singleton.h"
-#include "engine/core/Log.h"
-#include "engine/core/Platform.h"
+#include "../support/MainScene.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/input/PointerInput.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 #include "screens/UiLayer.h"
 #include "screens/WinLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/EffectManager.h"
 #include "ui/UIManager.h"
 
-#include "../support/ThrowawayStore.h"
-
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr int kLevel = 30;
 
 // The real main scene on a throwaway store and a 540×960 software canvas, on level 30 of the
 // shipped level file, past its first frames and with the start-up gift closed.
 class Game {
  public:
-  Game() {
-    eng::Log::SetStderrEnabled(false);
-    eng::RegisterWidgets();
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<eng::Renderer>(sdl);
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    if (tree) scene->Root()->AddChild(std::move(tree));
+  Game() : main(bench::DesktopOnCanvas()) {
     storage = StorageManager::Instance();
     ui = UIManager::Instance();
     // A ticket once owned, so the ticket tutorial's finger does not swing over the board.
@@ -59,26 +37,12 @@ class Game {
     ui->ClosePanel("GetBgLayer");
     for (int i = 0; i < 30; ++i) Frame();
   }
-  ~Game() {
-    scene->Quit();
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-  }
   void Frame() {
-    eng::PointerInput::Get().Process(*scene);
-    scene->Frame(kDt);
+    eng::PointerInput::Get().Process(*main.scene);
+    main.Frame();
   }
 
-  bench::ThrowawayStore store;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
-  std::unique_ptr<eng::Scene> scene;
+  bench::MainScene main;
   StorageManager* storage = nullptr;
   UIManager* ui = nullptr;
 };
@@ -113,9 +77,9 @@ void BM_IdleFrameWithTheHud(benchmark::State& state) {
   Game game;
   for (auto _ : state) {
     game.Frame();
-    game.renderer->Draw(*game.scene);
+    game.main.Draw();
   }
-  state.counters["draw_calls"] = game.renderer->LastDrawCalls();
+  state.counters["draw_calls"] = game.main.renderer->LastDrawCalls();
 }
 BENCHMARK(BM_IdleFrameWithTheHud)->Unit(benchmark::kMicrosecond);
 

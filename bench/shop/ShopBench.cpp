@@ -8,75 +8,39 @@
 #include <string>
 
 #include "../support/CountingNew.h"
-#include "../support/ThrowawayStore.h"
-#include "app/Singleton.h"
-#include "engine/core/Log.h"
-#include "engine/core/Platform.h"
+#include "../support/MainScene.h"
 #include "engine/input/PointerInput.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
-#include "engine/ui/Widgets.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopView.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
 // The real main scene on a throwaway store, past its first frames, drawn by the software
 // renderer the headless game uses.
 class Game {
  public:
-  Game() {
-    eng::Log::SetStderrEnabled(false);
-    eng::RegisterWidgets();
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<eng::Renderer>(sdl);
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    if (tree) scene->Root()->AddChild(std::move(tree));
+  Game() : main(bench::DesktopOnCanvas()) {
     ui = UIManager::Instance();
     for (int i = 0; i < 10; ++i) Frame();
     // The free-background notice of a first start stays out of the way.
     ui->ClosePanel("GetBgLayer");
     Frame();
   }
-  ~Game() {
-    eng::PointerInput::Get().Reset();
-    scene->Quit();
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-  }
-  void Frame() { scene->Frame(kDt); }
-  void Draw() { renderer->Draw(*scene); }
+  ~Game() { eng::PointerInput::Get().Reset(); }
+  void Frame() { main.Frame(); }
+  void Draw() { main.Draw(); }
   void Pointer(eng::PointerAction action, eng::Vec2 at) {
     eng::PointerInput::Get().Push(action, at);
-    eng::PointerInput::Get().Process(*scene);
+    eng::PointerInput::Get().Process(*main.scene);
   }
   eng::Vec2 ListCentre() {
-    const eng::Rect r = eng::ScreenRect(*scene, *ShopLayer::Inst()->CurrentView()->scrollContent.Get());
+    const eng::Rect r = eng::ScreenRect(*main.scene, *ShopLayer::Inst()->CurrentView()->scrollContent.Get());
     return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   }
 
-  bench::ThrowawayStore store;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
-  std::unique_ptr<eng::Scene> scene;
+  bench::MainScene main;
   UIManager* ui = nullptr;
 };
 

@@ -5,54 +5,29 @@
 #include <memory>
 #include <string>
 
-#include "app/Singleton.h"
-#include "engine/core/Log.h"
-#include "engine/core/Platform.h"
-#include "engine/core/Resources.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 #include "ui/EffectManager.h"
 #include "ui/UIManager.h"
 
 #include "../support/CountingNew.h"
-#include "../support/ThrowawayStore.h"
+#include "../support/MainScene.h"
 
 namespace {
 
 constexpr const char* kPanel = "Prefabs/bench/Panel";
-constexpr float kDt = 1.0f / 60.0f;
 
 // The real main scene on a throwaway store, past its first frames, with the bench panel's
 // folder searched first.
 class Game {
  public:
-  Game() {
-    eng::Log::SetStderrEnabled(false);
-    eng::RegisterWidgets();
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
-    std::vector<std::string> roots{UI_BENCH_DATA};
-    for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
-    eng::Resources::SetRoots(roots);
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    if (tree) scene->Root()->AddChild(std::move(tree));
+  Game()
+      : main(bench::MainSceneOptions{
+            .platform = eng::PlatformKind::Other, .firstRoot = UI_BENCH_DATA, .canvasFormat = 0}) {
     ui = UIManager::Instance();
     for (int i = 0; i < 10; ++i) Frame();
   }
-  ~Game() {
-    scene->Quit();
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
-  }
-  void Frame() { scene->Frame(kDt); }
+  void Frame() { main.Frame(); }
 
-  bench::ThrowawayStore store;
-  std::unique_ptr<eng::Scene> scene;
+  bench::MainScene main;
   UIManager* ui = nullptr;
 };
 

@@ -64,6 +64,19 @@ class Scanner {
   // A unit: digits only and few enough to fit an int; the full reader takes the rest.
   bool Unit(int& value) {
     if (at < end && (*at < '0' || *at > '9')) SkipSpace();
+    // Colours are one or two digits: taken without a branch on which, the usual case.
+    if (end - at >= 3) {
+      const unsigned d0 = static_cast<unsigned char>(at[0]) - '0';
+      const unsigned d1 = static_cast<unsigned char>(at[1]) - '0';
+      const unsigned d2 = static_cast<unsigned char>(at[2]) - '0';
+      const bool two = d1 <= 9;
+      const char next = two ? at[2] : at[1];
+      if (d0 <= 9 && (!two || d2 > 9) && !(two && d0 == 0) && next != '.' && next != 'e' && next != 'E') {
+        value = static_cast<int>(two ? d0 * 10 + d1 : d0);
+        at += two ? 2 : 1;
+        return true;
+      }
+    }
     const char* first = at;
     value = 0;
     while (at < end && *at >= '0' && *at <= '9' && at - first < 9) {

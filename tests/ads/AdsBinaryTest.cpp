@@ -13,17 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ShellRun.h"
 #include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using eng::test::ShellQuote;
 
 // The script's answers, one JSON object per command, and the log.
 struct GameRun {
@@ -34,9 +31,10 @@ struct GameRun {
 
 GameRun RunGame(const eng::test::TempDir& dir, const std::string& args, const std::string& script) {
   std::ofstream(dir.File("script.txt")) << script;
-  const std::string cmd = Quote(CUPFUL_BINARY) + " --headless --platform android --data-dir " +
-                          Quote(dir.File("data")) + " " + args + " --script " + Quote(dir.File("script.txt")) + " > " +
-                          Quote(dir.File("out.txt")) + " 2> " + Quote(dir.File("err.txt"));
+  const std::string cmd = ShellQuote(CUPFUL_BINARY) + " --headless --platform android --data-dir " +
+                          ShellQuote(dir.File("data")) + " " + args + " --script " +
+                          ShellQuote(dir.File("script.txt")) + " > " + ShellQuote(dir.File("out.txt")) +
+                          " 2> " + ShellQuote(dir.File("err.txt"));
   const int status = std::system(cmd.c_str());
   GameRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

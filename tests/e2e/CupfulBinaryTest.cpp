@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ShellRun.h"
+
 // Runs the real game binary headless, as a tester or CI does.
 namespace {
 
@@ -24,18 +26,8 @@ struct RunResult {
   std::string err;
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using eng::test::ReadFile;
+using eng::test::ShellQuote;
 
 class Binary : public ::testing::Test {
  protected:
@@ -52,19 +44,22 @@ class Binary : public ::testing::Test {
   // The binary with a fresh data folder, the script on standard input.
   RunResult Run(const std::string& args, const std::string& script = "") {
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = Quote(CUPFUL_BINARY) + " --data-dir " + Quote((dir / "data").string()) + " " + args +
-                            " < " + Quote((dir / "script.txt").string()) + " > " + Quote((dir / "out.txt").string()) +
-                            " 2> " + Quote((dir / "err.txt").string());
+    const std::string cmd = ShellQuote(CUPFUL_BINARY) + " --data-dir " + ShellQuote((dir / "data").string()) +
+                            " " + args + " < " + ShellQuote((dir / "script.txt").string()) + " > " +
+                            ShellQuote((dir / "out.txt").string()) + " 2> " +
+                            ShellQuote((dir / "err.txt").string());
     const int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(ReadAll(dir / "out.txt"));
+    std::istringstream lines(ReadFile(dir / "out.txt"));
     for (std::string line; std::getline(lines, line);) r.out.push_back(line);
-    r.err = ReadAll(dir / "err.txt");
+    r.err = ReadFile(dir / "err.txt");
     return r;
   }
 
-  static std::string Fixture(const char* name) { return Quote(std::string(CUPFUL_E2E_DIR) + "/" + name); }
+  static std::string Fixture(const char* name) {
+    return ShellQuote(std::string(CUPFUL_E2E_DIR) + "/" + name);
+  }
 
   fs::path dir;
 };
@@ -93,9 +88,9 @@ TEST_F(Binary, ScriptAnswersDumpTapAndQuitOneJsonLineEach) {
 TEST_F(Binary, FramesAndScreenshotWriteAPictureOfTheWindowSize) {
   const fs::path shot = dir / "out.png";
   const RunResult r = Run("--headless --resources " + Fixture("fixture") + " --frames 120 --screenshot " +
-                          Quote(shot.string()));
+                          ShellQuote(shot.string()));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::string png = ReadAll(shot);
+  const std::string png = ReadFile(shot);
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   auto be32 = [&](size_t at) {
@@ -129,7 +124,7 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       {"--headless --resources " + Fixture("broken") + " --frames 1", 1, "NoSuchWidget"},
       {"--headless --frames 1 --bogus", 2, "unknown option '--bogus'"},
       {"--headless --size 12", 2, "--size"},
-      {"--headless --resources " + Fixture("fixture") + " --script " + Quote("/nonexistent/script"), 1,
+      {"--headless --resources " + Fixture("fixture") + " --script " + ShellQuote("/nonexistent/script"), 1,
        "/nonexistent/script"},
       // A number too large for a double once escaped the scene reader and aborted the game.
       {"--headless --resources " + Fixture("overflow") + " --frames 1", 1, "Template Scenes/Main: not valid JSON"},
@@ -260,9 +255,9 @@ TEST_F(Binary, AnUnreadableStoreIsMovedAsideAndTheGamePlaysOnANewOne) {
   std::sort(aside.begin(), aside.end());
   // The file, its -shm (SQLite makes one while it looks) and its -wal.
   ASSERT_EQ(aside.size(), 3u) << r.err;
-  EXPECT_EQ(ReadAll(aside[0]), garbage);
+  EXPECT_EQ(ReadFile(aside[0]), garbage);
   EXPECT_EQ(aside[1], aside[0] + "-shm");
-  EXPECT_EQ(ReadAll(aside[2]), "journal");
+  EXPECT_EQ(ReadFile(aside[2]), "journal");
   EXPECT_NE(r.err.find((data / "prefs.db").string()), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(aside[0]), std::string::npos) << r.err;
 
@@ -271,5 +266,5 @@ TEST_F(Binary, AnUnreadableStoreIsMovedAsideAndTheGamePlaysOnANewOne) {
   std::ofstream(data) << "a file where the folder should be";
   const RunResult blocked = Run("--headless --frames 2");
   EXPECT_EQ(blocked.exitCode, 1) << blocked.err;
-  EXPECT_EQ(ReadAll(data), "a file where the folder should be");
+  EXPECT_EQ(ReadFile(data), "a file where the folder should be");
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# installed_game_test.sh install|package BUILD_DIR SOURCE_DIR
+# installed_game_test.sh install|package BUILD_DIR SOURCE_DIR [plain|sanitized]
 # Puts the game under a temporary prefix (cmake --install, or the CPack Debian package
 # unpacked), moves that prefix elsewhere, and plays the first frames headless from a third
 # folder, with the build and source folders hidden in a private mount namespace when the
-# system allows one. The installed binary must not name either folder.
+# system allows one. The installed binary must not name either folder (a sanitized build
+# keeps its source file names for its reports, so there only the build folder is checked).
 set -euo pipefail
 how="$1"
 build="$(cd "$2" && pwd)"
 source="$(cd "$3" && pwd)"
+kind="${4:-plain}"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/cupful-install-XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 fail() {
@@ -43,7 +45,9 @@ done
 grep -q '^Exec=cupful$' "$tmp/prefix/share/applications/cupful.desktop" || fail "the desktop entry does not start cupful"
 grep -q '^Icon=cupful$' "$tmp/prefix/share/applications/cupful.desktop" || fail "the desktop entry has no icon"
 ! grep -qaF "$build" "$tmp/prefix/bin/cupful" || fail "the installed binary names the build folder $build"
-! grep -qaF "$source/" "$tmp/prefix/bin/cupful" || fail "the installed binary names the source folder $source"
+if [ "$kind" = plain ]; then
+  ! grep -qaF "$source/" "$tmp/prefix/bin/cupful" || fail "the installed binary names the source folder $source"
+fi
 
 # Moved after installing: the game finds its files from where it is, not where it was put.
 mv "$tmp/prefix" "$tmp/moved"
