@@ -1,7 +1,6 @@
 #include "shop/ShopCupView.h"
 
-#include <charconv>
-
+#include "engine/core/NumberText.h"
 #include "puzzle/Common.h"
 #include "shop/ShopConfirmLayer.h"
 #include "storage/StorageManager.h"
@@ -13,14 +12,6 @@ const bool registered = [] {
   ShopCupView::RegisterPage("ShopCupView");
   return true;
 }();
-
-// A float as the console shows it elsewhere: the shortest text that reads back the same
-// ("510", "510.5"), not six fixed decimals.
-std::string FloatText(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
 }  // namespace
 
 void ShopEleItem::Init(int i, ShopCupView* view) {
@@ -47,7 +38,7 @@ void ShopCupView::Start() {
     return eng::Vec3{x, -150.0f - 300.0f * static_cast<float>(i / 2), 0.0f};
   });
   SetContentHeight(static_cast<float>((eleNum - 1) / 2) * 300.0f + 150.0f + 150.0f);
-  eng::Log::Info("ShopCupView maxDragPosY=" + FloatText(maxDragPosY));
+  eng::Log::Info("ShopCupView maxDragPosY=" + eng::ShortNumberText(maxDragPosY));
   Refresh();
 }
 

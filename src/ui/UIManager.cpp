@@ -1,11 +1,11 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -39,11 +39,6 @@ const bool registered = [] {
   return true;
 }();
 
-std::string FloatText(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
 }  // namespace
 
 bool UIManager::IsPadRatio(int width, int height) {
@@ -54,7 +49,7 @@ bool UIManager::IsPadRatio(int width, int height) {
 void UIManager::Awake() {
   const eng::ScreenInfo& screen = eng::CurrentScene().Screen();
   const float ratio = screen.width > 0 ? static_cast<float>(screen.height) / static_cast<float>(screen.width) : 0.0f;
-  eng::Log::Info("QADEBUG IsPad ratio=" + FloatText(ratio));
+  eng::Log::Info("QADEBUG IsPad ratio=" + eng::ShortNumberText(ratio));
   isPad = IsPadRatio(screen.width, screen.height);
   if (isPad) {
     // A pad fits the whole reference height; phones keep the scene's width match.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/NumberText.h"
+
 namespace ads {
 namespace {
 
@@ -71,11 +73,7 @@ bool ParseNetworkSettings(std::string_view text, NetworkSettings& inOut, std::st
 }
 
 std::string FormatNetworkSettings(const NetworkSettings& s) {
-  auto number = [](double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-  };
+  const auto number = [](double v) { return eng::ShortNumberText(v); };
   return "latency=" + number(s.latency) + ",fill=" + number(s.fill) + ",showfail=" + number(s.showFail) +
          ",seed=" + std::to_string(s.seed) + ",sync=" + (s.sync ? "1" : "0");
 }
