@@ -1,6 +1,8 @@
 #include "screens/WinLayer.h"
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Tween.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "puzzle/Common.h"
@@ -42,6 +45,36 @@ const bool registered = [] {
 
 void SetShown(const eng::Ref<eng::Node>& node, bool shown) {
   if (eng::Node* n = node.Get()) n->SetActive(shown);
+}
+
+// The card is as tall as what it shows: the title ribbon on its top edge, then the shown
+// parts stacked in their template order, each as tall as its node.
+constexpr float kCardHeader = 110.0f;
+constexpr float kCardGap = 30.0f;
+constexpr float kCardFooter = 50.0f;
+// Under this height the full card's picture would be squashed; a short one is drawn for it.
+constexpr float kShortCardHeight = 400.0f;
+
+void FitCard(eng::Node& card, std::initializer_list<const eng::Ref<eng::Node>*> parts) {
+  std::vector<eng::Node*> shown;
+  float height = kCardHeader + kCardFooter;
+  for (const eng::Ref<eng::Node>* part : parts)
+    if (eng::Node* n = part->Get(); n && n->ActiveSelf()) {
+      if (!shown.empty()) height += kCardGap;
+      height += n->size.y;
+      shown.push_back(n);
+    }
+  card.size.y = height;
+  const float top = height * 0.5f;
+  if (eng::Node* title = card.FindChild("title")) title->localPosition.y = top - 28.0f;
+  if (eng::Node* text = card.FindChild("titleTxt")) text->localPosition.y = top - 22.0f;
+  float cursor = top - kCardHeader;
+  for (eng::Node* n : shown) {
+    n->localPosition.y = cursor - n->size.y * 0.5f;
+    cursor -= n->size.y + kCardGap;
+  }
+  if (eng::Image* image = card.GetComponent<eng::Image>())
+    image->SetPicture(height < kShortCardHeight ? "UIpicture/panel_bg_short" : "UIpicture/panel_bg");
 }
 
 int CurrentLevel() {
@@ -102,6 +135,8 @@ void WinLayer::OnShowing() {
     SetShown(oneBtn, false);
     SetShown(twoBtn, false);
   }
+  if (eng::Node* card = GetNode()->FindChild("panel"))
+    FitCard(*card, {&progressRoot, &rewardObj, &oneBtn, &twoBtn, &finishAllObj});
   game->AddLevel();
   if (VirateManager* vibration = VirateManager::Instance()) vibration->Vibrate();
 }

@@ -90,6 +90,38 @@ TEST_F(WinTest, TheScreenShowsTheRewardAndOneStepOfTheChestBar) {
   }
 }
 
+// The card is as tall as what it shows: no wide empty band under the button, and the parts
+// shown stacked inside it without overlapping, also when a replay shows only the button.
+TEST_F(WinTest, TheCardFitsWhatItShows) {
+  const struct {
+    int level, maxLevel;
+  } cases[] = {{3, 3}, {5, 5}, {4, 9}};
+  float replayHeight = 0.0f, rewardHeight = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " of " + std::to_string(c.maxLevel));
+    StartOver();
+    Boot(c.level, 0, c.maxLevel);
+    WinTheLevel();
+    const eng::Node* card = Node(std::string(kWin).substr(0, std::string(kWin).size() - 1));
+    ASSERT_NE(card, nullptr);
+    const float top = card->size.y * 0.5f;
+    float above = top - 100.0f;  // under the title ribbon
+    for (const char* part : {"progressRoot", "rewardObj", "oneBtn", "twoBtn"}) {
+      const eng::Node* n = Node(kWin + std::string(part));
+      if (!n->ActiveSelf()) continue;
+      SCOPED_TRACE(part);
+      EXPECT_LE(n->localPosition.y + n->size.y * 0.5f, above);
+      above = n->localPosition.y - n->size.y * 0.5f;
+    }
+    EXPECT_GE(above, -top);
+    EXPECT_LE(above, -top + 80.0f);
+    EXPECT_NEAR(Node(kWin + std::string("title"))->localPosition.y, top - 28.0f, 0.5f);
+    (c.level < c.maxLevel ? replayHeight : rewardHeight) = card->size.y;
+  }
+  EXPECT_LT(replayHeight, 400.0f);
+  EXPECT_GT(rewardHeight, replayHeight);
+}
+
 TEST_F(WinTest, TheVideoPaysTenTimesAndAsksForNoInterstitial) {
   Boot(5, 0, 5);
   WinTheLevel();

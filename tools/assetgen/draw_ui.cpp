@@ -385,6 +385,7 @@ void AddUiPictures(std::vector<Picture>& out) {
   add("btn_coin", 240, 96, PillButton(240, 96, kGreen, "") + CoinFace(46, 44, 24));
   add("btn_video", 240, 96, PillButton(240, 96, kYellow, "video"));
   add("panel_bg", 640, 800, Panel(640, 800));
+  add("panel_bg_short", 640, 300, Panel(640, 300));
   add("panel_small", 560, 440, Panel(560, 440));
   add("panel_title", 400, 88,
       Defs("") + Fmt("<g filter=\"url(#@shadow)\"><path d=\"M20 14 H380 L364 44 L380 74 H20 L36 44Z\" fill=\"%s\"/></g>"
