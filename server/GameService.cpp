@@ -60,8 +60,10 @@ bool ReadBoundedInt(const nlohmann::json& body, const char* key, int64_t min, in
 std::string AnswerBody(const Answer& answer) {
   nlohmann::ordered_json body;
   body["code"] = answer.code;
-  if (answer.code == 1) body["data"] = answer.data;
-  else body["reason"] = answer.reason;
+  if (answer.code == 1)
+    body["data"] = answer.data;
+  else
+    body["reason"] = answer.reason;
   return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -70,7 +72,8 @@ GameService::GameService(GameStore& store, std::string key, std::function<int64_
 
 int64_t GameService::Now() const {
   if (clock_) return clock_();
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 Answer GameService::Signed(std::string data) const {
@@ -103,7 +106,8 @@ Answer GameService::Login(std::string_view body) {
       [&] {
         std::optional<std::string> userId;
         std::optional<std::string> storedText;
-        if (!incoming.userId.empty() && (storedText = store_.LoadRecord(incoming.userId))) userId = incoming.userId;
+        if (!incoming.userId.empty() && (storedText = store_.LoadRecord(incoming.userId)))
+          userId = incoming.userId;
         // An id the server does not know is not taken on trust: the device decides.
         if (!userId && !incoming.deviceId.empty() && (userId = store_.FindUserByDevice(incoming.deviceId)))
           storedText = store_.LoadRecord(*userId);
@@ -141,7 +145,8 @@ Answer GameService::Suggest(std::string_view body) {
   if (row.text.size() > MAX_FEEDBACK_BYTES)
     return Refuse("suggest: longer than " + std::to_string(MAX_FEEDBACK_BYTES) + " bytes");
   row.at = Now();
-  if (!store_.InTransaction([&] { return store_.AddFeedback(row); }, error)) return Refuse("not stored: " + error);
+  if (!store_.InTransaction([&] { return store_.AddFeedback(row); }, error))
+    return Refuse("not stored: " + error);
   return Signed("");
 }
 
@@ -150,11 +155,13 @@ Answer GameService::LevelTime(std::string_view body) {
   if (!json) return Refuse("not a level time message");
   LevelTimeRow row;
   std::string error;
-  if (!ReadUserId(*json, row.userId, error) || !ReadBoundedInt(*json, "level", 1, MAX_LEVEL_ID, row.level, error) ||
+  if (!ReadUserId(*json, row.userId, error) ||
+      !ReadBoundedInt(*json, "level", 1, MAX_LEVEL_ID, row.level, error) ||
       !ReadBoundedInt(*json, "time", 0, std::numeric_limits<int32_t>::max(), row.timeMs, error))
     return Refuse(error);
   row.at = Now();
-  if (!store_.InTransaction([&] { return store_.AddLevelTime(row); }, error)) return Refuse("not stored: " + error);
+  if (!store_.InTransaction([&] { return store_.AddLevelTime(row); }, error))
+    return Refuse("not stored: " + error);
   return Signed("");
 }
 

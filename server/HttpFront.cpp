@@ -35,7 +35,8 @@ std::string UtcNow() {
 // and never the body. The path is anyone's (decoded from the request, before any checksum),
 // so it is printed with its control characters made harmless.
 void LogRequest(const std::string& path, const std::string& outcome, double ms) {
-  std::fprintf(stderr, "%s %s %s %.2f ms\n", UtcNow().c_str(), Printable(path).c_str(), Printable(outcome).c_str(), ms);
+  std::fprintf(stderr, "%s %s %s %.2f ms\n", UtcNow().c_str(), Printable(path).c_str(),
+               Printable(outcome).c_str(), ms);
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ int Serve(const std::string& host, int port, GameService& service) {
       const Answer answer = service.Handle(name, req.body, checksum);
       if (answer.code == 1) res.set_header("checkSumFlag", answer.sum);
       res.set_content(AnswerBody(answer), "application/json");
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       LogRequest("/" + name, answer.code == 1 ? "code=1" : "code=0 (" + answer.reason + ")", ms);
     });
   }

@@ -51,9 +51,10 @@ bool CheckRecordBounds(const StorageData& r, std::string& error) {
       !CheckText("platform", r.platform, error) || !CheckText("appleId", r.appleId, error))
     return false;
   if (!CheckNumber("maxLevel", r.maxLevel, MAX_LEVEL_ID, error) ||
-      !CheckNumber("curLevel", r.curLevel, MAX_LEVEL_ID, error) || !CheckNumber("coin", r.coin, kAny, error) ||
-      !CheckNumber("ver", r.ver, kAny, error) || !CheckNumber("curElement", r.curElement, kAny, error) ||
-      !CheckNumber("curBg", r.curBg, kAny, error) || !CheckNumber("freeBgId", r.freeBgId, kAny, error) ||
+      !CheckNumber("curLevel", r.curLevel, MAX_LEVEL_ID, error) ||
+      !CheckNumber("coin", r.coin, kAny, error) || !CheckNumber("ver", r.ver, kAny, error) ||
+      !CheckNumber("curElement", r.curElement, kAny, error) || !CheckNumber("curBg", r.curBg, kAny, error) ||
+      !CheckNumber("freeBgId", r.freeBgId, kAny, error) ||
       !CheckNumber("freeBgTime", r.freeBgTime, kAny, error))
     return false;
   if (!CheckListSize("deviceList", r.deviceList, error)) return false;

@@ -17,8 +17,9 @@ std::vector<LevelStats> SummariseLevels(const std::vector<LevelTimeRow>& rows) {
     LevelStats s;
     s.level = level;
     s.wins = static_cast<int64_t>(n);
-    s.medianMs = n % 2 == 1 ? static_cast<double>(times[n / 2])
-                            : (static_cast<double>(times[n / 2 - 1]) + static_cast<double>(times[n / 2])) / 2.0;
+    s.medianMs = n % 2 == 1
+                     ? static_cast<double>(times[n / 2])
+                     : (static_cast<double>(times[n / 2 - 1]) + static_cast<double>(times[n / 2])) / 2.0;
     const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(n)));
     s.p90Ms = times[std::max<size_t>(rank, 1) - 1];
     out.push_back(s);
@@ -37,9 +38,12 @@ std::string Number(double v) {
 std::string Printable(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) out += '?';
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      out += '?';
+    else
+      out += c;
   }
   return out;
 }
@@ -53,7 +57,8 @@ std::string FormatReport(const std::vector<LevelStats>& stats, const std::vector
     out += line;
   }
   out += "feedback: " + std::to_string(feedback.size()) + "\n";
-  for (const FeedbackRow& f : feedback) out += "  [" + std::to_string(f.at) + "] " + Printable(f.userId) + ": " + Printable(f.text) + "\n";
+  for (const FeedbackRow& f : feedback)
+    out += "  [" + std::to_string(f.at) + "] " + Printable(f.userId) + ": " + Printable(f.text) + "\n";
   return out;
 }
 

@@ -75,7 +75,8 @@ bool LoadSigningKey(const ServerOptions& options, std::string& key, std::string&
       return false;
     }
     std::getline(in, found);
-    while (!found.empty() && (found.back() == '\r' || found.back() == ' ' || found.back() == '\t')) found.pop_back();
+    while (!found.empty() && (found.back() == '\r' || found.back() == ' ' || found.back() == '\t'))
+      found.pop_back();
   } else if (const char* env = std::getenv("CUPFUL_SIGNING_KEY")) {
     found = env;
   }

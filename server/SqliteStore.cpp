@@ -57,7 +57,8 @@ CREATE INDEX IF NOT EXISTS level_times_by_level ON level_times(level);
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::string& error) {
   std::unique_ptr<SqliteStore> store(new SqliteStore());
-  if (sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (sqlite3_open_v2(file.c_str(), &store->db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     error = file + ": " + (store->db_ ? sqlite3_errmsg(store->db_) : "cannot open");
     return nullptr;
@@ -103,8 +104,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
 }
 
 SqliteStore::~SqliteStore() {
-  for (sqlite3_stmt* s : {begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, findDevice_, loadRecord_, saveRecord_, linkDevice_, addFeedback_,
-                          addLevelTime_, allFeedback_, allLevelTimes_, countAccounts_})
+  for (sqlite3_stmt* s :
+       {begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, findDevice_, loadRecord_, saveRecord_,
+        linkDevice_, addFeedback_, addLevelTime_, allFeedback_, allLevelTimes_, countAccounts_})
     sqlite3_finalize(s);
   sqlite3_close(db_);
 }
@@ -154,8 +156,10 @@ bool SqliteStore::InTransaction(const std::function<bool()>& work, std::string& 
     batchDone_.notify_all();
   }
   if (!me.ok) {
-    if (!me.error.empty()) error = me.error;
-    else if (error.empty()) error = "the request's changes were not kept";
+    if (!me.error.empty())
+      error = me.error;
+    else if (error.empty())
+      error = "the request's changes were not kept";
   }
   return me.ok;
 }
@@ -210,8 +214,8 @@ std::optional<std::string> SqliteStore::LoadRecord(const std::string& userId) {
   return ColumnText(loadRecord_, 0);
 }
 
-bool SqliteStore::SaveRecord(const std::string& userId, const std::string& deviceId, const std::string& record,
-                             int64_t now) {
+bool SqliteStore::SaveRecord(const std::string& userId, const std::string& deviceId,
+                             const std::string& record, int64_t now) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   {
     Use use(saveRecord_);
@@ -251,7 +255,8 @@ std::vector<FeedbackRow> SqliteStore::AllFeedback() {
   Use use(allFeedback_);
   std::vector<FeedbackRow> rows;
   while (sqlite3_step(allFeedback_) == SQLITE_ROW)
-    rows.push_back({ColumnText(allFeedback_, 0), ColumnText(allFeedback_, 1), sqlite3_column_int64(allFeedback_, 2)});
+    rows.push_back(
+        {ColumnText(allFeedback_, 0), ColumnText(allFeedback_, 1), sqlite3_column_int64(allFeedback_, 2)});
   return rows;
 }
 

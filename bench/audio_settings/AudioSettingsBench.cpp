@@ -47,7 +47,8 @@ class Game {
       fs::create_directories(dir_ / "res" / "Cfg");
       std::ofstream out(dir_ / "res" / "Cfg" / "levelCfg.json");
       out << "{\"a\":[";
-      for (int i = 0; i < levels; ++i) out << (i ? "," : "") << "{\"b\":[{\"c\":[1,1,1]},{\"c\":[1]},{\"c\":[]}]}";
+      for (int i = 0; i < levels; ++i)
+        out << (i ? "," : "") << "{\"b\":[{\"c\":[1,1,1]},{\"c\":[1]},{\"c\":[]}]}";
       out << "]}";
       roots.push_back((dir_ / "res").string());
     }

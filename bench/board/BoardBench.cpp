@@ -31,93 +31,94 @@ namespace {
 // (three rows of five) with three full glasses' worth of 3-unit runs to pour.
 class Board {
  public:
-    Board() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cupful-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir = pattern;
-        std::string error;
-        eng::Prefs::Install(eng::KvStore::Open((dir / "prefs.db").string(), error));
-        eng::Log::SetStderrEnabled(false);
-        eng::RegisterWidgets();
-        eng::Scene::SetCurrent(&scene);
-        ResetSingletons();
-        EventManager::Instance()->Init();
-        StorageManager::Instance()->Init();
-        eng::Node* canvas = scene.Root()->CreateChild("Canvas");
-        canvas->size = {768, 1366};
-        eng::Node* game = canvas->CreateChild("gameLayer");
-        game->size = {768, 1366};
-        UIManager* ui = scene.Root()->CreateChild("UIManager")->AddComponent<UIManager>();
-        ui->gameLayer = game;
-        eng::Node* hud = eng::Instantiate("Prefabs/ui/UiLayer", canvas);
-        ui->uiLayer = hud;
-        ui->uiController = hud ? hud->GetComponent<UiLayer>() : nullptr;
-        ui->dialogLayer = canvas->CreateChild("dialogLayer");
+  Board() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cupful-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir = pattern;
+    std::string error;
+    eng::Prefs::Install(eng::KvStore::Open((dir / "prefs.db").string(), error));
+    eng::Log::SetStderrEnabled(false);
+    eng::RegisterWidgets();
+    eng::Scene::SetCurrent(&scene);
+    ResetSingletons();
+    EventManager::Instance()->Init();
+    StorageManager::Instance()->Init();
+    eng::Node* canvas = scene.Root()->CreateChild("Canvas");
+    canvas->size = {768, 1366};
+    eng::Node* game = canvas->CreateChild("gameLayer");
+    game->size = {768, 1366};
+    UIManager* ui = scene.Root()->CreateChild("UIManager")->AddComponent<UIManager>();
+    ui->gameLayer = game;
+    eng::Node* hud = eng::Instantiate("Prefabs/ui/UiLayer", canvas);
+    ui->uiLayer = hud;
+    ui->uiController = hud ? hud->GetComponent<UiLayer>() : nullptr;
+    ui->dialogLayer = canvas->CreateChild("dialogLayer");
 
-        manager = GameManager::Instance();
-        manager->Init();
-        LevelInfoCfg level;
-        // 0..2 hold a 3-unit run on a different bottom; 3..5 are empty; the rest are mixed.
-        level.b.push_back({{1, 2, 2, 2}});
-        level.b.push_back({{1, 3, 3, 3}});
-        level.b.push_back({{1, 4, 4, 4}});
-        for (int i = 0; i < 3; ++i) level.b.push_back({{}});
-        for (int i = 0; i < 9; ++i) level.b.push_back({{5 + i % 4, 6 + i % 3, 5 + i % 4, 6 + i % 3}});
-        manager->levelCfgList.a = {level};
-        StorageManager::Instance()->playerData.curLevel = 1;
-        manager->StartLevel();
-    }
-    ~Board() {
-        eng::Scene::SetCurrent(nullptr);
-        eng::Prefs::Install(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    manager = GameManager::Instance();
+    manager->Init();
+    LevelInfoCfg level;
+    // 0..2 hold a 3-unit run on a different bottom; 3..5 are empty; the rest are mixed.
+    level.b.push_back({{1, 2, 2, 2}});
+    level.b.push_back({{1, 3, 3, 3}});
+    level.b.push_back({{1, 4, 4, 4}});
+    for (int i = 0; i < 3; ++i) level.b.push_back({{}});
+    for (int i = 0; i < 9; ++i) level.b.push_back({{5 + i % 4, 6 + i % 3, 5 + i % 4, 6 + i % 3}});
+    manager->levelCfgList.a = {level};
+    StorageManager::Instance()->playerData.curLevel = 1;
+    manager->StartLevel();
+  }
+  ~Board() {
+    eng::Scene::SetCurrent(nullptr);
+    eng::Prefs::Install(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 
-    void Frame() { scene.Frame(1.0f / 60.0f); }
-    void Tap(int i) { manager->glassList[static_cast<size_t>(i)]->OnClick(); }
-    // Three 3-unit pours started 0.1 s apart: nine units in flight.
-    void StartThreePours() {
-        for (int i = 0; i < 3; ++i) {
-            Tap(i);
-            for (int f = 0; f < 6; ++f) Frame();
-            Tap(3 + i);
-        }
+  void Frame() { scene.Frame(1.0f / 60.0f); }
+  void Tap(int i) { manager->glassList[static_cast<size_t>(i)]->OnClick(); }
+  // Three 3-unit pours started 0.1 s apart: nine units in flight.
+  void StartThreePours() {
+    for (int i = 0; i < 3; ++i) {
+      Tap(i);
+      for (int f = 0; f < 6; ++f) Frame();
+      Tap(3 + i);
     }
+  }
 
-    std::filesystem::path dir;
-    eng::Scene scene;
-    GameManager* manager = nullptr;
+  std::filesystem::path dir;
+  eng::Scene scene;
+  GameManager* manager = nullptr;
 };
 
 void BM_StartLevel15Glasses(benchmark::State& state) {
-    Board board;
-    for (auto _ : state) {
-        board.manager->StartLevel();
-        benchmark::DoNotOptimize(board.manager->glassList.data());
-    }
+  Board board;
+  for (auto _ : state) {
+    board.manager->StartLevel();
+    benchmark::DoNotOptimize(board.manager->glassList.data());
+  }
 }
 BENCHMARK(BM_StartLevel15Glasses)->Unit(benchmark::kMicrosecond);
 
 // One frame of update while three pours fly and none lands (the first landing is 0.4 s after a
 // pour); each round rebuilds the board outside the timing.
 void BM_FrameWithThreePoursInFlight(benchmark::State& state) {
-    Board board;
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        board.manager->StartLevel();
-        board.StartThreePours();
-        const long before = bench::g_allocations.load();
-        state.ResumeTiming();
-        board.Frame();
-        state.PauseTiming();
-        allocations += bench::g_allocations.load() - before;
-        ++frames;
-        state.ResumeTiming();
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
-    state.counters["in_flight"] = board.manager->moveElementNum;
+  Board board;
+  long allocations = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    board.manager->StartLevel();
+    board.StartThreePours();
+    const long before = bench::g_allocations.load();
+    state.ResumeTiming();
+    board.Frame();
+    state.PauseTiming();
+    allocations += bench::g_allocations.load() - before;
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  state.counters["in_flight"] = board.manager->moveElementNum;
 }
 BENCHMARK(BM_FrameWithThreePoursInFlight)->Unit(benchmark::kMicrosecond);
 

@@ -204,13 +204,15 @@ struct IdleScene {
     canvas->AddComponent<eng::CanvasScaler>();
     Picture(canvas, "bg", 0, 0, 768, 1366);
     for (int i = 0; i < 14; ++i) {
-      eng::Node* glass = Picture(canvas, "glass", -300.0f + (i % 7) * 100.0f, i < 7 ? 150.0f : -250.0f, 90, 200);
+      eng::Node* glass =
+          Picture(canvas, "glass", -300.0f + (i % 7) * 100.0f, i < 7 ? 150.0f : -250.0f, 90, 200);
       glass->AddComponent<Ticker>();
       for (int u = 0; u < 4; ++u) {
         eng::Node* unit = Picture(glass, "unit", 0, -75.0f + u * 45.0f, 80, 40);
         unit->GetComponent<eng::Image>()->color = {0.2f + 0.2f * u, 0.5f, 0.9f - 0.2f * u, 1};
       }
-      scene->Tweens().Play(glass, eng::TweenSpec::LocalMoveY(glass, glass->localPosition.y + 10, 1.0f).SetLoops(-1));
+      scene->Tweens().Play(glass,
+                           eng::TweenSpec::LocalMoveY(glass, glass->localPosition.y + 10, 1.0f).SetLoops(-1));
     }
     for (int t = 0; t < 4; ++t) {
       eng::Node* label = canvas->CreateChild("label" + std::to_string(t));

@@ -55,12 +55,13 @@ void BM_LoadStoredRecord(benchmark::State& state) {
     return;
   }
   eng::Prefs::Install(std::move(store));
-  eng::Prefs::SetString(StorageManager::STORAGE_PLAYER_DATA,
-                        R"({"deviceId":"7f3c2a9e-41d2-4c8b-9a51-0e6b2f8d4c17","userId":"u-1029384756",)"
-                        R"("platform":"other","maxLevel":412,"curLevel":410,"coin":98765,"ver":12,)"
-                        R"("appleId":"","curElement":5,"curBg":7,"freeBgId":9,"freeBgTime":1766400000,)"
-                        R"("deviceList":["a","b"],"elementList":[2,3,4,5,6,7,8],"bgList":[2,3,4,5,6,7,8,9],)"
-                        R"("buyIdList":[1,2,3,1,2],"buyTimeList":[1766000000,1766100000,1766200000,1766300000,1766400000]})");
+  eng::Prefs::SetString(
+      StorageManager::STORAGE_PLAYER_DATA,
+      R"({"deviceId":"7f3c2a9e-41d2-4c8b-9a51-0e6b2f8d4c17","userId":"u-1029384756",)"
+      R"("platform":"other","maxLevel":412,"curLevel":410,"coin":98765,"ver":12,)"
+      R"("appleId":"","curElement":5,"curBg":7,"freeBgId":9,"freeBgTime":1766400000,)"
+      R"("deviceList":["a","b"],"elementList":[2,3,4,5,6,7,8],"bgList":[2,3,4,5,6,7,8,9],)"
+      R"("buyIdList":[1,2,3,1,2],"buyTimeList":[1766000000,1766100000,1766200000,1766300000,1766400000]})");
   for (auto _ : state) {
     StorageManager storage;
     storage.Init();

@@ -34,7 +34,8 @@ struct LinkScene {
   void PushAnswer() {
     const std::string data = "ok";
     const std::string body = R"({"code":1,"data":"ok"})";
-    server.Push({net_test::ScriptedServer::Answer(200, body, "checkSumFlag: " + eng::Md5Hex(data + kKey) + "\r\n")});
+    server.Push(
+        {net_test::ScriptedServer::Answer(200, body, "checkSumFlag: " + eng::Md5Hex(data + kKey) + "\r\n")});
   }
   void Send() {
     net->Send("suggest", R"({"userId":"","suggest":"a benchmark"})",

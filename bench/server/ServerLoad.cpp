@@ -44,7 +44,9 @@ struct Figures {
 
 Figures Summarise(std::vector<double>& ms, double seconds, size_t failed) {
   std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  auto at = [&](double q) {
+    return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+  };
   return {static_cast<double>(ms.size()) / seconds, at(0.50), at(0.99), failed};
 }
 
@@ -112,14 +114,17 @@ Figures LoadServer(const std::string& url, int perClient) {
 Figures RawCommits(const std::string& file, int perClient) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-               "CREATE TABLE accounts(userId TEXT PRIMARY KEY, record TEXT NOT NULL, updated INTEGER NOT NULL);",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+      "CREATE TABLE accounts(userId TEXT PRIMARY KEY, record TEXT NOT NULL, updated INTEGER NOT NULL);",
+      nullptr, nullptr, nullptr);
   sqlite3_stmt* upsert = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO accounts VALUES(?1, ?2, ?3) ON CONFLICT(userId) DO UPDATE SET record = excluded.record, "
-                     "updated = excluded.updated",
-                     -1, &upsert, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "INSERT INTO accounts VALUES(?1, ?2, ?3) ON CONFLICT(userId) DO UPDATE SET record = excluded.record, "
+      "updated = excluded.updated",
+      -1, &upsert, nullptr);
   std::vector<double> latencies;
   const auto start = Clock::now();
   for (int i = 0; i < perClient; ++i)
@@ -153,9 +158,9 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   Figures served;
   {
-    server_test::ServerProcess server(CUPFUL_SERVER_BINARY,
-                                      {"--db", (dir / "server.db").string(), "--key-file", (dir / "key").string()},
-                                      {}, /*quiet=*/true);
+    server_test::ServerProcess server(
+        CUPFUL_SERVER_BINARY, {"--db", (dir / "server.db").string(), "--key-file", (dir / "key").string()},
+        {}, /*quiet=*/true);
     if (server.BaseUrl().empty()) {
       std::fprintf(stderr, "the server did not start: %s\n", server.FirstLine().c_str());
       return 1;
@@ -165,10 +170,11 @@ int main(int argc, char** argv) {
   const Figures raw = RawCommits((dir / "raw.db").string(), perClient);
   std::filesystem::remove_all(dir);
   std::printf("%d clients x %d signed uploads over loopback, each durably committed\n", kClients, perClient);
-  std::printf("  cupful-server:   %8.0f uploads/s   p50 %.2f ms   p99 %.2f ms   failed %zu\n", served.perSecond,
-              served.p50Ms, served.p99Ms, served.failed);
-  std::printf("  raw SQLite commit of the same rows (one thread): %8.0f commits/s   p50 %.2f ms   p99 %.2f ms\n",
-              raw.perSecond, raw.p50Ms, raw.p99Ms);
+  std::printf("  cupful-server:   %8.0f uploads/s   p50 %.2f ms   p99 %.2f ms   failed %zu\n",
+              served.perSecond, served.p50Ms, served.p99Ms, served.failed);
+  std::printf(
+      "  raw SQLite commit of the same rows (one thread): %8.0f commits/s   p50 %.2f ms   p99 %.2f ms\n",
+      raw.perSecond, raw.p50Ms, raw.p99Ms);
   curl_global_cleanup();
   return served.failed == 0 ? 0 : 1;
 }

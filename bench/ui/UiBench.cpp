@@ -75,7 +75,8 @@ void BM_FrameWithTwentyCoinsAndTheFinger(benchmark::State& state) {
     allocations += bench::g_allocations.load() - before;
     ++frames;
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
 BENCHMARK(BM_FrameWithTwentyCoinsAndTheFinger)->Unit(benchmark::kMicrosecond);
 

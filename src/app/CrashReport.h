@@ -11,7 +11,13 @@ class Component;
 // answers on a later frame, then a default application object.
 namespace crashreport {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableMissing,
+  UnavailableOther
+};
 
 std::string_view StatusName(DependencyStatus status);
 

@@ -6,11 +6,16 @@
 
 std::string_view EventName(EventEnum event) {
   switch (event) {
-    case EventEnum::VideoReady: return "VideoReady";
-    case EventEnum::VideoNotReady: return "VideoNotReady";
-    case EventEnum::CoinChange: return "CoinChange";
-    case EventEnum::SetNotchHeight: return "SetNotchHeight";
-    case EventEnum::ShopVideoRefresh: return "ShopVideoRefresh";
+    case EventEnum::VideoReady:
+      return "VideoReady";
+    case EventEnum::VideoNotReady:
+      return "VideoNotReady";
+    case EventEnum::CoinChange:
+      return "CoinChange";
+    case EventEnum::SetNotchHeight:
+      return "SetNotchHeight";
+    case EventEnum::ShopVideoRefresh:
+      return "ShopVideoRefresh";
   }
   return "";
 }
@@ -61,7 +66,9 @@ void EventManager::StopListening(std::string_view eventName, const EventListener
 
 void EventManager::TriggerEvent(EventEnum event) { TriggerEvent(EventName(event)); }
 
-void EventManager::TriggerEvent(EventEnum event, const EventParam& param) { TriggerEvent(EventName(event), param); }
+void EventManager::TriggerEvent(EventEnum event, const EventParam& param) {
+  TriggerEvent(EventName(event), param);
+}
 
 void EventManager::TriggerEvent(std::string_view eventName) {
   EventParam param;

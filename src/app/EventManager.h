@@ -27,8 +27,8 @@ class EventListener {
  public:
   EventListener() = default;
   template <class F>
-    requires std::is_invocable_v<F&, const EventParam&> && (!std::is_same_v<std::decay_t<F>, EventListener>)
-  EventListener(F&& f)  // NOLINT: implicit so a lambda reads as a listener
+  requires std::is_invocable_v<F&, const EventParam&> &&(!std::is_same_v<std::decay_t<F>, EventListener>)
+      EventListener(F&& f)  // NOLINT: implicit so a lambda reads as a listener
       : fn_(std::make_shared<std::function<void(const EventParam&)>>(std::forward<F>(f))) {}
 
   void operator()(const EventParam& param) const {

@@ -24,8 +24,8 @@ void ResetAll();
 template <class T>
 std::string TypeNameOf() {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                    std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(typeid(T).name());
   if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
   return name;

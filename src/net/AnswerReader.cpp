@@ -11,7 +11,8 @@ ServerAnswer ReadServerAnswer(std::string_view body) {
     return a;
   }
   // A code beyond 64 signed bits is still a code other than 1.
-  const bool fits = !code->is_number_unsigned() || code->get<uint64_t>() <= uint64_t{std::numeric_limits<int64_t>::max()};
+  const bool fits =
+      !code->is_number_unsigned() || code->get<uint64_t>() <= uint64_t{std::numeric_limits<int64_t>::max()};
   a.code = fits ? code->get<int64_t>() : std::numeric_limits<int64_t>::max();
   a.codeText = fits ? std::to_string(a.code) : code->dump();
   a.hasCode = true;
@@ -24,7 +25,9 @@ ServerAnswer ReadServerAnswer(std::string_view body) {
     a.data = data->get<std::string>();
   } else {
     const auto reason = json.find("reason");
-    a.reason = reason == json.end() ? std::string() : reason->is_string() ? reason->get<std::string>() : reason->dump();
+    a.reason = reason == json.end()  ? std::string()
+               : reason->is_string() ? reason->get<std::string>()
+                                     : reason->dump();
   }
   a.readable = true;
   a.json = std::move(json);

@@ -13,8 +13,8 @@ struct ServerAnswer {
   bool hasCode = false;   // the body is an object with an integer "code"
   bool readable = false;  // and, on code 1, a text "data"
 
-  std::string error;     // why an unreadable body was not read
-  nlohmann::json json;   // the whole answer, when readable
+  std::string error;    // why an unreadable body was not read
+  nlohmann::json json;  // the whole answer, when readable
   int64_t code = 0;
   std::string codeText;  // the code as logged
   std::string data;      // code 1

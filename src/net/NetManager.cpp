@@ -48,8 +48,10 @@ bool AdoptAccountOnly(StorageManager& storage, const std::string& sent, const st
   if (ServerRecordWins(sameAccount, local)) return false;
   local.userId = server.userId;
   storage.Save();
-  eng::Log::Info("QADEBUG NetManager: the record changed while its account was made; it keeps its progress "
-                 "and goes up under userId " + local.userId);
+  eng::Log::Info(
+      "QADEBUG NetManager: the record changed while its account was made; it keeps its progress "
+      "and goes up under userId " +
+      local.userId);
   return true;
 }
 
@@ -92,8 +94,8 @@ eng::Routine NetManager::PostRequest(std::string name, std::string data, Listene
   if (ip.empty() || SIGING_KEY.empty()) {
     request = eng::HttpRequest::Refused("no server configured");
   } else {
-    request = eng::HttpRequest::Post(ip + name, {{"content-type", "application/json"}, {CHECK_SUM_FLAG, CalcSum(data)}},
-                                     data, limits);
+    request = eng::HttpRequest::Post(
+        ip + name, {{"content-type", "application/json"}, {CHECK_SUM_FLAG, CalcSum(data)}}, data, limits);
   }
   // At least one frame passes: a listener never runs inside the call that sent its request.
   do {
@@ -113,7 +115,8 @@ void NetManager::Evaluate(const eng::HttpRequest& request, const Listener& liste
     if (listener) listener(success, request, answer);
   };
   if (!request.Error().empty() || request.Status() >= 400) {
-    const std::string error = !request.Error().empty() ? request.Error() : "HTTP " + std::to_string(request.Status());
+    const std::string error =
+        !request.Error().empty() ? request.Error() : "HTTP " + std::to_string(request.Status());
     eng::Log::Error("QADEBUG NetManager:" + error + "\n" + request.Body());
     call(false, nullptr);
     return;
@@ -155,15 +158,18 @@ void NetManager::SendRecord(const char* operation, const char* sentLine) {
   const std::string body = RecordText();
   eng::Log::Info(sentLine + body);
   const std::string answerLine = std::string("QADEBUG NetManager: ") + operation + "=";
-  Send("login", body, [answerLine, body](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
-    eng::Log::Info(answerLine + TrueFalse(success));
-    if (success) MergeAnswer(answer, body);
-  });
+  Send("login", body,
+       [answerLine, body](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
+         eng::Log::Info(answerLine + TrueFalse(success));
+         if (success) MergeAnswer(answer, body);
+       });
 }
 
 void NetManager::Login() { SendRecord("Login", "QADEBUG NetManager Login playStr:"); }
 
-void NetManager::UploadPlayerData() { SendRecord("UploadPlayerData", "QADEBUG NetManager UploadPlayerData playStr:"); }
+void NetManager::UploadPlayerData() {
+  SendRecord("UploadPlayerData", "QADEBUG NetManager UploadPlayerData playStr:");
+}
 
 void NetManager::Suggest(const std::string& content) {
   if (content.empty()) return;

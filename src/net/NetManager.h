@@ -20,7 +20,8 @@ class NetManager : public Singleton<NetManager> {
   static constexpr const char* CHECK_SUM_FLAG = "checkSumFlag";
 
   // success; the finished request (status, headers, body); the parsed answer, on success only.
-  using Listener = std::function<void(bool success, const eng::HttpRequest& request, const nlohmann::json* answer)>;
+  using Listener =
+      std::function<void(bool success, const eng::HttpRequest& request, const nlohmann::json* answer)>;
 
   // Settings, read when the manager is made: the server's base URL (ending in "/") and the
   // checksum key. The key is never logged, shown or stored.

@@ -53,7 +53,8 @@ NetSettings LoadNetSettings() {
   const std::string given = settings.ip;
   settings.ip = NormaliseBaseUrl(given);
   if (!given.empty() && settings.ip.empty())
-    eng::Log::Error("NetManager: the server URL '" + given + "' is not an http:// or https:// URL; the server link is off");
+    eng::Log::Error("NetManager: the server URL '" + given +
+                    "' is not an http:// or https:// URL; the server link is off");
   if (const char* key = std::getenv(SIGNING_KEY_ENV); key && *key) settings.key = key;
   return settings;
 }

@@ -3,37 +3,37 @@
 namespace BoardLayout {
 
 float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis, float width) {
-    float d = maxDis > 0.0f ? maxDis : kDefaultSpacing;
-    if (num <= 0) return d;
-    const float usable = width - kSideRoom;
-    float span = static_cast<float>(num - 1) * d;
-    if (span > usable && num > 1) {
-        d = usable / static_cast<float>(num - 1);
-        span = usable;
-    }
-    const float x0 = (usable - span) * 0.5f - width * 0.5f + kSideRoom * 0.5f;
-    for (int k = 0; k < num; ++k) posList.push_back({x0 + d * static_cast<float>(k), posY});
-    return d;
+  float d = maxDis > 0.0f ? maxDis : kDefaultSpacing;
+  if (num <= 0) return d;
+  const float usable = width - kSideRoom;
+  float span = static_cast<float>(num - 1) * d;
+  if (span > usable && num > 1) {
+    d = usable / static_cast<float>(num - 1);
+    span = usable;
+  }
+  const float x0 = (usable - span) * 0.5f - width * 0.5f + kSideRoom * 0.5f;
+  for (int k = 0; k < num; ++k) posList.push_back({x0 + d * static_cast<float>(k), posY});
+  return d;
 }
 
 std::vector<eng::Vec2> GetPositionList(int num, bool pad, float width) {
-    std::vector<eng::Vec2> posList;
-    posList.reserve(num > 0 ? static_cast<size_t>(num) : 0);
-    if (num <= 4) {
-        AddPosList(posList, num, 0.0f, 0.0f, width);
-    } else if (num <= 10) {
-        const int bottom = num / 2;
-        const float d = AddPosList(posList, num - bottom, 150.0f, 0.0f, width);
-        AddPosList(posList, bottom, -150.0f, d, width);
-    } else {
-        const int perRow = num <= 12 ? 4 : 5;
-        const float y0 = pad ? -50.0f : -60.0f;
-        const float gap = pad ? 280.0f : 320.0f;
-        const float d = AddPosList(posList, perRow, y0 + gap, 0.0f, width);
-        AddPosList(posList, perRow, y0, d, width);
-        AddPosList(posList, num - 2 * perRow, y0 - gap, d, width);
-    }
-    return posList;
+  std::vector<eng::Vec2> posList;
+  posList.reserve(num > 0 ? static_cast<size_t>(num) : 0);
+  if (num <= 4) {
+    AddPosList(posList, num, 0.0f, 0.0f, width);
+  } else if (num <= 10) {
+    const int bottom = num / 2;
+    const float d = AddPosList(posList, num - bottom, 150.0f, 0.0f, width);
+    AddPosList(posList, bottom, -150.0f, d, width);
+  } else {
+    const int perRow = num <= 12 ? 4 : 5;
+    const float y0 = pad ? -50.0f : -60.0f;
+    const float gap = pad ? 280.0f : 320.0f;
+    const float d = AddPosList(posList, perRow, y0 + gap, 0.0f, width);
+    AddPosList(posList, perRow, y0, d, width);
+    AddPosList(posList, num - 2 * perRow, y0 - gap, d, width);
+  }
+  return posList;
 }
 
 }  // namespace BoardLayout

@@ -7,27 +7,28 @@
 
 namespace {
 const bool registered = [] {
-    eng::Registry::Get()
-        .Register<Confetti>("Confetti")
-        .Field("seconds", &Confetti::seconds)
-        .Field("spread", &Confetti::spread)
-        .Field("rise", &Confetti::rise);
-    return true;
+  eng::Registry::Get()
+      .Register<Confetti>("Confetti")
+      .Field("seconds", &Confetti::seconds)
+      .Field("spread", &Confetti::spread)
+      .Field("rise", &Confetti::rise);
+  return true;
 }();
 }  // namespace
 
 void Confetti::Start() {
-    eng::Node* root = GetNode();
-    eng::Scene* scene = root->GetScene();
-    if (!scene) return;
-    const size_t count = root->ChildCount();
-    for (size_t i = 0; i < count; ++i) {
-        eng::Node* piece = root->Child(i);
-        // Pieces fan out evenly from left to right, the middle ones highest.
-        const float u = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) * 2.0f - 1.0f : 0.0f;
-        const eng::Vec3 to{piece->localPosition.x + u * spread, piece->localPosition.y + rise * (1.0f - 0.4f * u * u), 0.0f};
-        eng::TweenSpec burst = eng::TweenSpec::LocalMove(piece, to, seconds * 0.6f).SetEase(eng::Ease::OutSine);
-        burst.Append(eng::TweenSpec::Alpha(piece, 0.0f, seconds * 0.4f));
-        scene->Tweens().Play(piece, std::move(burst));
-    }
+  eng::Node* root = GetNode();
+  eng::Scene* scene = root->GetScene();
+  if (!scene) return;
+  const size_t count = root->ChildCount();
+  for (size_t i = 0; i < count; ++i) {
+    eng::Node* piece = root->Child(i);
+    // Pieces fan out evenly from left to right, the middle ones highest.
+    const float u = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) * 2.0f - 1.0f : 0.0f;
+    const eng::Vec3 to{piece->localPosition.x + u * spread,
+                       piece->localPosition.y + rise * (1.0f - 0.4f * u * u), 0.0f};
+    eng::TweenSpec burst = eng::TweenSpec::LocalMove(piece, to, seconds * 0.6f).SetEase(eng::Ease::OutSine);
+    burst.Append(eng::TweenSpec::Alpha(piece, 0.0f, seconds * 0.4f));
+    scene->Tweens().Play(piece, std::move(burst));
+  }
 }

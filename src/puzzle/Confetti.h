@@ -6,10 +6,10 @@
 // The glass destroys the effect after its 2 s; the pieces' tweens end with it.
 class Confetti : public eng::Component {
  public:
-    std::string_view TypeName() const override { return "Confetti"; }
-    void Start() override;
+  std::string_view TypeName() const override { return "Confetti"; }
+  void Start() override;
 
-    float seconds = 1.2f;
-    float spread = 150.0f;
-    float rise = 260.0f;
+  float seconds = 1.2f;
+  float spread = 150.0f;
+  float rise = 260.0f;
 };

@@ -27,14 +27,14 @@
 
 namespace {
 const bool registered = [] {
-    eng::Registry::Get().Register<GameManager>("GameManager");
-    return true;
+  eng::Registry::Get().Register<GameManager>("GameManager");
+  return true;
 }();
 
 template <class T>
 void RemoveOne(std::vector<T*>& list, const T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) list.erase(it);
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
 }
 }  // namespace
 
@@ -42,155 +42,155 @@ void RemoveOne(std::vector<T*>& list, const T* item) {
 // Start
 
 void GameManager::Init() {
-    elementCfgMap.clear();
-    for (const ElementCfg& row : ElementCfgRows()) elementCfgMap.emplace(row.id, row);
+  elementCfgMap.clear();
+  for (const ElementCfg& row : ElementCfgRows()) elementCfgMap.emplace(row.id, row);
 
-    elementCacheNum = glassCacheNum / 2;
-    // A second Init (a scene reloaded in tests) keeps the pools it already has.
-    if (!initDone_) {
-        cacheGlassList.reserve(static_cast<size_t>(glassCacheNum));
-        glassList.reserve(static_cast<size_t>(glassCacheNum));
-        cacheElementList.reserve(static_cast<size_t>(elementCacheNum * 2));
-        elementList.reserve(static_cast<size_t>(elementCacheNum * 2));
-        cacheMatList.reserve(static_cast<size_t>(elementCacheNum * 2));
-        matList.reserve(static_cast<size_t>(elementCacheNum * 2));
-        history.reserve(64);
-        for (int i = 0; i < glassCacheNum; ++i)
-            if (eng::Node* node = MakePooled(kGlassPrefab))
-                if (Glass* glass = node->GetComponent<Glass>()) cacheGlassList.push_back(glass);
-        for (int i = 0; i < elementCacheNum; ++i)
-            if (eng::Node* node = MakePooled(kElementPrefab))
-                if (Element* element = node->GetComponent<Element>()) cacheElementList.push_back(element);
-        for (int i = 0; i < elementCacheNum; ++i)
-            if (eng::Node* node = MakePooled(kMatPrefab)) cacheMatList.push_back(node);
-        initDone_ = true;
-    }
-    ReadLevelCfg();
+  elementCacheNum = glassCacheNum / 2;
+  // A second Init (a scene reloaded in tests) keeps the pools it already has.
+  if (!initDone_) {
+    cacheGlassList.reserve(static_cast<size_t>(glassCacheNum));
+    glassList.reserve(static_cast<size_t>(glassCacheNum));
+    cacheElementList.reserve(static_cast<size_t>(elementCacheNum * 2));
+    elementList.reserve(static_cast<size_t>(elementCacheNum * 2));
+    cacheMatList.reserve(static_cast<size_t>(elementCacheNum * 2));
+    matList.reserve(static_cast<size_t>(elementCacheNum * 2));
+    history.reserve(64);
+    for (int i = 0; i < glassCacheNum; ++i)
+      if (eng::Node* node = MakePooled(kGlassPrefab))
+        if (Glass* glass = node->GetComponent<Glass>()) cacheGlassList.push_back(glass);
+    for (int i = 0; i < elementCacheNum; ++i)
+      if (eng::Node* node = MakePooled(kElementPrefab))
+        if (Element* element = node->GetComponent<Element>()) cacheElementList.push_back(element);
+    for (int i = 0; i < elementCacheNum; ++i)
+      if (eng::Node* node = MakePooled(kMatPrefab)) cacheMatList.push_back(node);
+    initDone_ = true;
+  }
+  ReadLevelCfg();
 }
 
 eng::Node* GameManager::MakePooled(const char* prefab) {
-    eng::Node* node = eng::Instantiate(prefab, BoardLayer());
-    if (!node) {
-        eng::Log::Error(std::string("QADEBUG GameManager cannot build the template ") + prefab);
-        return nullptr;
-    }
-    node->SetActive(false);
-    return node;
+  eng::Node* node = eng::Instantiate(prefab, BoardLayer());
+  if (!node) {
+    eng::Log::Error(std::string("QADEBUG GameManager cannot build the template ") + prefab);
+    return nullptr;
+  }
+  node->SetActive(false);
+  return node;
 }
 
 void GameManager::ReadLevelCfg() {
-    // Without levels there is nothing to play: the game ends at start, as for a broken scene.
-    std::string text;
-    if (!eng::Resources::LoadText(kLevelFile, text)) {
-        eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
-        return;
-    }
-    LevelListCfg parsed;
-    std::string error;
-    if (!ParseLevelListCfg(text, parsed, error)) {
-        eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
-        return;
-    }
-    levelCfgList = std::move(parsed);
+  // Without levels there is nothing to play: the game ends at start, as for a broken scene.
+  std::string text;
+  if (!eng::Resources::LoadText(kLevelFile, text)) {
+    eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
+    return;
+  }
+  LevelListCfg parsed;
+  std::string error;
+  if (!ParseLevelListCfg(text, parsed, error)) {
+    eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
+    return;
+  }
+  levelCfgList = std::move(parsed);
 }
 
 const ElementCfg& GameManager::GetCurElementCfg() const {
-    StorageManager* storage = StorageManager::Instance();
-    const int skin = storage ? storage->playerData.curElement : 1;
-    if (auto it = elementCfgMap.find(skin); it != elementCfgMap.end()) return it->second;
-    // Only a damaged record names a skin outside the table; the first skin keeps units visible.
-    if (auto it = elementCfgMap.find(1); it != elementCfgMap.end()) return it->second;
-    return ElementCfgRows().front();
+  StorageManager* storage = StorageManager::Instance();
+  const int skin = storage ? storage->playerData.curElement : 1;
+  if (auto it = elementCfgMap.find(skin); it != elementCfgMap.end()) return it->second;
+  // Only a damaged record names a skin outside the table; the first skin keeps units visible.
+  if (auto it = elementCfgMap.find(1); it != elementCfgMap.end()) return it->second;
+  return ElementCfgRows().front();
 }
 
 eng::Node* GameManager::BoardLayer() const {
-    if (UIManager* ui = UIManager::Instance())
-        if (eng::Node* layer = ui->gameLayer.Get()) return layer;
-    // Without a screen manager the board hangs under the manager itself, still drawn and tapped.
-    return GetNode();
+  if (UIManager* ui = UIManager::Instance())
+    if (eng::Node* layer = ui->gameLayer.Get()) return layer;
+  // Without a screen manager the board hangs under the manager itself, still drawn and tapped.
+  return GetNode();
 }
 
 bool GameManager::IsPad() const {
-    UIManager* ui = UIManager::Instance();
-    return ui && ui->isPad;
+  UIManager* ui = UIManager::Instance();
+  return ui && ui->isPad;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Level lifecycle
 
 void GameManager::StartLevel() {
-    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
-    if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
+  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
-    StorageManager* storage = StorageManager::Instance();
-    const int n = GetMaxLevel();
-    if (n <= 0 || !storage) {
-        eng::Log::Error("QADEBUG GameManager StartLevel: no level to build (the level file has none)");
-        return;
-    }
-    int level = storage->playerData.curLevel;
-    if (level > n) {
-        storage->UpdateCurLevel(n);
-        level = n;
-    }
-    if (level < 1) level = 1;
+  StorageManager* storage = StorageManager::Instance();
+  const int n = GetMaxLevel();
+  if (n <= 0 || !storage) {
+    eng::Log::Error("QADEBUG GameManager StartLevel: no level to build (the level file has none)");
+    return;
+  }
+  int level = storage->playerData.curLevel;
+  if (level > n) {
+    storage->UpdateCurLevel(n);
+    level = n;
+  }
+  if (level < 1) level = 1;
 
-    levelBeginTime = TimeManager::GetTimeStampMs();
-    refreshUi();
+  levelBeginTime = TimeManager::GetTimeStampMs();
+  refreshUi();
 
-    history.clear();
-    moveIndexMap.clear();
-    curBackNum = 0;
-    RefreshBackTxt();
-    moveElementNum = 0;
-    selectIndex = NOT_SELECT;
+  history.clear();
+  moveIndexMap.clear();
+  curBackNum = 0;
+  RefreshBackTxt();
+  moveElementNum = 0;
+  selectIndex = NOT_SELECT;
 
-    // The old board's flights and lifts would otherwise land in the new board's glasses and
-    // drive its counters below zero.
-    StopBoardAnimations();
-    for (eng::Node* mat : matList) {
-        mat->SetActive(false);
-        cacheMatList.push_back(mat);
-    }
-    matList.clear();
-    for (Element* element : elementList) {
-        element->GetNode()->SetActive(false);
-        cacheElementList.push_back(element);
-    }
-    elementList.clear();
-    for (Glass* glass : glassList) {
-        glass->GetNode()->SetActive(false);
-        glass->GetNode()->SetName(kPooledGlassName);
-        cacheGlassList.push_back(glass);
-    }
-    glassList.clear();
+  // The old board's flights and lifts would otherwise land in the new board's glasses and
+  // drive its counters below zero.
+  StopBoardAnimations();
+  for (eng::Node* mat : matList) {
+    mat->SetActive(false);
+    cacheMatList.push_back(mat);
+  }
+  matList.clear();
+  for (Element* element : elementList) {
+    element->GetNode()->SetActive(false);
+    cacheElementList.push_back(element);
+  }
+  elementList.clear();
+  for (Glass* glass : glassList) {
+    glass->GetNode()->SetActive(false);
+    glass->GetNode()->SetName(kPooledGlassName);
+    cacheGlassList.push_back(glass);
+  }
+  glassList.clear();
 
-    const LevelInfoCfg& cfg = levelCfgList.a[static_cast<size_t>(level - 1)];
-    const int g = static_cast<int>(cfg.b.size());
-    const bool extra = eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) == 1;
-    const int total = extra ? g + 1 : g;
-    const std::vector<eng::Vec2> posList = GetPositionList(total);
+  const LevelInfoCfg& cfg = levelCfgList.a[static_cast<size_t>(level - 1)];
+  const int g = static_cast<int>(cfg.b.size());
+  const bool extra = eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) == 1;
+  const int total = extra ? g + 1 : g;
+  const std::vector<eng::Vec2> posList = GetPositionList(total);
 
-    std::vector<WaterType> units;
-    units.reserve(static_cast<size_t>(Common::maxWaterNum));
-    for (int i = 0; i < g; ++i) {
-        units.clear();
-        for (int value : cfg.b[static_cast<size_t>(i)].c) units.push_back(static_cast<WaterType>(value));
-        InitOneGlass(i, posList, units);
-    }
-    if (extra) InitOneGlass(g, posList, {});
+  std::vector<WaterType> units;
+  units.reserve(static_cast<size_t>(Common::maxWaterNum));
+  for (int i = 0; i < g; ++i) {
+    units.clear();
+    for (int value : cfg.b[static_cast<size_t>(i)].c) units.push_back(static_cast<WaterType>(value));
+    InitOneGlass(i, posList, units);
+  }
+  if (extra) InitOneGlass(g, posList, {});
 
-    if (GuideManager* guide = GuideManager::Instance()) guide->StartLevel(level);
-    if (UiLayer* hud = UiLayer::Current()) hud->UpdateAddPlateMask(extra);
+  if (GuideManager* guide = GuideManager::Instance()) guide->StartLevel(level);
+  if (UiLayer* hud = UiLayer::Current()) hud->UpdateAddPlateMask(extra);
 }
 
 void GameManager::StopBoardAnimations() {
-    eng::Scene* scene = GetNode() ? GetNode()->GetScene() : nullptr;
-    if (!scene) return;
-    for (Glass* glass : glassList) glass->StopEverything();
-    for (Glass* glass : cacheGlassList) glass->StopEverything();
-    for (Element* element : elementList) scene->Tweens().KillAllOf(element->GetNode(), true);
-    for (Element* element : cacheElementList) scene->Tweens().KillAllOf(element->GetNode(), true);
+  eng::Scene* scene = GetNode() ? GetNode()->GetScene() : nullptr;
+  if (!scene) return;
+  for (Glass* glass : glassList) glass->StopEverything();
+  for (Glass* glass : cacheGlassList) glass->StopEverything();
+  for (Element* element : elementList) scene->Tweens().KillAllOf(element->GetNode(), true);
+  for (Element* element : cacheElementList) scene->Tweens().KillAllOf(element->GetNode(), true);
 }
 
 void GameManager::StartGame() { StartLevel(); }
@@ -198,24 +198,24 @@ void GameManager::StartGame() { StartLevel(); }
 void GameManager::Restart() { StartLevel(); }
 
 void GameManager::ClearAll() {
-    eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 0);
-    StartLevel();
+  eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 0);
+  StartLevel();
 }
 
 void GameManager::ChangeToLevel(int levelId) {
-    if (!HasLevel(levelId)) return;
-    if (StorageManager* storage = StorageManager::Instance()) storage->UpdateCurLevel(levelId);
-    eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 0);
-    StartLevel();
+  if (!HasLevel(levelId)) return;
+  if (StorageManager* storage = StorageManager::Instance()) storage->UpdateCurLevel(levelId);
+  eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 0);
+  StartLevel();
 }
 
 void GameManager::AddLevel() {
-    StorageManager* storage = StorageManager::Instance();
-    if (!storage) return;
-    if (storage->playerData.curLevel <= GetMaxLevel()) {
-        storage->UpdateCurLevel(storage->playerData.curLevel + 1);
-        eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 0);
-    }
+  StorageManager* storage = StorageManager::Instance();
+  if (!storage) return;
+  if (storage->playerData.curLevel <= GetMaxLevel()) {
+    storage->UpdateCurLevel(storage->playerData.curLevel + 1);
+    eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 0);
+  }
 }
 
 bool GameManager::HasLevel(int levelId) const { return levelId >= 1 && levelId <= GetMaxLevel(); }
@@ -223,196 +223,196 @@ bool GameManager::HasLevel(int levelId) const { return levelId >= 1 && levelId <
 int GameManager::GetMaxLevel() const { return static_cast<int>(levelCfgList.a.size()); }
 
 bool GameManager::IsMaxLevel() const {
-    StorageManager* storage = StorageManager::Instance();
-    return storage && storage->playerData.curLevel >= GetMaxLevel();
+  StorageManager* storage = StorageManager::Instance();
+  return storage && storage->playerData.curLevel >= GetMaxLevel();
 }
 
 void GameManager::refreshUi() {
-    if (UiLayer* hud = UiLayer::Current()) hud->UpdateLevel();
+  if (UiLayer* hud = UiLayer::Current()) hud->UpdateLevel();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Layout and glasses
 
 float GameManager::AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis) const {
-    return BoardLayout::AddPosList(posList, num, posY, maxDis, IsPad() ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
+  return BoardLayout::AddPosList(posList, num, posY, maxDis,
+                                 IsPad() ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
 }
 
 std::vector<eng::Vec2> GameManager::GetPositionList(int num) const {
-    const bool pad = IsPad();
-    return BoardLayout::GetPositionList(num, pad, pad ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
+  const bool pad = IsPad();
+  return BoardLayout::GetPositionList(num, pad, pad ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
 }
 
 Glass* GameManager::InitOneGlass(int index, const std::vector<eng::Vec2>& posList,
                                  const std::vector<WaterType>& waterList) {
-    Glass* glass = nullptr;
-    if (!cacheGlassList.empty()) {
-        glass = cacheGlassList.back();
-        cacheGlassList.pop_back();
-    } else {
-        glass = GrowGlassPool();
-        if (!glass) return nullptr;
-    }
-    glassList.push_back(glass);
-    glass->GetNode()->SetActive(true);
-    // Named by board index, so automation scripts and dumps can say "Canvas/gameLayer/Glass2".
-    glass->GetNode()->SetName(kPooledGlassName + std::to_string(index));
-    glass->Init(this, index, posList, waterList);
-    return glass;
+  Glass* glass = nullptr;
+  if (!cacheGlassList.empty()) {
+    glass = cacheGlassList.back();
+    cacheGlassList.pop_back();
+  } else {
+    glass = GrowGlassPool();
+    if (!glass) return nullptr;
+  }
+  glassList.push_back(glass);
+  glass->GetNode()->SetActive(true);
+  // Named by board index, so automation scripts and dumps can say "Canvas/gameLayer/Glass2".
+  glass->GetNode()->SetName(kPooledGlassName + std::to_string(index));
+  glass->Init(this, index, posList, waterList);
+  return glass;
 }
 
 void GameManager::UpdateGlassImage() {
-    for (Glass* glass : glassList) glass->Refresh();
-    for (Element* element : elementList)
-        if (element->curType != WaterType::Empty) element->Refresh(element->curType);
+  for (Glass* glass : glassList) glass->Refresh();
+  for (Element* element : elementList)
+    if (element->curType != WaterType::Empty) element->Refresh(element->curType);
 }
 
 bool GameManager::CanOneGlass() const { return eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) != 1; }
 
 void GameManager::AddOneGlass() {
-    if (!CanOneGlass()) {
-        if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::alreadyAddGlass));
-        return;
-    }
-    eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 1);
-    const int count = static_cast<int>(glassList.size());
-    const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
-    for (Glass* glass : glassList) glass->UpdatePos(posList);
-    InitOneGlass(count, posList, {});
-    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (!CanOneGlass()) {
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::alreadyAddGlass));
+    return;
+  }
+  eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 1);
+  const int count = static_cast<int>(glassList.size());
+  const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
+  for (Glass* glass : glassList) glass->UpdatePos(posList);
+  InitOneGlass(count, posList, {});
+  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Win
 
 void GameManager::CheckFinish() {
-    if (winLock || moveElementNum > 0) return;
-    for (Glass* glass : glassList)
-        if (!glass->isEmpty() && !glass->isFinish) return;
-    if (CanOneGlass()) {
-        StorageManager* storage = StorageManager::Instance();
-        const int level = storage ? storage->playerData.curLevel : 0;
-        const auto t = static_cast<int32_t>(TimeManager::GetTimeStampMs() - levelBeginTime);
-        if (NetManager* net = NetManager::Instance()) net->BiLevelTime(level, t);
-    }
-    ShowWinLayer();
+  if (winLock || moveElementNum > 0) return;
+  for (Glass* glass : glassList)
+    if (!glass->isEmpty() && !glass->isFinish) return;
+  if (CanOneGlass()) {
+    StorageManager* storage = StorageManager::Instance();
+    const int level = storage ? storage->playerData.curLevel : 0;
+    const auto t = static_cast<int32_t>(TimeManager::GetTimeStampMs() - levelBeginTime);
+    if (NetManager* net = NetManager::Instance()) net->BiLevelTime(level, t);
+  }
+  ShowWinLayer();
 }
 
 void GameManager::ShowWinLayer() {
-    winLock = true;
-    StartRoutine(WinLayerRoutine());
+  winLock = true;
+  StartRoutine(WinLayerRoutine());
 }
 
 // Once the win screen is open its mask keeps the board from being played; should it fail to
 // open, the board is not left locked.
 eng::Routine GameManager::WinLayerRoutine() {
-    co_await eng::WaitSeconds{kWinDelaySeconds};
-    if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kWinPanel);
-    winLock = false;
+  co_await eng::WaitSeconds{kWinDelaySeconds};
+  if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kWinPanel);
+  winLock = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pools
 
 Element* GameManager::GetMoveElement() {
-    Element* element = nullptr;
-    if (!cacheElementList.empty()) {
-        element = cacheElementList.back();
-        cacheElementList.pop_back();
-    } else {
-        element = GrowElementPool();
-        if (!element) return nullptr;
-    }
-    element->GetNode()->SetAsLastSibling();
-    elementList.push_back(element);
-    return element;
+  Element* element = nullptr;
+  if (!cacheElementList.empty()) {
+    element = cacheElementList.back();
+    cacheElementList.pop_back();
+  } else {
+    element = GrowElementPool();
+    if (!element) return nullptr;
+  }
+  element->GetNode()->SetAsLastSibling();
+  elementList.push_back(element);
+  return element;
 }
 
 void GameManager::CacheMoveElement(Element* ele) {
-    if (!ele) return;
-    RemoveOne(elementList, ele);
-    ele->GetNode()->SetActive(false);
-    cacheElementList.push_back(ele);
+  if (!ele) return;
+  RemoveOne(elementList, ele);
+  ele->GetNode()->SetActive(false);
+  cacheElementList.push_back(ele);
 }
 
 eng::Node* GameManager::GetMat() {
-    eng::Node* mat = nullptr;
-    if (!cacheMatList.empty()) {
-        mat = cacheMatList.back();
-        cacheMatList.pop_back();
-    } else {
-        mat = GrowMatPool();
-        if (!mat) return nullptr;
-    }
-    mat->SetActive(true);
-    matList.push_back(mat);
-    return mat;
+  eng::Node* mat = nullptr;
+  if (!cacheMatList.empty()) {
+    mat = cacheMatList.back();
+    cacheMatList.pop_back();
+  } else {
+    mat = GrowMatPool();
+    if (!mat) return nullptr;
+  }
+  mat->SetActive(true);
+  matList.push_back(mat);
+  return mat;
 }
 
 void GameManager::CacheMat(eng::Node* mat) {
-    if (!mat) return;
-    RemoveOne(matList, mat);
-    mat->SetActive(false);
-    cacheMatList.push_back(mat);
+  if (!mat) return;
+  RemoveOne(matList, mat);
+  mat->SetActive(false);
+  cacheMatList.push_back(mat);
 }
 
 Glass* GameManager::GrowGlassPool() {
-    eng::Node* node = MakePooled(kGlassPrefab);
-    Glass* glass = node ? node->GetComponent<Glass>() : nullptr;
-    if (glass)
-        eng::Log::Warning("QADEBUG GameManager glass pool ran dry: one more glass built (" +
-                          std::to_string(cacheGlassList.size() + glassList.size() + 1) + " in all)");
-    return glass;
+  eng::Node* node = MakePooled(kGlassPrefab);
+  Glass* glass = node ? node->GetComponent<Glass>() : nullptr;
+  if (glass)
+    eng::Log::Warning("QADEBUG GameManager glass pool ran dry: one more glass built (" +
+                      std::to_string(cacheGlassList.size() + glassList.size() + 1) + " in all)");
+  return glass;
 }
 
 Element* GameManager::GrowElementPool() {
-    eng::Node* node = MakePooled(kElementPrefab);
-    Element* element = node ? node->GetComponent<Element>() : nullptr;
-    if (element)
-        eng::Log::Warning("QADEBUG GameManager move element pool ran dry: one more element built (" +
-                          std::to_string(cacheElementList.size() + elementList.size() + 1) + " in all)");
-    return element;
+  eng::Node* node = MakePooled(kElementPrefab);
+  Element* element = node ? node->GetComponent<Element>() : nullptr;
+  if (element)
+    eng::Log::Warning("QADEBUG GameManager move element pool ran dry: one more element built (" +
+                      std::to_string(cacheElementList.size() + elementList.size() + 1) + " in all)");
+  return element;
 }
 
 eng::Node* GameManager::GrowMatPool() {
-    eng::Node* node = MakePooled(kMatPrefab);
-    if (node)
-        eng::Log::Warning("QADEBUG GameManager mat pool ran dry: one more mat built (" +
-                          std::to_string(cacheMatList.size() + matList.size() + 1) + " in all)");
-    return node;
+  eng::Node* node = MakePooled(kMatPrefab);
+  if (node)
+    eng::Log::Warning("QADEBUG GameManager mat pool ran dry: one more mat built (" +
+                      std::to_string(cacheMatList.size() + matList.size() + 1) + " in all)");
+  return node;
 }
 
 int GameManager::FlightsInto(int index) const {
-    auto it = moveIndexMap.find(index);
-    return it == moveIndexMap.end() ? 0 : it->second;
+  auto it = moveIndexMap.find(index);
+  return it == moveIndexMap.end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Dump
 
 void GameManager::Dump(nlohmann::json& out) const {
-    nlohmann::json glasses = nlohmann::json::array();
-    for (size_t i = 0; i < glassList.size(); ++i) {
-        const Glass* glass = glassList[i];
-        nlohmann::json units = nlohmann::json::array();
-        for (WaterType unit : glass->myWaterList) units.push_back(static_cast<int>(unit));
-        glasses.push_back({{"index", static_cast<int>(i)},
-                           {"units", std::move(units)},
-                           {"complete", glass->isFinish},
-                           {"lifted", glass->isMoveUp},
-                           {"playing", glass->isPlayingAnim}});
-    }
-    out["glasses"] = std::move(glasses);
-    out["selectIndex"] = selectIndex;
-    out["curBackNum"] = curBackNum;
-    out["moveElementNum"] = moveElementNum;
-    nlohmann::json flights = nlohmann::json::object();
-    for (const auto& [index, count] : moveIndexMap) flights[std::to_string(index)] = count;
-    out["moveIndexMap"] = std::move(flights);
-    nlohmann::json pours = nlohmann::json::array();
-    for (const MovePath& p : history) pours.push_back({{"src", p.src}, {"des", p.des}, {"num", p.num}});
-    out["history"] = std::move(pours);
-    out["pools"] = {{"glass", cacheGlassList.size()},
-                    {"element", cacheElementList.size()},
-                    {"mat", cacheMatList.size()}};
+  nlohmann::json glasses = nlohmann::json::array();
+  for (size_t i = 0; i < glassList.size(); ++i) {
+    const Glass* glass = glassList[i];
+    nlohmann::json units = nlohmann::json::array();
+    for (WaterType unit : glass->myWaterList) units.push_back(static_cast<int>(unit));
+    glasses.push_back({{"index", static_cast<int>(i)},
+                       {"units", std::move(units)},
+                       {"complete", glass->isFinish},
+                       {"lifted", glass->isMoveUp},
+                       {"playing", glass->isPlayingAnim}});
+  }
+  out["glasses"] = std::move(glasses);
+  out["selectIndex"] = selectIndex;
+  out["curBackNum"] = curBackNum;
+  out["moveElementNum"] = moveElementNum;
+  nlohmann::json flights = nlohmann::json::object();
+  for (const auto& [index, count] : moveIndexMap) flights[std::to_string(index)] = count;
+  out["moveIndexMap"] = std::move(flights);
+  nlohmann::json pours = nlohmann::json::array();
+  for (const MovePath& p : history) pours.push_back({{"src", p.src}, {"des", p.des}, {"num", p.num}});
+  out["history"] = std::move(pours);
+  out["pools"] = {
+      {"glass", cacheGlassList.size()}, {"element", cacheElementList.size()}, {"mat", cacheMatList.size()}};
 }

@@ -27,110 +27,112 @@ class TweenSpec;
 // Pooled glasses, move elements and mats live under the board layer for the whole game.
 class GameManager : public Singleton<GameManager> {
  public:
-    static constexpr const char* STORAGE_ADD_GLASS_KEY = "add_glass";
-    static constexpr int MAX_BACK_NUM = 5;
-    static constexpr int NOT_SELECT = -1;
-    static constexpr const char* kLevelFile = "Cfg/levelCfg";
-    static constexpr const char* kGlassPrefab = "Prefabs/Glass";
-    static constexpr const char* kElementPrefab = "Prefabs/Element";
-    static constexpr const char* kMatPrefab = "Prefabs/Mat";
-    // Pooled glasses are named this; a glass on the board adds its index ("Glass0").
-    static constexpr const char* kPooledGlassName = "Glass";
-    static constexpr const char* kWinPanel = "Prefabs/ui/Clear";
-    static constexpr float kWinDelaySeconds = 1.0f;
-    static constexpr float kFlightStepSeconds = 0.2f;
+  static constexpr const char* STORAGE_ADD_GLASS_KEY = "add_glass";
+  static constexpr int MAX_BACK_NUM = 5;
+  static constexpr int NOT_SELECT = -1;
+  static constexpr const char* kLevelFile = "Cfg/levelCfg";
+  static constexpr const char* kGlassPrefab = "Prefabs/Glass";
+  static constexpr const char* kElementPrefab = "Prefabs/Element";
+  static constexpr const char* kMatPrefab = "Prefabs/Mat";
+  // Pooled glasses are named this; a glass on the board adds its index ("Glass0").
+  static constexpr const char* kPooledGlassName = "Glass";
+  static constexpr const char* kWinPanel = "Prefabs/ui/Clear";
+  static constexpr float kWinDelaySeconds = 1.0f;
+  static constexpr float kFlightStepSeconds = 0.2f;
 
-    std::map<int, ElementCfg> elementCfgMap;
-    std::vector<Glass*> cacheGlassList;
-    std::vector<Element*> cacheElementList;
-    std::vector<eng::Node*> cacheMatList;
-    std::vector<Glass*> glassList;
-    std::vector<Element*> elementList;
-    std::vector<MovePath> history;
-    std::vector<eng::Node*> matList;
-    std::map<int, int> moveIndexMap;
-    LevelListCfg levelCfgList;
-    int glassCacheNum = 16;
-    int elementCacheNum = 0;
-    int selectIndex = NOT_SELECT;
-    int curBackNum = 0;
-    int moveElementNum = 0;
-    int64_t levelBeginTime = 0;
+  std::map<int, ElementCfg> elementCfgMap;
+  std::vector<Glass*> cacheGlassList;
+  std::vector<Element*> cacheElementList;
+  std::vector<eng::Node*> cacheMatList;
+  std::vector<Glass*> glassList;
+  std::vector<Element*> elementList;
+  std::vector<MovePath> history;
+  std::vector<eng::Node*> matList;
+  std::map<int, int> moveIndexMap;
+  LevelListCfg levelCfgList;
+  int glassCacheNum = 16;
+  int elementCacheNum = 0;
+  int selectIndex = NOT_SELECT;
+  int curBackNum = 0;
+  int moveElementNum = 0;
+  int64_t levelBeginTime = 0;
 
-    void Dump(nlohmann::json& out) const override;
+  void Dump(nlohmann::json& out) const override;
 
-    // --- Start and level lifecycle ---
-    // Skin table, pools, level file; once at start.
-    void Init();
-    // Builds the player's current level.
-    void StartLevel();
-    void StartGame();
-    void Restart();
-    void ClearAll();
-    void ChangeToLevel(int levelId);
-    void AddLevel();
-    bool HasLevel(int levelId) const;
-    int GetMaxLevel() const;
-    bool IsMaxLevel() const;
-    void refreshUi();
-    void ReadLevelCfg();
-    const ElementCfg& GetCurElementCfg() const;
+  // --- Start and level lifecycle ---
+  // Skin table, pools, level file; once at start.
+  void Init();
+  // Builds the player's current level.
+  void StartLevel();
+  void StartGame();
+  void Restart();
+  void ClearAll();
+  void ChangeToLevel(int levelId);
+  void AddLevel();
+  bool HasLevel(int levelId) const;
+  int GetMaxLevel() const;
+  bool IsMaxLevel() const;
+  void refreshUi();
+  void ReadLevelCfg();
+  const ElementCfg& GetCurElementCfg() const;
 
-    // --- Layout and glasses ---
-    std::vector<eng::Vec2> GetPositionList(int num) const;
-    float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis) const;
-    Glass* InitOneGlass(int index, const std::vector<eng::Vec2>& posList, const std::vector<WaterType>& waterList);
-    void UpdateGlassImage();
-    bool CanOneGlass() const;
-    void AddOneGlass();
+  // --- Layout and glasses ---
+  std::vector<eng::Vec2> GetPositionList(int num) const;
+  float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis) const;
+  Glass* InitOneGlass(int index, const std::vector<eng::Vec2>& posList,
+                      const std::vector<WaterType>& waterList);
+  void UpdateGlassImage();
+  bool CanOneGlass() const;
+  void AddOneGlass();
 
-    // --- Win ---
-    void CheckFinish();
-    void ShowWinLayer();
-    // From the win until the win screen has opened: taps on glasses and the HUD's undo,
-    // restart and add-glass buttons do nothing, so a won level cannot be taken back.
-    bool IsWinLocked() const { return winLock; }
-    bool winLock = false;
+  // --- Win ---
+  void CheckFinish();
+  void ShowWinLayer();
+  // From the win until the win screen has opened: taps on glasses and the HUD's undo,
+  // restart and add-glass buttons do nothing, so a won level cannot be taken back.
+  bool IsWinLocked() const { return winLock; }
+  bool winLock = false;
 
-    // --- Rule of play and undo ---
-    void SelectOne(int index);
-    bool checkCanMove() const;
-    bool HasBackNum() const { return curBackNum < MAX_BACK_NUM; }
-    void BackPath();
-    void AddBackNum();
-    void WatchAddBack();
-    void RefreshBackTxt();
+  // --- Rule of play and undo ---
+  void SelectOne(int index);
+  bool checkCanMove() const;
+  bool HasBackNum() const { return curBackNum < MAX_BACK_NUM; }
+  void BackPath();
+  void AddBackNum();
+  void WatchAddBack();
+  void RefreshBackTxt();
 
-    // --- Pour animation ---
-    void PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType);
-    void PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum);
+  // --- Pour animation ---
+  void PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType);
+  void PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum);
 
-    // --- Pools ---
-    Element* GetMoveElement();
-    void CacheMoveElement(Element* ele);
-    eng::Node* GetMat();
-    void CacheMat(eng::Node* mat);
+  // --- Pools ---
+  Element* GetMoveElement();
+  void CacheMoveElement(Element* ele);
+  eng::Node* GetMat();
+  void CacheMat(eng::Node* mat);
 
-    // The board layer (UIManager.gameLayer) every board object lives under.
-    eng::Node* BoardLayer() const;
-    // Whether the screen is pad-shaped (UIManager.isPad).
-    bool IsPad() const;
-    // Units flying into glass index (0 without an entry).
-    int FlightsInto(int index) const;
+  // The board layer (UIManager.gameLayer) every board object lives under.
+  eng::Node* BoardLayer() const;
+  // Whether the screen is pad-shaped (UIManager.isPad).
+  bool IsPad() const;
+  // Units flying into glass index (0 without an entry).
+  int FlightsInto(int index) const;
 
  private:
-    struct Landing;
-    eng::Routine WinLayerRoutine();
-    void Pour(int desIndex);
-    void LandUnit(const Landing& landing);
-    // Appends the flight over the destination and down into the slot to `flight`, and plays it.
-    void FlyToLanding(eng::Scene& scene, eng::Node& node, eng::TweenSpec flight, const Landing& landing, eng::Vec3 end);
-    // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
-    void StopBoardAnimations();
-    // Builds one more pooled object when a pool runs dry; it stays in the pool afterwards.
-    Glass* GrowGlassPool();
-    Element* GrowElementPool();
-    eng::Node* GrowMatPool();
-    eng::Node* MakePooled(const char* prefab);
-    bool initDone_ = false;
+  struct Landing;
+  eng::Routine WinLayerRoutine();
+  void Pour(int desIndex);
+  void LandUnit(const Landing& landing);
+  // Appends the flight over the destination and down into the slot to `flight`, and plays it.
+  void FlyToLanding(eng::Scene& scene, eng::Node& node, eng::TweenSpec flight, const Landing& landing,
+                    eng::Vec3 end);
+  // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
+  void StopBoardAnimations();
+  // Builds one more pooled object when a pool runs dry; it stays in the pool afterwards.
+  Glass* GrowGlassPool();
+  Element* GrowElementPool();
+  eng::Node* GrowMatPool();
+  eng::Node* MakePooled(const char* prefab);
+  bool initDone_ = false;
 };

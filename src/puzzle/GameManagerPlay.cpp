@@ -16,152 +16,153 @@
 namespace {
 // Units equal to the top, counted down from the top without a break.
 int TopRun(const std::vector<WaterType>& units) {
-    if (units.empty()) return 0;
-    int run = 0;
-    for (auto it = units.rbegin(); it != units.rend() && *it == units.back(); ++it) ++run;
-    return run;
+  if (units.empty()) return 0;
+  int run = 0;
+  for (auto it = units.rbegin(); it != units.rend() && *it == units.back(); ++it) ++run;
+  return run;
 }
 }  // namespace
 
 void GameManager::SelectOne(int index) {
-    if (index < 0 || index >= static_cast<int>(glassList.size())) return;
-    if (winLock) return;
-    if (GuideManager* guide = GuideManager::Instance())
-        if (guide->SelectOne(selectIndex, index)) return;
+  if (index < 0 || index >= static_cast<int>(glassList.size())) return;
+  if (winLock) return;
+  if (GuideManager* guide = GuideManager::Instance())
+    if (guide->SelectOne(selectIndex, index)) return;
 
-    Glass* tapped = glassList[static_cast<size_t>(index)];
-    const bool flightsIn = FlightsInto(index) > 0;
-    if (selectIndex == NOT_SELECT) {
-        if (flightsIn || tapped->isEmpty()) return;
-        selectIndex = index;
-        tapped->MoveUp();
-        return;
-    }
-    if (selectIndex < 0 || selectIndex >= static_cast<int>(glassList.size())) {
-        selectIndex = NOT_SELECT;
-        return;
-    }
-    Glass* lifted = glassList[static_cast<size_t>(selectIndex)];
-    if (index == selectIndex) {
-        selectIndex = NOT_SELECT;
-        lifted->MoveDown();
-        PlayBoardSound("tan");
-        return;
-    }
-    if (lifted->isPlayingAnim) return;
-
-    const bool full = tapped->getLeftNum() <= 0;
-    if (!full && (tapped->isEmpty() || tapped->getTopWaterType() == lifted->getTopWaterType())) {
-        Pour(index);
-        return;
-    }
-    // A full glass or a different top colour: the selection moves to the tapped glass, unless
-    // units are still flying into it.
+  Glass* tapped = glassList[static_cast<size_t>(index)];
+  const bool flightsIn = FlightsInto(index) > 0;
+  if (selectIndex == NOT_SELECT) {
+    if (flightsIn || tapped->isEmpty()) return;
+    selectIndex = index;
+    tapped->MoveUp();
+    return;
+  }
+  if (selectIndex < 0 || selectIndex >= static_cast<int>(glassList.size())) {
+    selectIndex = NOT_SELECT;
+    return;
+  }
+  Glass* lifted = glassList[static_cast<size_t>(selectIndex)];
+  if (index == selectIndex) {
+    selectIndex = NOT_SELECT;
     lifted->MoveDown();
-    if (flightsIn) {
-        selectIndex = NOT_SELECT;
-    } else {
-        tapped->MoveUp();
-        selectIndex = index;
-    }
     PlayBoardSound("tan");
+    return;
+  }
+  if (lifted->isPlayingAnim) return;
+
+  const bool full = tapped->getLeftNum() <= 0;
+  if (!full && (tapped->isEmpty() || tapped->getTopWaterType() == lifted->getTopWaterType())) {
+    Pour(index);
+    return;
+  }
+  // A full glass or a different top colour: the selection moves to the tapped glass, unless
+  // units are still flying into it.
+  lifted->MoveDown();
+  if (flightsIn) {
+    selectIndex = NOT_SELECT;
+  } else {
+    tapped->MoveUp();
+    selectIndex = index;
+  }
+  PlayBoardSound("tan");
 }
 
 void GameManager::Pour(int desIndex) {
-    Glass* src = glassList[static_cast<size_t>(selectIndex)];
-    Glass* des = glassList[static_cast<size_t>(desIndex)];
-    const WaterType colour = src->getTopWaterType();
-    const int room = des->getLeftNum();
-    const int moveNum = std::min(TopRun(src->myWaterList), room);
-    if (moveNum <= 0) return;
-    if (moveNum == 1)
-        PlayMoveAnim(selectIndex, desIndex, colour);
-    else
-        PlayLinkAnim(selectIndex, desIndex, colour, moveNum);
-    history.push_back({selectIndex, desIndex, moveNum});
-    selectIndex = NOT_SELECT;
+  Glass* src = glassList[static_cast<size_t>(selectIndex)];
+  Glass* des = glassList[static_cast<size_t>(desIndex)];
+  const WaterType colour = src->getTopWaterType();
+  const int room = des->getLeftNum();
+  const int moveNum = std::min(TopRun(src->myWaterList), room);
+  if (moveNum <= 0) return;
+  if (moveNum == 1)
+    PlayMoveAnim(selectIndex, desIndex, colour);
+  else
+    PlayLinkAnim(selectIndex, desIndex, colour, moveNum);
+  history.push_back({selectIndex, desIndex, moveNum});
+  selectIndex = NOT_SELECT;
 }
 
 bool GameManager::checkCanMove() const {
-    for (size_t i = 0; i < glassList.size(); ++i) {
-        const Glass* a = glassList[i];
-        if (a->isEmpty()) return true;
-        const int run = TopRun(a->myWaterList);
-        for (size_t j = 0; j < glassList.size(); ++j) {
-            if (j == i) continue;
-            const Glass* b = glassList[j];
-            if (b->isEmpty()) return true;
-            if (b->getTopWaterType() == a->getTopWaterType() &&
-                Common::maxWaterNum - static_cast<int>(b->myWaterList.size()) >= run)
-                return true;
-        }
+  for (size_t i = 0; i < glassList.size(); ++i) {
+    const Glass* a = glassList[i];
+    if (a->isEmpty()) return true;
+    const int run = TopRun(a->myWaterList);
+    for (size_t j = 0; j < glassList.size(); ++j) {
+      if (j == i) continue;
+      const Glass* b = glassList[j];
+      if (b->isEmpty()) return true;
+      if (b->getTopWaterType() == a->getTopWaterType() &&
+          Common::maxWaterNum - static_cast<int>(b->myWaterList.size()) >= run)
+        return true;
     }
-    return false;
+  }
+  return false;
 }
 
 void GameManager::BackPath() {
-    if (curBackNum > MAX_BACK_NUM - 1) {
-        eng::Log::Info("QADEBUG UiLayer OnClickBack");
-        WatchAddBack();
-        return;
-    }
-    if (history.empty()) return;
-    if (selectIndex != NOT_SELECT) {
-        if (selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size()))
-            glassList[static_cast<size_t>(selectIndex)]->QuickDown();
-        selectIndex = NOT_SELECT;
-    }
-    curBackNum += 1;
-    RefreshBackTxt();
+  if (curBackNum > MAX_BACK_NUM - 1) {
+    eng::Log::Info("QADEBUG UiLayer OnClickBack");
+    WatchAddBack();
+    return;
+  }
+  if (history.empty()) return;
+  if (selectIndex != NOT_SELECT) {
+    if (selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size()))
+      glassList[static_cast<size_t>(selectIndex)]->QuickDown();
+    selectIndex = NOT_SELECT;
+  }
+  curBackNum += 1;
+  RefreshBackTxt();
 
-    const MovePath p = history.back();
-    history.pop_back();
-    const int count = static_cast<int>(glassList.size());
-    if (p.src < 0 || p.src >= count || p.des < 0 || p.des >= count) return;
-    Glass* src = glassList[static_cast<size_t>(p.src)];
-    Glass* des = glassList[static_cast<size_t>(p.des)];
-    for (int i = 0; i < p.num && !des->myWaterList.empty(); ++i) {
-        src->myWaterList.push_back(des->myWaterList.back());
-        des->myWaterList.pop_back();
-    }
-    des->isFinish = false;
-    src->Refresh();
-    des->Refresh();
-    if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  const MovePath p = history.back();
+  history.pop_back();
+  const int count = static_cast<int>(glassList.size());
+  if (p.src < 0 || p.src >= count || p.des < 0 || p.des >= count) return;
+  Glass* src = glassList[static_cast<size_t>(p.src)];
+  Glass* des = glassList[static_cast<size_t>(p.des)];
+  for (int i = 0; i < p.num && !des->myWaterList.empty(); ++i) {
+    src->myWaterList.push_back(des->myWaterList.back());
+    des->myWaterList.pop_back();
+  }
+  des->isFinish = false;
+  src->Refresh();
+  des->Refresh();
+  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
 }
 
 void GameManager::AddBackNum() {
-    curBackNum = 0;
-    RefreshBackTxt();
+  curBackNum = 0;
+  RefreshBackTxt();
 }
 
 void GameManager::WatchAddBack() {
-    if (!AdManager::PlatformHasAds()) {
-        eng::Log::Info("QADEBUG WatchAddBack 11");
-        curBackNum = 0;
-        RefreshBackTxt();
-        return;
+  if (!AdManager::PlatformHasAds()) {
+    eng::Log::Info("QADEBUG WatchAddBack 11");
+    curBackNum = 0;
+    RefreshBackTxt();
+    return;
+  }
+  eng::Log::Info("QADEBUG WatchAddBack ShowRewardedAd");
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return;
+  eng::Ref<GameManager> self(this);
+  ads->ShowRewardedAd([self](bool rewarded) {
+    GameManager* manager = self.Get();
+    if (!manager) return;
+    if (!rewarded) {
+      eng::Log::Info("QADEBUG WatchAddBack fail");
+      return;
     }
-    eng::Log::Info("QADEBUG WatchAddBack ShowRewardedAd");
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    eng::Ref<GameManager> self(this);
-    ads->ShowRewardedAd([self](bool rewarded) {
-        GameManager* manager = self.Get();
-        if (!manager) return;
-        if (!rewarded) {
-            eng::Log::Info("QADEBUG WatchAddBack fail");
-            return;
-        }
-        manager->curBackNum = 0;
-        manager->RefreshBackTxt();
-    });
+    manager->curBackNum = 0;
+    manager->RefreshBackTxt();
+  });
 }
 
 void GameManager::RefreshBackTxt() {
-    UiLayer* hud = UiLayer::Current();
-    if (!hud) return;
-    const int left = MAX_BACK_NUM - curBackNum;
-    if (eng::Node* badge = hud->backNormal.Get()) badge->SetActive(left > 0);
-    if (eng::Text* text = hud->leftNumTxt.Get()) text->SetText(left > 0 ? std::to_string(left) : std::string("video"));
+  UiLayer* hud = UiLayer::Current();
+  if (!hud) return;
+  const int left = MAX_BACK_NUM - curBackNum;
+  if (eng::Node* badge = hud->backNormal.Get()) badge->SetActive(left > 0);
+  if (eng::Text* text = hud->leftNumTxt.Get())
+    text->SetText(left > 0 ? std::to_string(left) : std::string("video"));
 }

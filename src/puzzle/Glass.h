@@ -22,79 +22,79 @@ class GameManager;
 // pooled by the GameManager; Init prepares one for a new board.
 class Glass : public eng::Component {
  public:
-    static constexpr float kSlotBaseY = 47.0f;
-    static constexpr float kSlotStepY = 40.0f;
-    static constexpr float kLiftSeconds = 0.1f;
-    static constexpr float kFinishEffectSeconds = 2.0f;
-    static constexpr const char* kFinishEffect = "effect/fx_prefabs/Fx_caidai";
+  static constexpr float kSlotBaseY = 47.0f;
+  static constexpr float kSlotStepY = 40.0f;
+  static constexpr float kLiftSeconds = 0.1f;
+  static constexpr float kFinishEffectSeconds = 2.0f;
+  static constexpr const char* kFinishEffect = "effect/fx_prefabs/Fx_caidai";
 
-    std::string_view TypeName() const override { return "Glass"; }
-    void Awake() override;
-    void OnDestroy() override;
-    void Dump(nlohmann::json& out) const override;
+  std::string_view TypeName() const override { return "Glass"; }
+  void Awake() override;
+  void OnDestroy() override;
+  void Dump(nlohmann::json& out) const override;
 
-    void Init(GameManager* manager, int index, const std::vector<eng::Vec2>& posList,
-              const std::vector<WaterType>& waterList);
-    void UpdateScale(int allNum);
-    void UpdatePos(const std::vector<eng::Vec2>& posList);
+  void Init(GameManager* manager, int index, const std::vector<eng::Vec2>& posList,
+            const std::vector<WaterType>& waterList);
+  void UpdateScale(int allNum);
+  void UpdatePos(const std::vector<eng::Vec2>& posList);
 
-    WaterType getTopWaterType() const;
-    int getLeftNum() const;
-    bool isEmpty() const { return myWaterList.empty(); }
-    bool IsFinish() const { return isFinish; }
-    std::vector<WaterType>& getWaterList() { return myWaterList; }
+  WaterType getTopWaterType() const;
+  int getLeftNum() const;
+  bool isEmpty() const { return myWaterList.empty(); }
+  bool IsFinish() const { return isFinish; }
+  std::vector<WaterType>& getWaterList() { return myWaterList; }
 
-    void OnClick();
-    void Refresh();
-    void RefreshIndex(int i);
-    void RefreshIndexImage(int i);
-    void CheckFinish();
+  void OnClick();
+  void Refresh();
+  void RefreshIndex(int i);
+  void RefreshIndexImage(int i);
+  void CheckFinish();
 
-    void MoveUp();
-    void MoveDown();
-    void QuickDown();
-    Element* CreateTopMoveElement();
-    void RemoveMoveElement(Element* ele);
-    Element* GetMoveElement() const;
-    eng::Vec3 GetMoveEndPos() const;
-    eng::Vec3 GetMovePassPos() const { return flyPassPos; }
-    eng::Vec3 GetMoveUpPos() const { return moveUpPos; }
-    void SetIsMoveUp(bool value) { isMoveUp = value; }
+  void MoveUp();
+  void MoveDown();
+  void QuickDown();
+  Element* CreateTopMoveElement();
+  void RemoveMoveElement(Element* ele);
+  Element* GetMoveElement() const;
+  eng::Vec3 GetMoveEndPos() const;
+  eng::Vec3 GetMovePassPos() const { return flyPassPos; }
+  eng::Vec3 GetMoveUpPos() const { return moveUpPos; }
+  void SetIsMoveUp(bool value) { isMoveUp = value; }
 
-    void AddMat();
-    void RemoveMat();
+  void AddMat();
+  void RemoveMat();
 
-    // Ends the glass's own tweens and its finish effect at once, removing the effect's copies;
-    // the board calls it when it takes the glass back.
-    void StopEverything();
+  // Ends the glass's own tweens and its finish effect at once, removing the effect's copies;
+  // the board calls it when it takes the glass back.
+  void StopEverything();
 
-    // Set in the template.
-    eng::Ref<eng::Node> moveUpObj;
-    eng::Ref<eng::Node> flyPass;
-    std::vector<eng::Ref<eng::Node>> imageList;
-    // Run-time state.
-    std::vector<WaterType> myWaterList;
-    std::array<float, 4> startXList{};
-    int myIndex = 0;
-    bool isFinish = false;
-    bool isMoveUp = false;
-    bool isPlayingAnim = false;
-    eng::Ref<GameManager> myManager;
-    eng::Ref<Element> moveElement;
-    eng::Ref<eng::Node> curMat;
-    int useMatNum = 0;
-    eng::Vec3 flyPassPos{};
-    eng::Vec3 moveUpPos{};
+  // Set in the template.
+  eng::Ref<eng::Node> moveUpObj;
+  eng::Ref<eng::Node> flyPass;
+  std::vector<eng::Ref<eng::Node>> imageList;
+  // Run-time state.
+  std::vector<WaterType> myWaterList;
+  std::array<float, 4> startXList{};
+  int myIndex = 0;
+  bool isFinish = false;
+  bool isMoveUp = false;
+  bool isPlayingAnim = false;
+  eng::Ref<GameManager> myManager;
+  eng::Ref<Element> moveElement;
+  eng::Ref<eng::Node> curMat;
+  int useMatNum = 0;
+  eng::Vec3 flyPassPos{};
+  eng::Vec3 moveUpPos{};
 
  private:
-    Element* SlotElement(int i) const;
-    eng::Node* Slot(int i) const;
-    eng::Node* BoardLayer() const;
-    void ReadMarkers();
-    eng::Routine FinishEffect();
-    // Effect copies still shown, so stopping the glass can take them away.
-    std::vector<eng::Ref<eng::Node>> effects_;
-    // The running lift or drop, and whether it holds the mat (a bottom-slot movement).
-    eng::TweenHandle liftTween_;
-    bool liftHoldsMat_ = false;
+  Element* SlotElement(int i) const;
+  eng::Node* Slot(int i) const;
+  eng::Node* BoardLayer() const;
+  void ReadMarkers();
+  eng::Routine FinishEffect();
+  // Effect copies still shown, so stopping the glass can take them away.
+  std::vector<eng::Ref<eng::Node>> effects_;
+  // The running lift or drop, and whether it holds the mat (a bottom-slot movement).
+  eng::TweenHandle liftTween_;
+  bool liftHoldsMat_ = false;
 };

@@ -20,17 +20,17 @@
 
 namespace {
 const bool registered = [] {
-    eng::Registry::Get().Register<GuideManager>("GuideManager");
-    return true;
+  eng::Registry::Get().Register<GuideManager>("GuideManager");
+  return true;
 }();
 
 // One row of the pour script: the tap it accepts, and where the hand and picture go next
 // (glass -1: the hand is removed; picture 0: the picture is hidden, -1: left as it is).
 struct ScriptRow {
-    bool lifted;  // whether a glass must already be lifted
-    int glass;    // the glass that must be tapped
-    int nextHand;
-    int nextPicture;
+  bool lifted;  // whether a glass must already be lifted
+  int glass;    // the glass that must be tapped
+  int nextHand;
+  int nextPicture;
 };
 constexpr ScriptRow kScript[] = {
     {false, 2, 1, 2},
@@ -40,115 +40,116 @@ constexpr ScriptRow kScript[] = {
 };
 
 void ShowFinger(eng::Node* target, eng::Vec3 start, eng::Vec3 end, float scale, int tip) {
-    if (!target) return;
-    if (UIManager* ui = UIManager::Instance()) ui->ShowGuide(target, start, end, -20.0f, scale, tip);
+  if (!target) return;
+  if (UIManager* ui = UIManager::Instance()) ui->ShowGuide(target, start, end, -20.0f, scale, tip);
 }
 }  // namespace
 
 eng::Node* GuideManager::GlassNode(int index) {
-    GameManager* game = GameManager::Instance();
-    if (!game || index < 0 || index >= static_cast<int>(game->glassList.size())) return nullptr;
-    return game->glassList[static_cast<size_t>(index)]->GetNode();
+  GameManager* game = GameManager::Instance();
+  if (!game || index < 0 || index >= static_cast<int>(game->glassList.size())) return nullptr;
+  return game->glassList[static_cast<size_t>(index)]->GetNode();
 }
 
 void GuideManager::StartLevel(int level) {
-    if (level == 1) {
-        isGuiding = true;
-        guideIndex = 0;
-        ShowHand(GlassNode(2));
-        ShowGuidePic(1);
-    } else {
-        isGuiding = false;
-    }
-    ShowGuide1();
+  if (level == 1) {
+    isGuiding = true;
+    guideIndex = 0;
+    ShowHand(GlassNode(2));
+    ShowGuidePic(1);
+  } else {
+    isGuiding = false;
+  }
+  ShowGuide1();
 }
 
 bool GuideManager::SelectOne(int selectIndex, int curIndex) {
-    eng::Log::Info("SelectOne selectIndex=" + std::to_string(selectIndex));
-    eng::Log::Info("SelectOne curIndex=" + std::to_string(curIndex));
-    if (!isGuiding || guideIndex < 0 || guideIndex >= kDoneIndex) return false;
-    const ScriptRow& row = kScript[guideIndex];
-    const bool lifted = selectIndex != NOT_SELECT;
-    if (lifted != row.lifted || curIndex != row.glass) return true;
-    if (row.nextHand >= 0)
-        ShowHand(GlassNode(row.nextHand));
-    else
-        HideHand();
-    if (row.nextPicture > 0) ShowGuidePic(row.nextPicture);
-    if (row.nextPicture == 0) HideGuidePic();
-    guideIndex += 1;
-    return false;
+  eng::Log::Info("SelectOne selectIndex=" + std::to_string(selectIndex));
+  eng::Log::Info("SelectOne curIndex=" + std::to_string(curIndex));
+  if (!isGuiding || guideIndex < 0 || guideIndex >= kDoneIndex) return false;
+  const ScriptRow& row = kScript[guideIndex];
+  const bool lifted = selectIndex != NOT_SELECT;
+  if (lifted != row.lifted || curIndex != row.glass) return true;
+  if (row.nextHand >= 0)
+    ShowHand(GlassNode(row.nextHand));
+  else
+    HideHand();
+  if (row.nextPicture > 0) ShowGuidePic(row.nextPicture);
+  if (row.nextPicture == 0) HideGuidePic();
+  guideIndex += 1;
+  return false;
 }
 
 void GuideManager::ShowHand(eng::Node* target) {
-    HideHand();
-    UIManager* ui = UIManager::Instance();
-    eng::Node* layer = ui ? ui->uiLayer.Get() : nullptr;
-    if (!target || !layer) return;
-    eng::Node* hand = eng::Instantiate(kHandPrefab, layer);
-    if (!hand) {
-        eng::Log::Error(std::string("QADEBUG GuideManager ShowHand: no template ") + kHandPrefab);
-        return;
-    }
-    curHand = hand;
-    hand->SetWorldPosition(target->WorldPosition());
-    const eng::Vec3 p = hand->localPosition;
-    hand->localPosition = {p.x + 70.0f, p.y - 150.0f, 0.0f};
-    eng::TweenSpec bob = eng::TweenSpec::LocalMoveY(hand, p.y - 50.0f, kHandMoveSeconds);
-    bob.Append(eng::TweenSpec::LocalMoveY(hand, p.y - 150.0f, kHandMoveSeconds)).SetLoops(-1);
-    if (eng::Scene* scene = hand->GetScene()) scene->Tweens().Play(hand, std::move(bob));
+  HideHand();
+  UIManager* ui = UIManager::Instance();
+  eng::Node* layer = ui ? ui->uiLayer.Get() : nullptr;
+  if (!target || !layer) return;
+  eng::Node* hand = eng::Instantiate(kHandPrefab, layer);
+  if (!hand) {
+    eng::Log::Error(std::string("QADEBUG GuideManager ShowHand: no template ") + kHandPrefab);
+    return;
+  }
+  curHand = hand;
+  hand->SetWorldPosition(target->WorldPosition());
+  const eng::Vec3 p = hand->localPosition;
+  hand->localPosition = {p.x + 70.0f, p.y - 150.0f, 0.0f};
+  eng::TweenSpec bob = eng::TweenSpec::LocalMoveY(hand, p.y - 50.0f, kHandMoveSeconds);
+  bob.Append(eng::TweenSpec::LocalMoveY(hand, p.y - 150.0f, kHandMoveSeconds)).SetLoops(-1);
+  if (eng::Scene* scene = hand->GetScene()) scene->Tweens().Play(hand, std::move(bob));
 }
 
 void GuideManager::HideHand() {
-    if (eng::Node* hand = curHand.Get())
-        if (eng::Scene* scene = hand->GetScene()) scene->Destroy(hand);
-    curHand = nullptr;
+  if (eng::Node* hand = curHand.Get())
+    if (eng::Scene* scene = hand->GetScene()) scene->Destroy(hand);
+  curHand = nullptr;
 }
 
 void GuideManager::ShowGuidePic(int index) {
-    UiLayer* hud = UiLayer::Current();
-    eng::Image* image = hud ? hud->guideImg.Get() : nullptr;
-    if (!image) return;
-    image->GetNode()->SetActive(true);
-    image->SetPicture(kGuidePicture + std::to_string(index));
+  UiLayer* hud = UiLayer::Current();
+  eng::Image* image = hud ? hud->guideImg.Get() : nullptr;
+  if (!image) return;
+  image->GetNode()->SetActive(true);
+  image->SetPicture(kGuidePicture + std::to_string(index));
 }
 
 void GuideManager::HideGuidePic() {
-    UiLayer* hud = UiLayer::Current();
-    if (eng::Image* image = hud ? hud->guideImg.Get() : nullptr) image->GetNode()->SetActive(false);
+  UiLayer* hud = UiLayer::Current();
+  if (eng::Image* image = hud ? hud->guideImg.Get() : nullptr) image->GetNode()->SetActive(false);
 }
 
 bool GuideManager::needGuideTicket() const {
-    StorageManager* storage = StorageManager::Instance();
-    return storage && storage->playerData.maxLevel >= Common::guideTicketLevel && storage->playerData.buyIdList.empty();
+  StorageManager* storage = StorageManager::Instance();
+  return storage && storage->playerData.maxLevel >= Common::guideTicketLevel &&
+         storage->playerData.buyIdList.empty();
 }
 
 // The finger's mask leaves only the shop button to tap: without a shop to open, the player
 // would be held on the board for good.
 void GuideManager::ShowGuide1() {
-    if (!needGuideTicket() || !eng::TemplateExists(UiLayer::kShopPanel)) return;
-    UIManager* ui = UIManager::Instance();
-    ShowFinger(ui ? ui->shopObj.Get() : nullptr, {150, -80, 0}, {200, -130, 0}, 1.0f, 0);
+  if (!needGuideTicket() || !eng::TemplateExists(UiLayer::kShopPanel)) return;
+  UIManager* ui = UIManager::Instance();
+  ShowFinger(ui ? ui->shopObj.Get() : nullptr, {150, -80, 0}, {200, -130, 0}, 1.0f, 0);
 }
 
 void GuideManager::ShowGuide2(eng::Node* shopTarget0) {
-    if (!needGuideTicket()) return;
-    ShowFinger(shopTarget0, {-150, 50, 0}, {-200, 50, 0}, -1.0f, -1);
+  if (!needGuideTicket()) return;
+  ShowFinger(shopTarget0, {-150, 50, 0}, {-200, 50, 0}, -1.0f, -1);
 }
 
 void GuideManager::ShowGuide3(eng::Node* shopTarget1) {
-    eng::Log::Info("ShowGuide3");
-    if (!needGuideTicket()) return;
-    ShowFinger(shopTarget1, {150, 0, 0}, {200, 0, 0}, 1.0f, -1);
+  eng::Log::Info("ShowGuide3");
+  if (!needGuideTicket()) return;
+  ShowFinger(shopTarget1, {150, 0, 0}, {200, 0, 0}, 1.0f, -1);
 }
 
 void GuideManager::ShowGuide4(eng::Node* shopTarget2) {
-    eng::Log::Info("ShowGuide4");
-    ShowFinger(shopTarget2, {150, -80, 0}, {200, -120, 0}, 1.0f, 1);
+  eng::Log::Info("ShowGuide4");
+  ShowFinger(shopTarget2, {150, -80, 0}, {200, -120, 0}, 1.0f, 1);
 }
 
 void GuideManager::Dump(nlohmann::json& out) const {
-    out["isGuiding"] = isGuiding;
-    out["guideIndex"] = guideIndex;
-    out["curHand"] = curHand ? nlohmann::json(curHand->Path()) : nlohmann::json(nullptr);
+  out["isGuiding"] = isGuiding;
+  out["guideIndex"] = guideIndex;
+  out["curHand"] = curHand ? nlohmann::json(curHand->Path()) : nlohmann::json(nullptr);
 }

@@ -17,37 +17,37 @@ class Node;
 // button through the shop to a free ticket.
 class GuideManager : public Singleton<GuideManager> {
  public:
-    static constexpr int NOT_SELECT = -1;
-    static constexpr const char* kHandPrefab = "Prefabs/Hand";
-    static constexpr const char* kGuidePicture = "UIpicture/new_tanban_0";
-    static constexpr int kDoneIndex = 4;
-    static constexpr float kHandMoveSeconds = 0.8f;
+  static constexpr int NOT_SELECT = -1;
+  static constexpr const char* kHandPrefab = "Prefabs/Hand";
+  static constexpr const char* kGuidePicture = "UIpicture/new_tanban_0";
+  static constexpr int kDoneIndex = 4;
+  static constexpr float kHandMoveSeconds = 0.8f;
 
-    // At the end of every level build.
-    void StartLevel(int level);
-    // The first check of every tap on a glass; true swallows the tap.
-    bool SelectOne(int selectIndex, int curIndex);
-    void ShowHand(eng::Node* target);
-    void HideHand();
-    void ShowGuidePic(int index);
-    void HideGuidePic();
+  // At the end of every level build.
+  void StartLevel(int level);
+  // The first check of every tap on a glass; true swallows the tap.
+  bool SelectOne(int selectIndex, int curIndex);
+  void ShowHand(eng::Node* target);
+  void HideHand();
+  void ShowGuidePic(int index);
+  void HideGuidePic();
 
-    bool needGuideTicket() const;
-    // The ticket tutorial's steps: the HUD's shop button; then, as the shop drives them, the
-    // shop's three guide targets (its guideObjs 0, 1 and 2). The first three show only while
-    // the tutorial is due; the fourth always.
-    void ShowGuide1();
-    void ShowGuide2(eng::Node* shopTarget0);
-    void ShowGuide3(eng::Node* shopTarget1);
-    void ShowGuide4(eng::Node* shopTarget2);
+  bool needGuideTicket() const;
+  // The ticket tutorial's steps: the HUD's shop button; then, as the shop drives them, the
+  // shop's three guide targets (its guideObjs 0, 1 and 2). The first three show only while
+  // the tutorial is due; the fourth always.
+  void ShowGuide1();
+  void ShowGuide2(eng::Node* shopTarget0);
+  void ShowGuide3(eng::Node* shopTarget1);
+  void ShowGuide4(eng::Node* shopTarget2);
 
-    void Dump(nlohmann::json& out) const override;
+  void Dump(nlohmann::json& out) const override;
 
-    bool isGuiding = false;
-    int guideIndex = 0;
-    eng::Ref<eng::Node> curHand;
+  bool isGuiding = false;
+  int guideIndex = 0;
+  eng::Ref<eng::Node> curHand;
 
  private:
-    // Glass `index` of the board, none when the board has fewer.
-    static eng::Node* GlassNode(int index);
+  // Glass `index` of the board, none when the board has fewer.
+  static eng::Node* GlassNode(int index);
 };

@@ -64,7 +64,8 @@ std::string DebugLayer::InputText() const {
 
 void DebugLayer::Start() {
   const GameManager* game = GameManager::Instance();
-  if (eng::Text* tip = levelTip.Get()) tip->SetText("一共" + std::to_string(game ? game->GetMaxLevel() : 0) + "关");
+  if (eng::Text* tip = levelTip.Get())
+    tip->SetText("一共" + std::to_string(game ? game->GetMaxLevel() : 0) + "关");
 }
 
 void DebugLayer::ClickToLevel() {

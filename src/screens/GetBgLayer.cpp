@@ -18,7 +18,8 @@ void GetBgLayer::Start() {
   StorageManager* storage = StorageManager::Instance();
   if (!storage) return;
   StorageData& data = storage->playerData;
-  if (std::find(data.bgList.begin(), data.bgList.end(), kGiftBgId) == data.bgList.end()) storage->AddBg(kGiftBgId);
+  if (std::find(data.bgList.begin(), data.bgList.end(), kGiftBgId) == data.bgList.end())
+    storage->AddBg(kGiftBgId);
   eng::Log::Info("QADEBUG GetBgLayer freeBgId=" + std::to_string(data.freeBgId));
   if (data.curBg != kGiftBgId) {
     data.curBg = kGiftBgId;

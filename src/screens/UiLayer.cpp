@@ -161,9 +161,12 @@ void UiLayer::HideTishi() {
 
 eng::Node* UiLayer::LayerOf(Offer offer) const {
   switch (offer) {
-    case Offer::Back: return backFiveLayer.Get();
-    case Offer::Refresh: return refreshLayer.Get();
-    case Offer::AddGlass: return addGlassLayer.Get();
+    case Offer::Back:
+      return backFiveLayer.Get();
+    case Offer::Refresh:
+      return refreshLayer.Get();
+    case Offer::AddGlass:
+      return addGlassLayer.Get();
   }
   return nullptr;
 }
@@ -366,8 +369,11 @@ void UiLayer::showRefreshVideo() {
 
 void UiLayer::Dump(nlohmann::json& out) const {
   auto& offers = out["offers"] = nlohmann::json::object();
-  for (int i = 0; i < 3; ++i) offers[kOfferNames[i]] = kStateNames[static_cast<int>(StateOf(static_cast<Offer>(i)))];
-  auto text = [](const eng::Ref<eng::Text>& t) { return t ? nlohmann::json(t->GetText()) : nlohmann::json(nullptr); };
+  for (int i = 0; i < 3; ++i)
+    offers[kOfferNames[i]] = kStateNames[static_cast<int>(StateOf(static_cast<Offer>(i)))];
+  auto text = [](const eng::Ref<eng::Text>& t) {
+    return t ? nlohmann::json(t->GetText()) : nlohmann::json(nullptr);
+  };
   out["levelTxt"] = text(levelTxt);
   out["leftNumTxt"] = text(leftNumTxt);
   out["backCoinNumTxt"] = text(backCoinNumTxt);
@@ -378,5 +384,5 @@ void UiLayer::Dump(nlohmann::json& out) const {
   out["addPlateMask"] = addPlateMask && addPlateMask->ActiveSelf();
   out["tishiEffect"] = tishiEffect && tishiEffect->ActiveSelf();
   out["guideImg"] = guideImg && guideImg->GetNode()->ActiveSelf() ? nlohmann::json(guideImg->Picture())
-                                                                   : nlohmann::json(nullptr);
+                                                                  : nlohmann::json(nullptr);
 }

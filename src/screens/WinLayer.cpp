@@ -149,12 +149,12 @@ void WinLayer::PlayAnim(int i) {
     bar->SetValueWithoutNotify(from);
     if (scene) {
       eng::Ref<eng::Slider> ref(bar);
-      scene->Tweens().Play(bar->GetNode(),
-                           eng::TweenSpec::Float([ref] { return ref ? ref->Value() : 0.0f; },
-                                                 [ref](float v) {
-                                                   if (eng::Slider* s = ref.Get()) s->SetValueWithoutNotify(v);
-                                                 },
-                                                 to, kStepSeconds));
+      scene->Tweens().Play(bar->GetNode(), eng::TweenSpec::Float([ref] { return ref ? ref->Value() : 0.0f; },
+                                                                 [ref](float v) {
+                                                                   if (eng::Slider* s = ref.Get())
+                                                                     s->SetValueWithoutNotify(v);
+                                                                 },
+                                                                 to, kStepSeconds));
     }
   }
   eng::Node* cat = catRoot.Get();

@@ -19,11 +19,16 @@ const ads::AdUnitIds& Units() { return Common::isDebug ? ads::TestAdUnits() : ad
 
 std::string_view AdStateName(AdManager::AdState state) {
   switch (state) {
-    case AdManager::AdState::None: return "none";
-    case AdManager::AdState::Loading: return "loading";
-    case AdManager::AdState::Loaded: return "loaded";
-    case AdManager::AdState::Failed: return "failed";
-    case AdManager::AdState::Showing: return "showing";
+    case AdManager::AdState::None:
+      return "none";
+    case AdManager::AdState::Loading:
+      return "loading";
+    case AdManager::AdState::Loaded:
+      return "loaded";
+    case AdManager::AdState::Failed:
+      return "failed";
+    case AdManager::AdState::Showing:
+      return "showing";
   }
   return "none";
 }
@@ -152,8 +157,12 @@ void AdManager::OnBannerFailedToLoad(const ads::AdEventArgs& args) {
   StartRoutine(DelayRequestBannerAd());
 }
 
-void AdManager::OnBannerAdOpening(const ads::AdEventArgs&) { eng::Log::Info("QADEBUG AdManager OnBannerAdOpening"); }
-void AdManager::OnBannerClosed(const ads::AdEventArgs&) { eng::Log::Info("QADEBUG AdManager OnBannerClosed"); }
+void AdManager::OnBannerAdOpening(const ads::AdEventArgs&) {
+  eng::Log::Info("QADEBUG AdManager OnBannerAdOpening");
+}
+void AdManager::OnBannerClosed(const ads::AdEventArgs&) {
+  eng::Log::Info("QADEBUG AdManager OnBannerClosed");
+}
 
 eng::Routine AdManager::DelayRequestBannerAd() {
   ++bannerRetries;
@@ -325,7 +334,8 @@ void AdManager::Dump(nlohmann::json& out) const {
   out["interstitialAd"] = AdStateName(interstitialState);
   out["rewardedAd"] = AdStateName(rewardedState);
   out["rewardPending"] = static_cast<bool>(rewardVideoCallBack);
-  out["retries"] = {{"banner", bannerRetries}, {"interstitial", interstitialRetries}, {"rewarded", rewardedRetries}};
+  out["retries"] = {
+      {"banner", bannerRetries}, {"interstitial", interstitialRetries}, {"rewarded", rewardedRetries}};
   out["checkCount"] = checkCount;
   if (sdk) sdk->Dump(out["sdk"]);
 }

@@ -9,7 +9,9 @@
 
 namespace {
 const bool registered = [] {
-  eng::Registry::Get().Register<AudioManager>("AudioManager").Field("playOnStart", &AudioManager::playOnStart);
+  eng::Registry::Get()
+      .Register<AudioManager>("AudioManager")
+      .Field("playOnStart", &AudioManager::playOnStart);
   return true;
 }();
 }  // namespace

@@ -42,10 +42,12 @@ void PlatformUtil::Init() {
       NativeActivity& activity = NativeActivity::Current();
       for (const char* method : {"getUUID", "getNotchHeight"})
         if (!activity.CallActivity(kActivityClass, method))
-          eng::Log::Error(std::string("QADEBUG: PlatformUtil: no ") + kActivityClass + ".currentActivity for " + method);
+          eng::Log::Error(std::string("QADEBUG: PlatformUtil: no ") + kActivityClass +
+                          ".currentActivity for " + method);
       break;
     }
-    case eng::PlatformKind::Ios: break;
+    case eng::PlatformKind::Ios:
+      break;
     default:
       uuid = GetMacAddress();
       eng::Log::Info("QADEBUG: GetMacAddress=" + uuid);

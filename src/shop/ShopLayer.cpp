@@ -81,8 +81,7 @@ bool ShopLayer::CloseButtonLifted() const {
   const eng::Node* lifted = ui ? ui->guideRecObj.Get() : nullptr;
   const eng::Button* button = lifted ? lifted->GetComponent<eng::Button>() : nullptr;
   return button && button->interactable && button->enabled && lifted->ActiveInHierarchy() &&
-         button->boundClick.target.Get() == this &&
-         button->boundClick.name == "OnClickClose";
+         button->boundClick.target.Get() == this && button->boundClick.name == "OnClickClose";
 }
 
 void ShopLayer::Update(float /*dt*/) {

@@ -20,9 +20,12 @@ const char* const kChangeAccountPanel = "Prefabs/ui/ChangeAcountLayer";
 
 std::string PlatformText() {
   switch (eng::CurrentPlatform()) {
-    case eng::PlatformKind::Android: return "android";
-    case eng::PlatformKind::Ios: return "ios";
-    default: return "other";
+    case eng::PlatformKind::Android:
+      return "android";
+    case eng::PlatformKind::Ios:
+      return "ios";
+    default:
+      return "other";
   }
 }
 
@@ -45,11 +48,16 @@ std::string DeviceUuid() {
 // The fault of a stored value that is not a text; empty for a text.
 std::string NotATextFault(eng::KvStore::ValueType type) {
   switch (type) {
-    case eng::KvStore::ValueType::Int: return "stored as an integer, not as a text";
-    case eng::KvStore::ValueType::Float: return "stored as a float, not as a text";
-    case eng::KvStore::ValueType::Blob: return "stored as a blob, not as a text";
-    case eng::KvStore::ValueType::Null: return "stored as null, not as a text";
-    default: return {};
+    case eng::KvStore::ValueType::Int:
+      return "stored as an integer, not as a text";
+    case eng::KvStore::ValueType::Float:
+      return "stored as a float, not as a text";
+    case eng::KvStore::ValueType::Blob:
+      return "stored as a blob, not as a text";
+    case eng::KvStore::ValueType::Null:
+      return "stored as null, not as a text";
+    default:
+      return {};
   }
 }
 
@@ -60,8 +68,8 @@ void StorageManager::Init() {
   const eng::KvStore* store = eng::Prefs::Store();
   eng::KvStore::StoredValue stored;
   std::string error;
-  const eng::KvStore::ReadResult read = store ? store->Read(STORAGE_PLAYER_DATA, stored, error)
-                                              : eng::KvStore::ReadResult::Absent;
+  const eng::KvStore::ReadResult read =
+      store ? store->Read(STORAGE_PLAYER_DATA, stored, error) : eng::KvStore::ReadResult::Absent;
   if (read == eng::KvStore::ReadResult::Failed) {
     // A failed read is no first start: a new record written now would replace the one
     // that could not be read. Nothing is written; the game ends with the reason.
@@ -93,8 +101,9 @@ void StorageManager::Init() {
   for (int n = 2; eng::Prefs::HasKey(backupKey); ++n)
     backupKey = std::string(STORAGE_PLAYER_DATA_UNREADABLE) + "_" + std::to_string(n);
   eng::Prefs::SetString(backupKey, stored.bytes);
-  eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA + "\" is not a player record (" +
-                  error + "); kept under \"" + backupKey + "\", starting with a new record");
+  eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA +
+                  "\" is not a player record (" + error + "); kept under \"" + backupKey +
+                  "\", starting with a new record");
   InitPlayData();
   SaveToLocal();
 }
@@ -222,12 +231,15 @@ void StorageManager::BuyTicketFree(GoodId id) { BuyTicketFree(static_cast<int32_
 
 void StorageManager::BuyTicketFree(int32_t id) {
   if (!AppendTicket(playerData, id, TimeManager::GetTimeStamp())) {
-    eng::Log::Warning("StorageManager: ticket times did not match the ticket ids; brought to the same length");
+    eng::Log::Warning(
+        "StorageManager: ticket times did not match the ticket ids; brought to the same length");
   }
   Save();
 }
 
-int32_t StorageManager::GetNoAdLeftTime() const { return NoAdLeftTime(playerData, TimeManager::GetTimeStamp()); }
+int32_t StorageManager::GetNoAdLeftTime() const {
+  return NoAdLeftTime(playerData, TimeManager::GetTimeStamp());
+}
 
 void StorageManager::UpdateUUID(const std::string& uuid) {
   if (!hasRecord || playerData.deviceId == uuid) return;

@@ -31,8 +31,8 @@ bool AppendTicket(StorageData& data, int32_t id, int32_t time);
 bool ServerRecordWins(const StorageData& server, const StorageData& local);
 
 enum class MergeNotice {
-    None,
-    AccountChange,
+  None,
+  AccountChange,
 };
 
 // For a server copy that has won: lowers a current level above the highest one and tells
@@ -41,8 +41,8 @@ enum class MergeNotice {
 MergeNotice PrepareWinningRecord(StorageData& server, int32_t oldMaxLevel);
 
 struct MergeOutcome {
-    bool replaced = false;
-    MergeNotice notice = MergeNotice::None;
+  bool replaced = false;
+  MergeNotice notice = MergeNotice::None;
 };
 
 // The whole merge of a server copy into the local record: when the server wins, `local`

@@ -21,8 +21,9 @@ const bool registered = [] {
 }();
 }  // namespace
 
-void AutoScrollView::InitScrollView(AutoScrollInterface* owner, int startIndex, std::vector<AutoScrollItemInfo> itemList,
-                                    const std::string& path, int cacheNum) {
+void AutoScrollView::InitScrollView(AutoScrollInterface* owner, int startIndex,
+                                    std::vector<AutoScrollItemInfo> itemList, const std::string& path,
+                                    int cacheNum) {
   eng::Node* content = scrollContent.Get();
   eng::Node* viewport = ScrollViewport.Get();
   if (!content || !viewport) {

@@ -39,9 +39,9 @@ class AutoScrollView : public eng::Component {
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
 
-  // Called once by the owner after it made the entries (a second call is ignored). `owner` must be a component of
-  // the same panel (it is not called once gone). A start position outside the list is
-  // clamped to it.
+  // Called once by the owner after it made the entries (a second call is ignored). `owner` must be a
+  // component of the same panel (it is not called once gone). A start position outside the list is clamped to
+  // it.
   void InitScrollView(AutoScrollInterface* owner, int startIndex, std::vector<AutoScrollItemInfo> itemList,
                       const std::string& path, int cacheNum);
   // Puts entry `index` (list position, clamped to the list) in the viewport's middle, as

@@ -14,7 +14,9 @@
 #include "ui/UIManager.h"
 
 namespace {
-int Uniform(std::mt19937& random, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+int Uniform(std::mt19937& random, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(random);
+}
 }  // namespace
 
 void EffectManager::Init() {

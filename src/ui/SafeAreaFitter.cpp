@@ -46,10 +46,14 @@ void SafeAreaFitter::ResetPos(float height) {
   switch (posType) {
     case UiPosType::TopLeft:
     case UiPosType::Top:
-    case UiPosType::TopRight: node->localPosition.y -= height; break;
+    case UiPosType::TopRight:
+      node->localPosition.y -= height;
+      break;
     case UiPosType::BottomLeft:
     case UiPosType::Bottom:
-    case UiPosType::BottomRight: node->localPosition.y += height; break;
+    case UiPosType::BottomRight:
+      node->localPosition.y += height;
+      break;
     case UiPosType::Panel:
       // The top edge comes down and the bottom edge goes up by the height: the rect loses
       // twice the height, and its pivot moves with the edges as they move round it.

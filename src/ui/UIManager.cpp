@@ -48,7 +48,8 @@ bool UIManager::IsPadRatio(int width, int height) {
 
 void UIManager::Awake() {
   const eng::ScreenInfo& screen = eng::CurrentScene().Screen();
-  const float ratio = screen.width > 0 ? static_cast<float>(screen.height) / static_cast<float>(screen.width) : 0.0f;
+  const float ratio =
+      screen.width > 0 ? static_cast<float>(screen.height) / static_cast<float>(screen.width) : 0.0f;
   eng::Log::Info("QADEBUG IsPad ratio=" + eng::ShortNumberText(ratio));
   isPad = IsPadRatio(screen.width, screen.height);
   if (isPad) {
@@ -92,7 +93,8 @@ void UIManager::UpdateMask() {
 
 void UIManager::DropDeadPanels() {
   const size_t before = panelDict.size();
-  std::erase_if(panelDict, [](const auto& entry) { return !entry.second.Get() || entry.second->IsDestroying(); });
+  std::erase_if(panelDict,
+                [](const auto& entry) { return !entry.second.Get() || entry.second->IsDestroying(); });
   if (panelDict.size() != before) UpdateMask();
 }
 
@@ -130,7 +132,8 @@ void UIManager::OpenPanel(const std::string& skinPath, const std::vector<std::an
   }
   // Checked before the copy enters the scene, so none of its hooks runs and nothing is left.
   if (!tree->GetComponent<PanelBase>()) {
-    eng::Log::Error("panelMgr.OpenPanel fail, no PanelBase at the root of the template,skinPath = " + skinPath);
+    eng::Log::Error("panelMgr.OpenPanel fail, no PanelBase at the root of the template,skinPath = " +
+                    skinPath);
     return;
   }
   eng::Node* parent = dialogLayer.Get();
@@ -183,8 +186,8 @@ void UIManager::ShowTip(const std::string& str) {
   TipLayer* tip = tipNode ? tipNode->GetComponent<TipLayer>() : nullptr;
   if (!tip) {
     if (tipNode) eng::CurrentScene().Destroy(tipNode);
-    eng::Log::Error(std::string("UIManager ShowTip: ") + (tipNode ? "no TipLayer at the root of " : "no template ") +
-                    TIP_PREFAB);
+    eng::Log::Error(std::string("UIManager ShowTip: ") +
+                    (tipNode ? "no TipLayer at the root of " : "no template ") + TIP_PREFAB);
     return;
   }
   if (eng::Text* text = tip->tip.Get()) text->SetText(str);

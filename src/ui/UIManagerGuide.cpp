@@ -10,7 +10,8 @@
 #include "engine/ui/Image.h"
 #include "ui/UIManager.h"
 
-void UIManager::ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, float rot, float scale, int tipIndex) {
+void UIManager::ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, float rot, float scale,
+                          int tipIndex) {
   HideGuide();
   eng::Node* mask = guideMask.Get();
   if (!guideObj || !mask || !guideObj->Parent()) return;
@@ -19,8 +20,8 @@ void UIManager::ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, f
   // Lifted above the mask, so that it is drawn over it and is the one thing left to tap; it
   // goes first among the mask's children so the finger and the balloons stay on top of it.
   guideRecParent = guideObj->Parent();
-  guideRecPlace_ = {guideObj->SiblingIndex(), guideObj->localPosition, guideObj->size, guideObj->anchorMin,
-                    guideObj->anchorMax, guideObj->localScale, guideObj->rotation};
+  guideRecPlace_ = {guideObj->SiblingIndex(), guideObj->localPosition, guideObj->size,    guideObj->anchorMin,
+                    guideObj->anchorMax,      guideObj->localScale,    guideObj->rotation};
   guideObj->SetParent(mask, true);
   guideObj->SetAsFirstSibling();
   guideRecPlace_.liftedPosition = guideObj->localPosition;
@@ -126,9 +127,11 @@ void UIManager::PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finge
   cy = std::clamp(cy, margin + h * 0.5f, std::max(margin + h * 0.5f, screenH - margin - h * 0.5f));
   const eng::Vec2 world = scene->ScreenToWorld({cx, cy});
   tip->SetWorldPosition({world.x, world.y, tip->WorldPosition().z});
-  if (auto* image = tip->GetComponent<eng::Image>()) image->SetPicture(upper ? kTipPictureUp : kTipPictureDown);
+  if (auto* image = tip->GetComponent<eng::Image>())
+    image->SetPicture(upper ? kTipPictureUp : kTipPictureDown);
   // The text sits in the balloon's body, away from the tail.
-  if (eng::Node* text = eng::FindNodeNamed(tip, "text")) text->localPosition.y = upper ? -kTipTextShift : kTipTextShift;
+  if (eng::Node* text = eng::FindNodeNamed(tip, "text"))
+    text->localPosition.y = upper ? -kTipTextShift : kTipTextShift;
 }
 
 void UIManager::HideGuide() {

@@ -91,11 +91,13 @@ TEST_F(AdManagerTest, AnEventFromTheWorkerThreadIsHandledOnTheMainLoop) {
   ads::DesktopNetworkSettings().sync = false;
   Start();
   std::vector<std::thread::id> readyThreads;
-  EventListener onReady([&readyThreads](const EventParam&) { readyThreads.push_back(std::this_thread::get_id()); });
+  EventListener onReady(
+      [&readyThreads](const EventParam&) { readyThreads.push_back(std::this_thread::get_id()); });
   EventManager::StartListening(EventEnum::VideoReady, onReady);
   auto waitFor = [](auto done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
   };
   ASSERT_TRUE(waitFor([&] {
@@ -218,7 +220,9 @@ TEST_F(AdManagerTest, TheCountdownShowsTheSecondsLeftThenTheReward) {
   Answers answers;
   ads->ShowRewardedAd(answers.Callback());
   Frame();
-  auto countdown = [this] { return FullScreenAd()->Find("card/countdown")->GetComponent<eng::Text>()->GetText(); };
+  auto countdown = [this] {
+    return FullScreenAd()->Find("card/countdown")->GetComponent<eng::Text>()->GetText();
+  };
   EXPECT_EQ(countdown(), "Reward in 5 s");
   Step(1.5f);
   EXPECT_EQ(countdown(), "Reward in 4 s");
@@ -276,7 +280,8 @@ TEST_F(AdManagerTest, PhonesAndTheMacBuildPlayTheVideoEveryOtherPlatformGrantsAt
     ads->ShowRewardedAd(answers.Callback());
     Frame();
     EXPECT_EQ(FullScreenAd() != nullptr, playsVideo) << eng::PlatformName(platform);
-    EXPECT_EQ(answers.got, playsVideo ? std::vector<bool>{} : std::vector<bool>{true}) << eng::PlatformName(platform);
+    EXPECT_EQ(answers.got, playsVideo ? std::vector<bool>{} : std::vector<bool>{true})
+        << eng::PlatformName(platform);
     Stop();
   }
 }
@@ -384,8 +389,9 @@ TEST_F(AdManagerTest, WithNoFillEveryFailureIsLoggedAndRetriedEveryThreeSecondsN
   Start();
   Step(10.0f);
   // Requests at 0.1 s, then 3 s after each failure (which comes a second after its request).
-  for (const char* line : {"QADEBUG AdManager RequestAndLoadRewardedAd", "QADEBUG AdManager RequestAndLoadInterstitialAd",
-                           "QADEBUG AdManager RequestBannerAd"}) {
+  for (const char* line :
+       {"QADEBUG AdManager RequestAndLoadRewardedAd", "QADEBUG AdManager RequestAndLoadInterstitialAd",
+        "QADEBUG AdManager RequestBannerAd"}) {
     EXPECT_GE(log.Count(line), 3) << line;
     EXPECT_LE(log.Count(line), 4) << line;
   }
@@ -454,9 +460,15 @@ TEST_F(AdManagerTest, DebugBuildsUseTheNetworksTestUnitsAndTheTestDevice) {
     std::vector<std::string> devices;
   };
   const Case cases[] = {
-      {true, "ca-app-pub-3940256099942544/6300978111", "ca-app-pub-3940256099942544/1033173712",
-       "ca-app-pub-3940256099942544/5224354917", {"SIMULATOR", std::string(ads::TestDeviceId())}},
-      {false, ads::ProductionAdUnits().banner, ads::ProductionAdUnits().interstitial, ads::ProductionAdUnits().rewarded,
+      {true,
+       "ca-app-pub-3940256099942544/6300978111",
+       "ca-app-pub-3940256099942544/1033173712",
+       "ca-app-pub-3940256099942544/5224354917",
+       {"SIMULATOR", std::string(ads::TestDeviceId())}},
+      {false,
+       ads::ProductionAdUnits().banner,
+       ads::ProductionAdUnits().interstitial,
+       ads::ProductionAdUnits().rewarded,
        {"SIMULATOR"}},
   };
   const bool saved = Common::isDebug;
@@ -467,7 +479,8 @@ TEST_F(AdManagerTest, DebugBuildsUseTheNetworksTestUnitsAndTheTestDevice) {
     EXPECT_EQ(ads->interstitialAd->UnitId(), c.interstitial);
     EXPECT_EQ(ads->rewardedAd->UnitId(), c.rewarded);
     EXPECT_EQ(sim->requestConfiguration.testDeviceIds, c.devices);
-    EXPECT_EQ(sim->requestConfiguration.tagForChildDirectedTreatment, ads::TagForChildDirectedTreatment::Unspecified);
+    EXPECT_EQ(sim->requestConfiguration.tagForChildDirectedTreatment,
+              ads::TagForChildDirectedTreatment::Unspecified);
     EXPECT_TRUE(sim->pauseOnBackground);
     Stop();
   }

@@ -39,7 +39,8 @@ GameRun RunGame(const eng::test::TempDir& dir, const std::string& args, const st
   GameRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream out(dir.File("out.txt"));
-  for (std::string line; std::getline(out, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+  for (std::string line; std::getline(out, line);)
+    r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
   std::ostringstream err;
   err << std::ifstream(dir.File("err.txt")).rdbuf();
   r.err = err.str();
@@ -90,7 +91,8 @@ LevelRow ReadLevelRow(int level) {
     row.glasses = std::stoi(cells.at(1));
     std::stringstream moves(cells.back());
     for (std::string move; moves >> move;)
-      row.solution.emplace_back(std::stoi(move.substr(0, move.find('>'))), std::stoi(move.substr(move.find('>') + 1)));
+      row.solution.emplace_back(std::stoi(move.substr(0, move.find('>'))),
+                                std::stoi(move.substr(move.find('>') + 1)));
     break;
   }
   return row;
@@ -98,14 +100,17 @@ LevelRow ReadLevelRow(int level) {
 
 // Through the settings and the debug panel to a level, as a tester gets there.
 std::string ToLevel(int level) {
-  return "tap Main/Canvas/uiLayer/settingBtn\nwait 0.5\ntap Main/Canvas/dialogLayer/Setup/bg/debugBtn\nwait 0.5\n"
-         "tap Main/Canvas/dialogLayer/DebugLayer/bg/input\ntype " + std::to_string(level) + "\n"
+  return "tap Main/Canvas/uiLayer/settingBtn\nwait 0.5\ntap Main/Canvas/dialogLayer/Setup/bg/debugBtn\nwait "
+         "0.5\n"
+         "tap Main/Canvas/dialogLayer/DebugLayer/bg/input\ntype " +
+         std::to_string(level) +
+         "\n"
          "tap Main/Canvas/dialogLayer/DebugLayer/bg/toLevelBtn\nwait 1\n";
 }
 
 std::string Pour(int src, int des) {
-  return "tap Main/Canvas/gameLayer/Glass" + std::to_string(src) + "\nwait 0.4\ntap Main/Canvas/gameLayer/Glass" +
-         std::to_string(des) + "\nwait 1.2\n";
+  return "tap Main/Canvas/gameLayer/Glass" + std::to_string(src) +
+         "\nwait 0.4\ntap Main/Canvas/gameLayer/Glass" + std::to_string(des) + "\nwait 1.2\n";
 }
 
 TEST(AdsBinary, TheUndoOffersVideoPaysFiveUndosOnlyWhenWatchedToTheEnd) {
@@ -117,16 +122,19 @@ TEST(AdsBinary, TheUndoOffersVideoPaysFiveUndosOnlyWhenWatchedToTheEnd) {
   script += "wait 1.5\n" + ToLevel(7);
   // Five pours and five undos use up the free undos.
   for (int i = 0; i < 5; ++i)
-    script += Pour(seven.solution[0].first, seven.solution[0].second) + "tap Main/Canvas/uiLayer/backBtn\nwait 0.6\n";
-  script += kGame;                                                                 // 0: all used
-  script += "tap Main/Canvas/uiLayer/backBtn\nwait 0.5\ntap Main/Canvas/uiLayer/backFiveLayer/videoBtn\nwait 2\n";
-  script += kAds;                                                                  // 1: video on screen
+    script += Pour(seven.solution[0].first, seven.solution[0].second) +
+              "tap Main/Canvas/uiLayer/backBtn\nwait 0.6\n";
+  script += kGame;  // 0: all used
+  script +=
+      "tap Main/Canvas/uiLayer/backBtn\nwait 0.5\ntap Main/Canvas/uiLayer/backFiveLayer/videoBtn\nwait 2\n";
+  script += kAds;  // 1: video on screen
   script += "tap Main/Canvas/adLayer/RewardedVideo/closeBtn\nwait 1.5\n";
-  script += kGame;                                                                 // 2: closed early
-  script += "tap Main/Canvas/uiLayer/backBtn\nwait 0.5\ntap Main/Canvas/uiLayer/backFiveLayer/videoBtn\nwait 5.5\n";
+  script += kGame;  // 2: closed early
+  script +=
+      "tap Main/Canvas/uiLayer/backBtn\nwait 0.5\ntap Main/Canvas/uiLayer/backFiveLayer/videoBtn\nwait 5.5\n";
   script += "tap Main/Canvas/adLayer/RewardedVideo/closeBtn\nwait 0.5\n";
-  script += kGame;                                                                 // 3: watched
-  script += kAds;                                                                  // 4: gone
+  script += kGame;  // 3: watched
+  script += kAds;   // 4: gone
   script += "quit\n";
   const GameRun r = RunGame(dir, "", script);
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -158,9 +166,9 @@ TEST(AdsBinary, WinningLevelSevenShowsAnInterstitialOverTheNextLevelUntilClosed)
   script += "tap Main/Canvas/gameLayer/Glass0\n";  // a tap meant for the board
   script += kGame;                                 // 1: it never got there
   script += "tap Main/Canvas/adLayer/Interstitial/closeBtn\nwait 0.5\n";
-  script += kAds;                                  // 2: gone
-  script += kGame;                                 // 3: level 8 underneath
-  script += "dump Main/Canvas/uiLayer\nquit\n";    // 4: the HUD says so
+  script += kAds;                                // 2: gone
+  script += kGame;                               // 3: level 8 underneath
+  script += "dump Main/Canvas/uiLayer\nquit\n";  // 4: the HUD says so
   const GameRun r = RunGame(dir, "", script);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<nlohmann::json> dumps;

@@ -22,7 +22,9 @@ class FakeAd : public Base {
   ~FakeAd() override;
   uint64_t Id() const override { return id_; }
   const std::string& UnitId() const override { return unitId_; }
-  void Listen(AdEvent event, ads::AdEventHandler handler) override { handlers_.emplace_back(event, std::move(handler)); }
+  void Listen(AdEvent event, ads::AdEventHandler handler) override {
+    handlers_.emplace_back(event, std::move(handler));
+  }
   void LoadAd(const ads::AdRequest&) override { ++loads; }
   void Raise(AdEvent event) {
     if (event == AdEvent::Loaded) loaded = true;
@@ -70,7 +72,8 @@ class FakeSdk final : public ads::AdsSdk {
     init = std::move(onComplete);
   }
   void RunOnNextUpdate(std::function<void()> action) override { queue.Post(std::move(action)); }
-  std::unique_ptr<ads::BannerView> CreateBanner(const std::string& unit, ads::AdSize, ads::AdPosition) override {
+  std::unique_ptr<ads::BannerView> CreateBanner(const std::string& unit, ads::AdSize,
+                                                ads::AdPosition) override {
     return std::make_unique<FakeBanner>(*this, ads::AdFormat::Banner, unit);
   }
   std::unique_ptr<ads::InterstitialAd> CreateInterstitial(const std::string& unit) override {

@@ -129,7 +129,8 @@ TEST_F(EventBusTest, EventRaisedInsideADeliveryArrivesAtOnce) {
 }
 
 TEST_F(EventBusTest, FailingListenerStopsTheRestAndReachesTheRaiser) {
-  EventManager::StartListening(EventEnum::CoinChange, [](const EventParam&) { throw std::runtime_error("boom"); });
+  EventManager::StartListening(EventEnum::CoinChange,
+                               [](const EventParam&) { throw std::runtime_error("boom"); });
   EventManager::StartListening(EventEnum::CoinChange, Recorder("after"));
   EXPECT_THROW(EventManager::TriggerEvent(EventEnum::CoinChange), std::runtime_error);
   EXPECT_TRUE(calls.empty());

@@ -67,19 +67,27 @@ TEST_F(StartupTest, BringsManagersUpInTheirOrder) {
   const List storage = {"CrashReportManager", "PlatformUtil", "StorageManager"};
   const List ads = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager"};
   const List bus = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager", "EventManager"};
-  const List game = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager", "EventManager",
-                     "GameManager"};
-  const List net = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager", "EventManager",
-                    "GameManager", "NetManager"};
-  const List effects = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager", "EventManager",
-                        "GameManager", "NetManager", "EffectManager"};
-  const List all = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager", "EventManager",
-                    "GameManager", "NetManager", "EffectManager", "VirateManager"};
+  const List game = {"CrashReportManager", "PlatformUtil", "StorageManager",
+                     "AdManager",          "EventManager", "GameManager"};
+  const List net = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager",
+                    "EventManager",       "GameManager",  "NetManager"};
+  const List effects = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager",
+                        "EventManager",       "GameManager",  "NetManager",     "EffectManager"};
+  const List all = {"CrashReportManager", "PlatformUtil", "StorageManager", "AdManager",    "EventManager",
+                    "GameManager",        "NetManager",   "EffectManager",  "VirateManager"};
   const std::vector<std::pair<std::string, List>> expected = {
-      {"ScreenOrientation", {}},      {"CrashReportManager.Init", crash}, {"PlatformUtil.Init", platform},
-      {"StorageManager.Init", storage}, {"AdManager.Init", ads},          {"UIManager.Init", ads},
-      {"EventManager.Init", bus},     {"GameManager.Init", game},        {"NetManager", net},
-      {"EffectManager.Init", effects}, {"AudioManager", effects},        {"VirateManager", all},
+      {"ScreenOrientation", {}},
+      {"CrashReportManager.Init", crash},
+      {"PlatformUtil.Init", platform},
+      {"StorageManager.Init", storage},
+      {"AdManager.Init", ads},
+      {"UIManager.Init", ads},
+      {"EventManager.Init", bus},
+      {"GameManager.Init", game},
+      {"NetManager", net},
+      {"EffectManager.Init", effects},
+      {"AudioManager", effects},
+      {"VirateManager", all},
   };
   ASSERT_EQ(seen.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -324,7 +332,8 @@ TEST_F(StartupTest, CrashReporterAnswersOnALaterFrame) {
     const char* line;
   };
   const Case cases[] = {
-      {crashreport::DependencyStatus::Available, eng::LogLevel::Info, "QADEBUG CrashReportManager Init success"},
+      {crashreport::DependencyStatus::Available, eng::LogLevel::Info,
+       "QADEBUG CrashReportManager Init success"},
       {crashreport::DependencyStatus::UnavailableMissing, eng::LogLevel::Error,
        "QADEBUG CrashReportManager Could not resolve all dependencies: UnavailableMissing"},
   };

@@ -29,7 +29,9 @@ TEST(PlatformUtilMac, PicksEn0ElseTheFirstAddress) {
   const Case cases[] = {
       {"first has none, second has one", {{"lo", ""}, {"eth0", "0242AC110002"}}, "0242AC110002"},
       {"en0 wins even when empty", {{"en0", ""}, {"eth0", "0242AC110002"}}, ""},
-      {"en0 after another with an address", {{"eth0", "0242AC110002"}, {"en0", "AABBCCDDEEFF"}}, "0242AC110002"},
+      {"en0 after another with an address",
+       {{"eth0", "0242AC110002"}, {"en0", "AABBCCDDEEFF"}},
+       "0242AC110002"},
       {"none has one", {{"lo", ""}, {"tun0", ""}}, ""},
       {"no interfaces", {}, ""},
   };

@@ -65,7 +65,8 @@ TEST_F(SingletonTestF, DestroyedInstanceShutsItsTypeDownOnly) {
   eng::LogCapture log;
   EXPECT_EQ(Counter::Instance(), nullptr);
   EXPECT_NE(SelfAsking::Instance(), nullptr);
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "[Singleton] Instance 'Counter' already destroyed. Returning null."));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                           "[Singleton] Instance 'Counter' already destroyed. Returning null."));
 }
 
 TEST_F(SingletonTestF, NoSceneGivesNoneWithAnError) {

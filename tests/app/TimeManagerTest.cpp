@@ -30,9 +30,9 @@ TEST(TimeManager, TickArithmeticTruncatesTowardsZero) {
 }
 
 TEST(TimeManager, ReadsTheSystemClockAndAReplacedSource) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   EXPECT_NEAR(TimeManager::GetTimeStamp(), now, 2);
   EXPECT_NEAR(static_cast<double>(TimeManager::GetTimeStampMs()), now * 1000.0, 2000.0);
 

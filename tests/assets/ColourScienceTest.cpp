@@ -38,8 +38,8 @@ const DeltaCase kSharmaPairs[] = {
 TEST(ColourScience, Ciede2000MatchesPublishedPairs) {
   for (const DeltaCase& c : kSharmaPairs) {
     EXPECT_NEAR(Ciede2000(c.x, c.y), c.expected, 1e-4)
-        << "Lab(" << c.x.L << ", " << c.x.a << ", " << c.x.b << ") vs Lab(" << c.y.L << ", " << c.y.a << ", " << c.y.b
-        << ")";
+        << "Lab(" << c.x.L << ", " << c.x.a << ", " << c.x.b << ") vs Lab(" << c.y.L << ", " << c.y.a << ", "
+        << c.y.b << ")";
   }
 }
 
@@ -49,10 +49,8 @@ TEST(ColourScience, SrgbToLabKnownColours) {
     Lab lab;
   };
   const Case cases[] = {
-      {{255, 255, 255}, {100.0, 0.0, 0.0}},
-      {{0, 0, 0}, {0.0, 0.0, 0.0}},
-      {{255, 0, 0}, {53.24, 80.09, 67.20}},
-      {{0, 0, 255}, {32.30, 79.19, -107.86}},
+      {{255, 255, 255}, {100.0, 0.0, 0.0}}, {{0, 0, 0}, {0.0, 0.0, 0.0}},
+      {{255, 0, 0}, {53.24, 80.09, 67.20}}, {{0, 0, 255}, {32.30, 79.19, -107.86}},
       {{128, 128, 128}, {53.59, 0.0, 0.0}},
   };
   for (const Case& c : cases) {
@@ -79,7 +77,8 @@ TEST(ColourScience, SimulatedDichromacyLosesRedGreenOnly) {
   const Rgb8 yellow{0xf0, 0xe0, 0x40};
   for (Vision v : {Vision::Deuteranopia, Vision::Protanopia}) {
     for (int g : {0, 60, 128, 200, 255}) {
-      const Rgb8 grey{static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g)};
+      const Rgb8 grey{static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(g),
+                      static_cast<std::uint8_t>(g)};
       EXPECT_LT(Ciede2000(grey, SimulateVision(grey, v)), 1.0) << "grey " << g;
     }
     EXPECT_LT(Ciede2000(red, green, v), 0.4 * Ciede2000(red, green));

@@ -40,7 +40,8 @@ std::vector<unsigned char> Phys(std::uint32_t x, std::uint32_t y, unsigned char 
 }
 
 // A PNG's header chunks, enough for the density reader.
-std::vector<unsigned char> Png(const std::vector<std::pair<const char*, std::vector<unsigned char>>>& chunks) {
+std::vector<unsigned char> Png(
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>>& chunks) {
   std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
   Chunk(out, "IHDR", std::vector<unsigned char>(13, 1));
   for (const auto& [type, data] : chunks) Chunk(out, type, data);
@@ -125,9 +126,9 @@ TEST_F(NativeSize, GeneratedPicturesTakeTheirReferenceSize) {
     const char* picture;
     float w, h;
   };
-  for (const Case& c : {Case{"UIpicture/glass", 112, 232}, Case{"UIpicture/mat", 112, 72},
-                        Case{"UIpicture/cat_07", 80, 40}, Case{"UIpicture/btn_close", 88, 88},
-                        Case{"UIpicture/game_bg_03", 768, 1366}}) {
+  for (const Case& c :
+       {Case{"UIpicture/glass", 112, 232}, Case{"UIpicture/mat", 112, 72}, Case{"UIpicture/cat_07", 80, 40},
+        Case{"UIpicture/btn_close", 88, 88}, Case{"UIpicture/game_bg_03", 768, 1366}}) {
     const eng::Vec2 size = SizeOf(c.picture);
     EXPECT_EQ(size.x, c.w) << c.picture;
     EXPECT_EQ(size.y, c.h) << c.picture;
@@ -140,7 +141,8 @@ TEST_F(NativeSize, FollowsTheDensityInTheFile) {
   std::vector<std::uint8_t> pixels(12 * 6 * 4, 0xff);
   const cupful::assetgen::PngPixels px{pixels.data(), 12, 6, 12 * 4};
   ASSERT_TRUE(cupful::assetgen::WritePng((scratch / "at3.png").string(), px, false, 3, nullptr));
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> plain(SDL_CreateRGBSurfaceWithFormat(0, 12, 6, 32, SDL_PIXELFORMAT_ARGB8888));
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> plain(
+      SDL_CreateRGBSurfaceWithFormat(0, 12, 6, 32, SDL_PIXELFORMAT_ARGB8888));
   ASSERT_TRUE(plain);
   ASSERT_EQ(IMG_SavePNG(plain.get(), (scratch / "plain.png").string().c_str()), 0);
   EXPECT_EQ(SizeOf("at3").x, 4.0f);

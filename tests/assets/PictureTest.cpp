@@ -75,12 +75,13 @@ TEST(Pictures, EveryPictureCarriesTheEngineDensity) {
     if (!file.ends_with(".png")) continue;
     const bool copy = file.starts_with(copies);
     std::ifstream in(GeneratedRoot() / file, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     EXPECT_EQ(eng::PngDensity(bytes.data(), bytes.size()), copy ? 1 : kD) << file;
     SurfacePtr s(IMG_Load((GeneratedRoot() / file).string().c_str()));
     ASSERT_TRUE(s) << file;
-    EXPECT_TRUE(s->w % kD == 0 && s->h % kD == 0) << file << " is " << s->w << "x" << s->h
-                                                  << ", not a whole number of reference units";
+    EXPECT_TRUE(s->w % kD == 0 && s->h % kD == 0)
+        << file << " is " << s->w << "x" << s->h << ", not a whole number of reference units";
     if (!copy) continue;
     ++copiesSeen;
     SurfacePtr full(IMG_Load((GeneratedRoot() / file.substr(copies.size())).string().c_str()));
@@ -98,12 +99,15 @@ TEST(Pictures, ContractSizes) {
     int w;
     int h;
   };
-  std::vector<Case> cases = {{"UIpicture/glass", 112, 232}, {"UIpicture/glass_front", 112, 232},
-                             {"UIpicture/mat", 112, 72},    {"UIpicture/white", 8, 8},
+  std::vector<Case> cases = {{"UIpicture/glass", 112, 232},
+                             {"UIpicture/glass_front", 112, 232},
+                             {"UIpicture/mat", 112, 72},
+                             {"UIpicture/white", 8, 8},
                              {"UIpicture/bubble", 64, 64}};
   for (int i = 1; i <= 9; ++i) cases.push_back({"UIpicture/game_bg_" + Two(i), 768, 1366});
   for (std::string_view skin : kSkinNames) {
-    for (int n = 1; n <= kColourCount; ++n) cases.push_back({"UIpicture/" + std::string(skin) + "_" + Two(n), 80, 40});
+    for (int n = 1; n <= kColourCount; ++n)
+      cases.push_back({"UIpicture/" + std::string(skin) + "_" + Two(n), 80, 40});
   }
   for (const Case& c : cases) {
     SurfacePtr s = Load(c.path);
@@ -116,8 +120,8 @@ TEST(Pictures, ContractSizes) {
 // Buttons a player taps must be at least 88 reference units both ways.
 TEST(Pictures, TappedButtonsAreLargeEnough) {
   for (const char* path : {"btn_undo", "btn_restart", "btn_addglass", "btn_levels", "btn_shop", "btn_setup",
-                           "btn_close", "btn_green", "btn_yellow", "btn_coin", "btn_video", "tapBtn1", "tapBtnB1",
-                           "setup_vibrate_open", "setup_vibrate_close", "level_item"}) {
+                           "btn_close", "btn_green", "btn_yellow", "btn_coin", "btn_video", "tapBtn1",
+                           "tapBtnB1", "setup_vibrate_open", "setup_vibrate_close", "level_item"}) {
     SurfacePtr s = Load(std::string("UIpicture/") + path);
     ASSERT_TRUE(s) << path;
     EXPECT_GE(std::min(s->w, s->h), 88 * kD) << path;

@@ -27,7 +27,8 @@ std::string StripExtension(std::string path) {
 // n in decimal, zero-padded to width digits.
 std::string Numbered(int width, int n) {
   std::string digits = std::to_string(n);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
   return digits;
 }
 
@@ -40,7 +41,8 @@ std::vector<FoundPath> ScanResourcePaths(const fs::path& root) {
   auto scan = [&](const fs::path& dir, std::initializer_list<const char*> extensions) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
       if (ec || !it->is_regular_file()) continue;
       const std::string ext = it->path().extension().string();
       bool wanted = false;
@@ -49,7 +51,8 @@ std::vector<FoundPath> ScanResourcePaths(const fs::path& root) {
       std::ifstream in(it->path());
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const std::string where = fs::relative(it->path(), root, ec).string();
-      for (auto m = std::sregex_iterator(text.begin(), text.end(), literal); m != std::sregex_iterator(); ++m) {
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), literal); m != std::sregex_iterator();
+           ++m) {
         found.push_back({StripExtension((*m)[1].str()), where});
       }
       for (auto m = std::sregex_iterator(text.begin(), text.end(), sound); m != std::sregex_iterator(); ++m) {
@@ -101,7 +104,8 @@ const std::vector<Family>& Families() {
   return families;
 }
 
-std::vector<std::string> MissingPaths(const std::vector<FoundPath>& found, const std::set<std::string>& produced,
+std::vector<std::string> MissingPaths(const std::vector<FoundPath>& found,
+                                      const std::set<std::string>& produced,
                                       const fs::path& sourceResources) {
   std::set<std::string> missing;
   auto need = [&](const std::string& path, const std::string& where) {

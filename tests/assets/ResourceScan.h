@@ -28,7 +28,8 @@ const std::vector<Family>& Families();
 // The paths named in code that neither the generated files (produced, without
 // extension) nor the source resources (a template under resources/) provide. A
 // literal that is a family's prefix needs every member of the family.
-std::vector<std::string> MissingPaths(const std::vector<FoundPath>& found, const std::set<std::string>& produced,
+std::vector<std::string> MissingPaths(const std::vector<FoundPath>& found,
+                                      const std::set<std::string>& produced,
                                       const std::filesystem::path& sourceResources);
 
 }  // namespace assets_test

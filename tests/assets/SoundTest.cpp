@@ -64,8 +64,8 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"Music/tan", false, 0.05, 0.6},      {"Music/chenggong", false, 0.3, 2.0}, {"Music/coin", false, 0.1, 1.0},
-    {"Music/game", true, 6.0, 30.0},      {"Music/shop", true, 4.0, 30.0},
+    {"Music/tan", false, 0.05, 0.6}, {"Music/chenggong", false, 0.3, 2.0}, {"Music/coin", false, 0.1, 1.0},
+    {"Music/game", true, 6.0, 30.0}, {"Music/shop", true, 4.0, 30.0},
 };
 
 TEST(Sounds, ShortCleanAndNotClipped) {
@@ -103,7 +103,8 @@ TEST(Sounds, SeamCheckCatchesCutsAndFades) {
     for (std::size_t i = 0; i < n; ++i) {
       const double t = static_cast<double>(i) / n;
       const double env = fadeOut ? std::max(0.0, 1.0 - t * 1.02) : 1.0;
-      s.samples.push_back(static_cast<std::int16_t>(std::lround(20000.0 * env * std::sin(2 * std::numbers::pi * cycles * t))));
+      s.samples.push_back(static_cast<std::int16_t>(
+          std::lround(20000.0 * env * std::sin(2 * std::numbers::pi * cycles * t))));
     }
     return s;
   };
@@ -146,7 +147,8 @@ TEST(Sounds, OggKeepsLengthLevelAndBytes) {
   const std::size_t frames = 44100 + 123;
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / 44100.0;
-    const auto v = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2 * std::numbers::pi * 440.0 * t)));
+    const auto v =
+        static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2 * std::numbers::pi * 440.0 * t)));
     written.samples.push_back(v);
     written.samples.push_back(static_cast<std::int16_t>(-v));
   }

@@ -71,7 +71,8 @@ TEST(UnitEdges, EveryUnitsRimStandsOutFromEveryBackground) {
       // Across the rim at the middle of the left side: its outer dark line and inner light one.
       for (size_t b = 0; b < backgrounds.size(); ++b) {
         double best = 0.0;
-        for (int x = 0; x < 2 * kD + kD / 2; ++x) best = std::max(best, Ciede2000(At(unit.get(), x, 20 * kD), backgrounds[b]));
+        for (int x = 0; x < 2 * kD + kD / 2; ++x)
+          best = std::max(best, Ciede2000(At(unit.get(), x, 20 * kD), backgrounds[b]));
         EXPECT_GE(best, 25.0) << path << " on game_bg_" << Two(static_cast<int>(b) + 1);
       }
     }

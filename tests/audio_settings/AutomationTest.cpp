@@ -18,11 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<nlohmann::json> RunScript(const eng::test::TempDir& dir, const std::string& script, std::string& err) {
+std::vector<nlohmann::json> RunScript(const eng::test::TempDir& dir, const std::string& script,
+                                      std::string& err) {
   std::ofstream(dir.File("script.txt")) << script << "quit\n";
   const std::string cmd = std::string("'") + CUPFUL_BINARY + "' --headless --data-dir '" + dir.File("data") +
-                          "' --script - < '" + dir.File("script.txt") + "' > '" + dir.File("out.txt") + "' 2> '" +
-                          dir.File("err.txt") + "'";
+                          "' --script - < '" + dir.File("script.txt") + "' > '" + dir.File("out.txt") +
+                          "' 2> '" + dir.File("err.txt") + "'";
   const int status = std::system(cmd.c_str());
   std::ifstream errIn(dir.File("err.txt"));
   std::stringstream ss;
@@ -44,25 +45,33 @@ nlohmann::json ComponentOf(const nlohmann::json& node, const std::string& type) 
 
 constexpr const char* kDialogs = "Main/Canvas/dialogLayer/";
 // A first start's gift closed, then the settings opened from the HUD: answers 0 to 3.
-const std::string kToTheSettings = std::string("frames 5\n") + "tap " + kDialogs + "Update_Compensation/bg/okBtn\n" +
-                                   "tap Main/Canvas/uiLayer/settingBtn\n" + "frames 1\n";
+const std::string kToTheSettings = std::string("frames 5\n") + "tap " + kDialogs +
+                                   "Update_Compensation/bg/okBtn\n" + "tap Main/Canvas/uiLayer/settingBtn\n" +
+                                   "frames 1\n";
 
 TEST(PanelAutomation, SettingsAndLevelListAreDrivenByTapsAndDumped) {
   eng::test::TempDir dir;
   std::string err;
   const std::string d = kDialogs;
   const auto a = RunScript(dir,
-                           kToTheSettings +
-                           "tap " + d + "Setup/bg/musicRow/musicSlider\n"      // 4: the middle
-                           "tap " + d + "Setup/bg/virateRow/virateBtn\n"       // 5
-                           "dump " + d + "Setup\n"                              // 6
-                           "dump Main/AudioManager\n"                           // 7
-                           "tap " + d + "Setup/bg/closeBtn\n"                   // 8
-                           "kv setting_music_volume\n"                          // 9
-                           "kv setting_virate_close\n"                          // 10
-                           "tap Main/Canvas/uiLayer/levelBtn\n"                 // 11
-                           "frames 1\n"                                         // 12
-                           "dump " + d + "CheckPoint\n",                        // 13
+                           kToTheSettings + "tap " + d +
+                               "Setup/bg/musicRow/musicSlider\n"  // 4: the middle
+                               "tap " +
+                               d +
+                               "Setup/bg/virateRow/virateBtn\n"  // 5
+                               "dump " +
+                               d +
+                               "Setup\n"                   // 6
+                               "dump Main/AudioManager\n"  // 7
+                               "tap " +
+                               d +
+                               "Setup/bg/closeBtn\n"                 // 8
+                               "kv setting_music_volume\n"           // 9
+                               "kv setting_virate_close\n"           // 10
+                               "tap Main/Canvas/uiLayer/levelBtn\n"  // 11
+                               "frames 1\n"                          // 12
+                               "dump " +
+                               d + "CheckPoint\n",  // 13
                            err);
   ASSERT_EQ(a.size(), 15u) << err;
   for (const auto& answer : a) EXPECT_EQ(answer["ok"], true) << answer.dump();
@@ -91,14 +100,20 @@ TEST(PanelAutomation, TheDebugPanelIsReachedByTapsAndTypedInto) {
   std::string err;
   const std::string d = kDialogs;
   const auto a = RunScript(dir,
-                           kToTheSettings +
-                           "tap " + d + "Setup/bg/debugBtn\n"              // 4
-                           "frames 1\n"                                    // 5
-                           "tap " + d + "DebugLayer/bg/input\n"            // 6
-                           "type -5\n"                                     // 7
-                           "tap " + d + "DebugLayer/bg/setCoinBtn\n"       // 8
-                           "dump " + d + "DebugLayer\n"                    // 9
-                           "kv player_data\n",                             // 10
+                           kToTheSettings + "tap " + d +
+                               "Setup/bg/debugBtn\n"  // 4
+                               "frames 1\n"           // 5
+                               "tap " +
+                               d +
+                               "DebugLayer/bg/input\n"  // 6
+                               "type -5\n"              // 7
+                               "tap " +
+                               d +
+                               "DebugLayer/bg/setCoinBtn\n"  // 8
+                               "dump " +
+                               d +
+                               "DebugLayer\n"       // 9
+                               "kv player_data\n",  // 10
                            err);
   ASSERT_EQ(a.size(), 12u) << err;
   for (const auto& answer : a) EXPECT_EQ(answer["ok"], true) << answer.dump();

@@ -39,10 +39,21 @@ TEST(DebugNumbers, WholeNumbersWithSignAndBlanks) {
   struct Case {
     const char* text;
     std::optional<int> want;
-  } cases[] = {{"12", 12},          {"  12 ", 12},     {"+7", 7},         {"-5", -5},
-               {"0", 0},            {"", std::nullopt}, {"   ", std::nullopt}, {"abc", std::nullopt},
-               {"12a", std::nullopt}, {"1 2", std::nullopt}, {"+-3", std::nullopt}, {"--3", std::nullopt},
-               {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
+  } cases[] = {{"12", 12},
+               {"  12 ", 12},
+               {"+7", 7},
+               {"-5", -5},
+               {"0", 0},
+               {"", std::nullopt},
+               {"   ", std::nullopt},
+               {"abc", std::nullopt},
+               {"12a", std::nullopt},
+               {"1 2", std::nullopt},
+               {"+-3", std::nullopt},
+               {"--3", std::nullopt},
+               {"2147483647", 2147483647},
+               {"-2147483648", INT32_MIN},
+               {"2147483648", std::nullopt},
                {"1.5", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(DebugLayer::ParseWholeNumber(c.text), c.want) << '"' << c.text << '"';
 }
@@ -59,7 +70,11 @@ TEST_F(DebugPanelTest, ALevelOutsideTheFileOrNotANumberChangesNothing) {
   struct Case {
     const char* input;
     const char* tip;
-  } cases[] = {{"0", "关卡id错误"}, {"21", "关卡id错误"}, {"-1", "关卡id错误"}, {"", "请输入关卡id"}, {"abc", "请输入关卡id"}};
+  } cases[] = {{"0", "关卡id错误"},
+               {"21", "关卡id错误"},
+               {"-1", "关卡id错误"},
+               {"", "请输入关卡id"},
+               {"abc", "请输入关卡id"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     Type(c.input);

@@ -44,8 +44,8 @@ class LevelListTest : public PanelEnv {
       eng::Node* node = item.itemObj.Get();
       if (!node) continue;
       const LevelItem* li = node->GetComponent<LevelItem>();
-      rows.push_back({li->levelId, li->mask->ActiveSelf(), li->selectImg->ActiveSelf(), li->moreObj->ActiveSelf(),
-                      li->title->GetNode()->ActiveSelf(), li->title->GetText()});
+      rows.push_back({li->levelId, li->mask->ActiveSelf(), li->selectImg->ActiveSelf(),
+                      li->moreObj->ActiveSelf(), li->title->GetNode()->ActiveSelf(), li->title->GetText()});
     }
     return rows;
   }

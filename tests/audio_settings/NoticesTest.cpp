@@ -47,8 +47,10 @@ TEST_F(NoticesTest, TheEnjoyNoticeClosesByEitherButtonOrATouchOutside) {
     SCOPED_TRACE(*button ? button : "touch outside");
     Open(kEnjoy);
     ASSERT_TRUE(IsOpen(kEnjoy));
-    if (*button) Tap(button);
-    else PressAndRelease({20, 20});
+    if (*button)
+      Tap(button);
+    else
+      PressAndRelease({20, 20});
     EXPECT_FALSE(IsOpen(kEnjoy));
     EXPECT_FALSE(ui()->maskLayer->ActiveSelf());
   }

@@ -123,7 +123,8 @@ class PanelEnv : public DirectorEnv {
     in.Push(eng::PointerAction::Press, from);
     Step();
     for (int i = 1; i <= steps; ++i) {
-      in.Push(eng::PointerAction::Move, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+      in.Push(eng::PointerAction::Move,
+              from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
       Step();
     }
     in.Push(eng::PointerAction::Release, to);

@@ -34,7 +34,9 @@ TEST_F(RectMaskTest, ChildrenShowAndTakeTapsOnlyInsideTheMask) {
     const char* label;
     eng::Vec2 at;
     bool inside;
-  } cases[] = {{"centre", {0, 0}, true}, {"just inside", {95, -95}, true}, {"beyond the right", {150, 0}, false},
+  } cases[] = {{"centre", {0, 0}, true},
+               {"just inside", {95, -95}, true},
+               {"beyond the right", {150, 0}, false},
                {"above", {0, 250}, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(Red(Px(c.at.x, c.at.y)), c.inside) << c.label;

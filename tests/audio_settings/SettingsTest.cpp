@@ -28,7 +28,9 @@ class SettingsTest : public PanelEnv {
     TapAt({r.x + r.w * share, r.y + r.h / 2});
   }
   float SliderValue(const char* path) const { return Find(path)->GetComponent<eng::Slider>()->Value(); }
-  std::string VibratePicture() const { return Find("Setup/bg/virateRow/virateBtn")->GetComponent<eng::Image>()->Picture(); }
+  std::string VibratePicture() const {
+    return Find("Setup/bg/virateRow/virateBtn")->GetComponent<eng::Image>()->Picture();
+  }
 };
 
 TEST_F(SettingsTest, AFirstStartPlaysEverythingAtFullVolume) {
@@ -130,8 +132,10 @@ TEST_F(SettingsTest, MusicSliderAtZeroSilencesAtOnceAndIsStoredOnClose) {
     SetSlider(kMusicSlider, 0.0f);
     EXPECT_EQ(eng::Audio::MusicVolume(), 0.0f) << "silent at once";
     EXPECT_FALSE(eng::Prefs::HasKey(AudioManager::STORAGE_MUSIC_VOLUME)) << "not stored while open";
-    if (c.touchOutside) PressAndRelease({20, 20});
-    else Tap("Setup/bg/closeBtn");
+    if (c.touchOutside)
+      PressAndRelease({20, 20});
+    else
+      Tap("Setup/bg/closeBtn");
     EXPECT_FALSE(IsOpen(kSetup));
     EXPECT_TRUE(eng::Prefs::HasKey(AudioManager::STORAGE_MUSIC_VOLUME));
     EXPECT_EQ(eng::Prefs::GetFloat(AudioManager::STORAGE_MUSIC_VOLUME, 1.0f), 0.0f);

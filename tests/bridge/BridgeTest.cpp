@@ -59,7 +59,8 @@ TEST_F(BridgeTest, TheAndroidFlowRunsEndToEnd) {
   EXPECT_TRUE(log.ContainsSubstring("QADEBUG NetManager Login playStr:"));
   EXPECT_EQ(Bridge().notchHeight, 44.0f);
   Frame();
-  EXPECT_TRUE(log.ContainsSubstring("QADEBUG NetManager UploadPlayerData playStr:{\"deviceId\":\"" + id + "\""));
+  EXPECT_TRUE(
+      log.ContainsSubstring("QADEBUG NetManager UploadPlayerData playStr:{\"deviceId\":\"" + id + "\""));
 
   std::ifstream file(dir / SimulatedActivity::DEVICE_ID_FILE);
   std::string kept;
@@ -110,10 +111,17 @@ TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
     float height;
     const char* logged = "";  // the value in the log line, when taken
   } cases[] = {
-      {"0", true, 0.0f, "0"},       {"30", true, 30.0f, "30"},   {"12.5", true, 12.5f, "12.5"},
-      {"96.0", true, 96.0f, "96"},  {"12.34567", true, 12.34567f, "12.34567"},
-      {"", false, -1.0f},           {"abc", false, -1.0f},       {"12abc", false, -1.0f},
-      {" 12", false, -1.0f},        {"nan", false, -1.0f},       {"inf", false, -1.0f},
+      {"0", true, 0.0f, "0"},
+      {"30", true, 30.0f, "30"},
+      {"12.5", true, 12.5f, "12.5"},
+      {"96.0", true, 96.0f, "96"},
+      {"12.34567", true, 12.34567f, "12.34567"},
+      {"", false, -1.0f},
+      {"abc", false, -1.0f},
+      {"12abc", false, -1.0f},
+      {" 12", false, -1.0f},
+      {"nan", false, -1.0f},
+      {"inf", false, -1.0f},
   };
   StartOffline();
   int raised = 0;
@@ -127,9 +135,10 @@ TEST_F(BridgeTest, NotchHeightTextsAreReadWhole) {
     Bridge().SetNotchHeight(c.text);
     EXPECT_EQ(Bridge().notchHeight, c.height);
     EXPECT_EQ(raised, c.taken ? 1 : 0);
-    EXPECT_EQ(log.Contains(eng::LogLevel::Error, std::string("QADEBUG: PlatformUtil: SetNotchHeight is not a number: '") +
-                                                     c.text + "'"),
-              !c.taken);
+    EXPECT_EQ(
+        log.Contains(eng::LogLevel::Error,
+                     std::string("QADEBUG: PlatformUtil: SetNotchHeight is not a number: '") + c.text + "'"),
+        !c.taken);
     if (c.taken) {
       EXPECT_TRUE(log.Contains(std::string("QADEBUG: PlatformUtil: SetNotchHeight= ") + c.logged));
     }

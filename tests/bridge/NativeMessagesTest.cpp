@@ -61,7 +61,8 @@ TEST_F(NativeMessagesTest, UnknownObjectsAndMethodsAreReported) {
   scene.Frame(1.0f / 60.0f);
   EXPECT_TRUE(receiver->got.empty());
   EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Native message Take: no object 'nobody'"));
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Native message Missing: object 'bridge' has no such method"));
+  EXPECT_TRUE(
+      log.Contains(eng::LogLevel::Error, "Native message Missing: object 'bridge' has no such method"));
   EXPECT_EQ(eng::NativeMessages::Pending(), 0u);
 }
 

@@ -127,7 +127,8 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       {"--headless --resources " + Fixture("fixture") + " --script " + ShellQuote("/nonexistent/script"), 1,
        "/nonexistent/script"},
       // A number too large for a double once escaped the scene reader and aborted the game.
-      {"--headless --resources " + Fixture("overflow") + " --frames 1", 1, "Template Scenes/Main: not valid JSON"},
+      {"--headless --resources " + Fixture("overflow") + " --frames 1", 1,
+       "Template Scenes/Main: not valid JSON"},
       // A malformed level file once left an empty board and exit status 0.
       {"--headless --resources " + Fixture("badlevels") + " --frames 5", 1, "Cfg/levelCfg"},
       {"--headless --resources " + Fixture("badlevels") + " --script -", 1, "more than 4 units"},
@@ -169,12 +170,16 @@ const std::string kCloseGift = "tap Main/Canvas/dialogLayer/Update_Compensation/
 
 TEST_F(Binary, LevelOneIsPlayedToItsWinWithTapsAndWaits) {
   const std::string board = "Main/Canvas/gameLayer/";
-  const RunResult r = Run("--headless --script -",
-                          "frames 5\n" + kCloseGift +
-                          "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass1\nwait 1\n"
-                          "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 1.5\n"
-                          "dump " + board + "Glass0\ndump " + board + "Glass1\n"
-                          "dump Main/Canvas/dialogLayer/WinLayer\nlog\nquit\n");
+  const RunResult r = Run("--headless --script -", "frames 5\n" + kCloseGift + "tap " + board +
+                                                       "Glass2\nwait 0.3\ntap " + board +
+                                                       "Glass1\nwait 1\n"
+                                                       "tap " +
+                                                       board + "Glass2\nwait 0.3\ntap " + board +
+                                                       "Glass0\nwait 1.5\n"
+                                                       "dump " +
+                                                       board + "Glass0\ndump " + board +
+                                                       "Glass1\n"
+                                                       "dump Main/Canvas/dialogLayer/WinLayer\nlog\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.out.size(), 15u) << r.err;
   EXPECT_EQ(Units(r.out[10]), (std::vector<int>{1, 1, 1, 1}));
@@ -210,7 +215,8 @@ TEST_F(Binary, ThreeWinsFromLevelOneToLevelFourPayTheirCoins) {
   for (const std::string& line : r.out) {
     const nlohmann::json a = nlohmann::json::parse(line);
     ASSERT_EQ(a["ok"], true) << line;
-    if (a.contains("value") && a["value"].is_string()) records.push_back(nlohmann::json::parse(a["value"].get<std::string>()));
+    if (a.contains("value") && a["value"].is_string())
+      records.push_back(nlohmann::json::parse(a["value"].get<std::string>()));
     if (a.contains("node")) levelTexts.push_back(a["node"]["text"].get<std::string>());
   }
   ASSERT_EQ(records.size(), 3u) << r.err;
@@ -225,9 +231,11 @@ TEST_F(Binary, ThreeWinsFromLevelOneToLevelFourPayTheirCoins) {
 
 TEST_F(Binary, TheUndoKeyTakesBackThePour) {
   const std::string glass = "Main/Canvas/gameLayer/Glass2";
-  const RunResult r = Run("--headless --script -",
-                          "frames 5\n" + kCloseGift + "tap " + glass + "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
-                          "dump " + glass + "\nkey u\nwait 0.5\ndump " + glass + "\nquit\n");
+  const RunResult r =
+      Run("--headless --script -", "frames 5\n" + kCloseGift + "tap " + glass +
+                                       "\nwait 0.3\ntap Main/Canvas/gameLayer/Glass1\nwait 1\n"
+                                       "dump " +
+                                       glass + "\nkey u\nwait 0.5\ndump " + glass + "\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.out.size(), 11u) << r.err;
   EXPECT_EQ(Units(r.out[6]), (std::vector<int>{1}));
@@ -251,7 +259,8 @@ TEST_F(Binary, AnUnreadableStoreIsMovedAsideAndTheGamePlaysOnANewOne) {
   EXPECT_NE(kv["value"].get<std::string>().find("\"maxLevel\":1"), std::string::npos);
   std::vector<std::string> aside;
   for (const auto& entry : fs::directory_iterator(data))
-    if (entry.path().filename().string().starts_with("prefs.db.unreadable-")) aside.push_back(entry.path().string());
+    if (entry.path().filename().string().starts_with("prefs.db.unreadable-"))
+      aside.push_back(entry.path().string());
   std::sort(aside.begin(), aside.end());
   // The file, its -shm (SQLite makes one while it looks) and its -wal.
   ASSERT_EQ(aside.size(), 3u) << r.err;

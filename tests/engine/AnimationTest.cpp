@@ -35,12 +35,12 @@ TEST_F(AnimationTest, SampleInterpolatesVectorsAndStepsTheShownState) {
     bool shown;
   };
   const Case cases[] = {
-      {0.0f, {1, 1, 1}, 0.0f, {0, 0, 5}, false},      // alpha before its first key holds that key
+      {0.0f, {1, 1, 1}, 0.0f, {0, 0, 5}, false},  // alpha before its first key holds that key
       {0.25f, {1.5f, 2, 1}, 0.0f, {2.5f, -5, 5}, false},
       {0.5f, {2, 3, 1}, 0.5f, {5, -10, 5}, true},
       {0.7f, {1.6f, 2.2f, 1}, 0.9f, {7, -14, 5}, true},  // the shown state holds until 0.9
       {0.95f, {1.1f, 1.2f, 1}, 1.0f, {9.5f, -19, 5}, false},
-      {2.0f, {1, 1, 1}, 1.0f, {10, -20, 5}, false},   // past the end: the last keys
+      {2.0f, {1, 1, 1}, 1.0f, {10, -20, 5}, false},  // past the end: the last keys
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);

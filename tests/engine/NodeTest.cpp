@@ -145,10 +145,11 @@ TEST_P(ReparentTest, KeepWorldKeepsThePlaceOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, ReparentTest,
-    ::testing::Values(ReparentCase{"Plain", {0, 0, 0}, 0, {1, 1}, {300, -40, 0}, 0, {1, 1}, {0.5f, 0.5f}},
-                      ReparentCase{"Rotated", {10, 20, 1}, 30, {1, 1}, {-50, 60, 2}, -45, {1, 1}, {0.5f, 0.5f}},
-                      ReparentCase{"Scaled", {10, 20, 0}, 0, {2, 2}, {-50, 60, 0}, 0, {0.5f, 0.5f}, {0.5f, 0.5f}},
-                      ReparentCase{"CornerAnchors", {10, 20, 0}, 15, {1.5f, 1.5f}, {-50, 60, 0}, 0, {1, 1}, {0, 1}}),
+    ::testing::Values(
+        ReparentCase{"Plain", {0, 0, 0}, 0, {1, 1}, {300, -40, 0}, 0, {1, 1}, {0.5f, 0.5f}},
+        ReparentCase{"Rotated", {10, 20, 1}, 30, {1, 1}, {-50, 60, 2}, -45, {1, 1}, {0.5f, 0.5f}},
+        ReparentCase{"Scaled", {10, 20, 0}, 0, {2, 2}, {-50, 60, 0}, 0, {0.5f, 0.5f}, {0.5f, 0.5f}},
+        ReparentCase{"CornerAnchors", {10, 20, 0}, 15, {1.5f, 1.5f}, {-50, 60, 0}, 0, {1, 1}, {0, 1}}),
     [](const ::testing::TestParamInfo<ReparentCase>& p) { return std::string(p.param.name); });
 
 TEST_F(NodeTest, SetParentRefusesCyclesAndMovesWithoutKeepWorld) {

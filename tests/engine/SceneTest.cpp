@@ -14,9 +14,7 @@ using Lines = std::vector<std::string>;
 
 class SceneTest : public EngineTest {
  protected:
-  Probe* AddProbe(Node* n, const std::string& label) {
-    return n->AddComponent<Probe>(label);
-  }
+  Probe* AddProbe(Node* n, const std::string& label) { return n->AddComponent<Probe>(label); }
   // The journal from a point on, without the every-frame lines when asked.
   static Lines Since(size_t from, bool withUpdates = true) {
     Lines out;
@@ -90,7 +88,8 @@ TEST_F(SceneTest, DestructionWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(Root()->Find("victim"), nullptr);
   };
   Frames(1);
-  EXPECT_EQ(Since(mark), (Lines{"Update top", "Update below", "Update killer", "OnDestroy top", "OnDestroy below"}));
+  EXPECT_EQ(Since(mark),
+            (Lines{"Update top", "Update below", "Update killer", "OnDestroy top", "OnDestroy below"}));
   EXPECT_FALSE(nodeRef);
   EXPECT_FALSE(topRef);
   EXPECT_FALSE(belowRef);

@@ -142,9 +142,7 @@ TEST_F(TemplateTest, NestedPrefabTakesOverridesAndPatches) {
 TEST_F(TemplateTest, ParsedFilesAreCachedUntilCleared) {
   const std::string dir = ::testing::TempDir() + "cupful_tpl_cache";
   std::filesystem::create_directories(dir + "/Tpl");
-  auto write = [&](const char* text) {
-    std::ofstream(dir + "/Tpl/Live.json") << text;
-  };
+  auto write = [&](const char* text) { std::ofstream(dir + "/Tpl/Live.json") << text; };
   write(R"({"name": "one"})");
   Resources::SetRoots({dir, ENGINE_TEST_DATA});
   EXPECT_EQ(LoadTemplate("Tpl/Live")->Name(), "one");
@@ -169,7 +167,8 @@ TEST_P(MalformedTemplateTest, OneErrorNamingFileAndKeyAndNothingBuilt) {
     std::string error;
     EXPECT_EQ(LoadTemplate(c.path, &error), nullptr);
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
-    for (const char* part : c.mentions) EXPECT_NE(error.find(part), std::string::npos) << error << " / " << part;
+    for (const char* part : c.mentions)
+      EXPECT_NE(error.find(part), std::string::npos) << error << " / " << part;
   }
   LogCapture log;
   EXPECT_EQ(Instantiate(c.path, Root()), nullptr);

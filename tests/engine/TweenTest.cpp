@@ -55,20 +55,43 @@ TEST_F(TweenTest, MovesTheRightValue) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"Move (world)", [&] { return TweenSpec::Move(child, {10, 20, 0}, 1); },
-       [&] { EXPECT_EQ(child->localPosition, (Vec3{-90, -30, 0})); }},
+      {"Move (world)",
+       [&] {
+         return TweenSpec::Move(child, {10, 20, 0}, 1);
+       },
+       [&] {
+         EXPECT_EQ(child->localPosition, (Vec3{-90, -30, 0}));
+       }},
       {"MoveX", [&] { return TweenSpec::MoveX(child, 110, 1); },
-       [&] { EXPECT_EQ(child->localPosition, (Vec3{10, 0, 0})); }},
+       [&] {
+         EXPECT_EQ(child->localPosition, (Vec3{10, 0, 0}));
+       }},
       {"MoveY", [&] { return TweenSpec::MoveY(child, 0, 1); },
-       [&] { EXPECT_EQ(child->localPosition, (Vec3{0, -50, 0})); }},
-      {"LocalMove", [&] { return TweenSpec::LocalMove(child, {1, 2, 3}, 1); },
-       [&] { EXPECT_EQ(child->localPosition, (Vec3{1, 2, 3})); }},
+       [&] {
+         EXPECT_EQ(child->localPosition, (Vec3{0, -50, 0}));
+       }},
+      {"LocalMove",
+       [&] {
+         return TweenSpec::LocalMove(child, {1, 2, 3}, 1);
+       },
+       [&] {
+         EXPECT_EQ(child->localPosition, (Vec3{1, 2, 3}));
+       }},
       {"LocalMoveX", [&] { return TweenSpec::LocalMoveX(child, 7, 1); },
-       [&] { EXPECT_EQ(child->localPosition, (Vec3{7, 0, 0})); }},
+       [&] {
+         EXPECT_EQ(child->localPosition, (Vec3{7, 0, 0}));
+       }},
       {"LocalMoveY", [&] { return TweenSpec::LocalMoveY(child, 7, 1); },
-       [&] { EXPECT_EQ(child->localPosition, (Vec3{0, 7, 0})); }},
-      {"Scale", [&] { return TweenSpec::Scale(child, {2, 3, 1}, 1); },
-       [&] { EXPECT_EQ(child->localScale, (Vec3{2, 3, 1})); }},
+       [&] {
+         EXPECT_EQ(child->localPosition, (Vec3{0, 7, 0}));
+       }},
+      {"Scale",
+       [&] {
+         return TweenSpec::Scale(child, {2, 3, 1}, 1);
+       },
+       [&] {
+         EXPECT_EQ(child->localScale, (Vec3{2, 3, 1}));
+       }},
       {"Alpha", [&] { return TweenSpec::Alpha(child, 0.25f, 1); }, [&] { EXPECT_EQ(child->alpha, 0.25f); }},
   };
   for (const Case& c : cases) {
@@ -113,7 +136,8 @@ TEST_F(TweenTest, FloatEaseAndDelay) {
 TEST_F(TweenTest, SequenceRunsStepsAndCodeInOrder) {
   std::vector<std::string> seen;
   Play(TweenSpec::LocalMoveX(node, 10, 0.5f)
-           .AppendCallback([&] { seen.push_back("after move x=" + std::to_string(int(node->localPosition.x))); })
+           .AppendCallback(
+               [&] { seen.push_back("after move x=" + std::to_string(int(node->localPosition.x))); })
            .AppendInterval(0.5f)
            .Append(TweenSpec::LocalMoveY(node, 20, 0.5f))
            .AppendCallback([&] { seen.push_back("end"); })

@@ -186,7 +186,8 @@ TEST_F(AutomationRun, TapsByPointAndByPathReachButtons) {
   EXPECT_EQ(a[2]["hit"], nullptr);
   EXPECT_EQ(a[2]["clicked"], false);
   EXPECT_EQ(a[3], nlohmann::ordered_json::parse(R"({"ok":false,"error":"tap: no node 'Canvas/nothing'"})"));
-  EXPECT_EQ(a[4], nlohmann::ordered_json::parse(R"({"ok":false,"error":"tap: node 'Canvas/hidden' is not shown"})"));
+  EXPECT_EQ(a[4], nlohmann::ordered_json::parse(
+                      R"({"ok":false,"error":"tap: node 'Canvas/hidden' is not shown"})"));
   EXPECT_EQ(plays, 2);
 }
 
@@ -236,7 +237,8 @@ TEST_F(AutomationRun, ScreenshotAnswersWithTheFileOrTheFault) {
   const auto a = Run("screenshot shot.png\nscreenshot bad.png\n");
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[0], nlohmann::ordered_json::parse(R"({"ok":true,"file":"shot.png"})"));
-  EXPECT_EQ(a[1], nlohmann::ordered_json::parse(R"({"ok":false,"error":"screenshot: cannot write bad.png"})"));
+  EXPECT_EQ(a[1],
+            nlohmann::ordered_json::parse(R"({"ok":false,"error":"screenshot: cannot write bad.png"})"));
 }
 
 TEST_F(AutomationRun, TypingGoesToTheFocusedField) {
@@ -254,7 +256,8 @@ TEST_F(AutomationRun, TypingGoesToTheFocusedField) {
 }
 
 TEST(AutomationAnswer, BadUtf8IsReplacedNotRefused) {
-  const std::string line = eng::AnswerLine(nlohmann::ordered_json{{"ok", true}, {"text", std::string("a\xff")}});
+  const std::string line =
+      eng::AnswerLine(nlohmann::ordered_json{{"ok", true}, {"text", std::string("a\xff")}});
   EXPECT_NE(line.find("\"ok\":true"), std::string::npos);
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }

@@ -40,7 +40,7 @@ class HitTest : public UiFixture {
 
 struct TapCase {
   const char* what;
-  float x, y;  // canvas units
+  float x, y;           // canvas units
   const char* clicked;  // "" = no button runs
 };
 
@@ -58,7 +58,8 @@ TEST_F(HitTest, TapReachesTheTopMostButtonUnderThePoint) {
   for (const TapCase& c : cases) {
     clicks.clear();
     Tap(Px(c.x, c.y));
-    const std::vector<std::string> want = *c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{};
+    const std::vector<std::string> want =
+        *c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{};
     EXPECT_EQ(clicks, want) << c.what;
   }
 }
@@ -67,7 +68,10 @@ TEST_F(HitTest, PressAndReleaseFarApartIsNoTap) {
   struct Case {
     float movedPx;
     bool taps;
-  } cases[] = {{0, true}, {eng::PointerInput::kTapSlop - 1, true}, {eng::PointerInput::kTapSlop + 8, false}, {80, false}};
+  } cases[] = {{0, true},
+               {eng::PointerInput::kTapSlop - 1, true},
+               {eng::PointerInput::kTapSlop + 8, false},
+               {80, false}};
   for (const Case& c : cases) {
     clicks.clear();
     const eng::Vec2 p = Px(-275, 0);

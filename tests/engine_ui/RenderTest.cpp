@@ -42,12 +42,12 @@ class RenderTest : public SoftwareCanvas {
     SDL_FreeSurface(s);
   }
 
-  eng::Node* Fill(eng::Node* parent, const std::string& name, float x, float y, float w, float h, eng::Color c) {
+  eng::Node* Fill(eng::Node* parent, const std::string& name, float x, float y, float w, float h,
+                  eng::Color c) {
     eng::Node* n = Box(parent, name, x, y, w, h);
     n->GetComponent<eng::Image>()->color = c;
     return n;
   }
-
 };
 
 void ExpectRgb(Rgb got, Rgb want, const char* what, int tolerance = 3) {

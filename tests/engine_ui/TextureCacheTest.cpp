@@ -39,7 +39,6 @@ class TextureCacheTest : public SoftwareCanvas {
     ASSERT_EQ(IMG_SavePNG(s, dir.File(name + ".png").c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
   }
-
 };
 
 // Pixels further apart than rounding.
@@ -63,7 +62,8 @@ TEST_F(TextureCacheTest, AResizedCopyLooksLikeThePictureStretched) {
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x) {
       const SDL_Rect px{x, y, 1, 1};
-      SDL_FillRect(s, &px, SDL_MapRGBA(s->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 8), 200, 255));
+      SDL_FillRect(s, &px,
+                   SDL_MapRGBA(s->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 8), 200, 255));
     }
   Save(s, "gradient");
   eng::Node* n = Box(canvas, "pic", 0, 0, 300, 150);
@@ -113,7 +113,8 @@ TEST_F(TextureCacheTest, PicturesOfEveryPixelFormatKeepColourAndAlpha) {
       const SDL_Color colours[2] = {{0, 0, 0, 255}, {40, 160, 240, 255}};
       SDL_SetPaletteColors(s->format->palette, colours, 0, 2);
     }
-    SDL_FillRect(s, nullptr, s->format->palette ? 1 : SDL_MapRGBA(s->format, 40, 160, 240, c.opaque ? 255 : 128));
+    SDL_FillRect(s, nullptr,
+                 s->format->palette ? 1 : SDL_MapRGBA(s->format, 40, 160, 240, c.opaque ? 255 : 128));
     Save(s, c.name);
     SDL_Surface* back = IMG_Load(dir.File(std::string(c.name) + ".png").c_str());
     ASSERT_NE(back, nullptr);

@@ -21,15 +21,16 @@ TEST(CanvasScale, BlendsWidthAndHeightRatiosInLogSpace) {
   struct Case {
     float w, h, match, want;
   } cases[] = {
-      {540, 960, 0, 540.0f / 768},                              // phone, width decides
-      {768, 1366, 0.5f, 1.0f},                                  // the reference itself
-      {768, 1024, 1, 1024.0f / 1366},                           // a pad matching height
-      {768, 1024, 0, 1.0f},                                     // the same pad matching width
+      {540, 960, 0, 540.0f / 768},                                    // phone, width decides
+      {768, 1366, 0.5f, 1.0f},                                        // the reference itself
+      {768, 1024, 1, 1024.0f / 1366},                                 // a pad matching height
+      {768, 1024, 0, 1.0f},                                           // the same pad matching width
       {1080, 1920, 0.5f, std::sqrt(1080.0f / 768 * 1920.0f / 1366)},  // halfway: geometric mean
-      {540, 960, 7, 960.0f / 1366},                             // match beyond 1 counts as 1
+      {540, 960, 7, 960.0f / 1366},                                   // match beyond 1 counts as 1
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(eng::CanvasScale(c.w, c.h, ref, c.match), c.want, 1e-5) << c.w << "x" << c.h << " match " << c.match;
+    EXPECT_NEAR(eng::CanvasScale(c.w, c.h, ref, c.match), c.want, 1e-5)
+        << c.w << "x" << c.h << " match " << c.match;
 }
 
 class Widgets : public UiFixture {};
@@ -53,7 +54,8 @@ TEST_F(Widgets, ScalerSetsTheCanvasScaleAndSizesItsNodeToTheScreen) {
   full->anchorMin = {0, 0};
   full->anchorMax = {1, 1};
   full->size = {0, 0};
-  EXPECT_NEAR(scene.WorldToScreen(full->LocalToWorld({full->LocalRect().x, full->LocalRect().y})).y, 1024, 1e-2);
+  EXPECT_NEAR(scene.WorldToScreen(full->LocalToWorld({full->LocalRect().x, full->LocalRect().y})).y, 1024,
+              1e-2);
 }
 
 // ---- Slider ----
@@ -265,7 +267,7 @@ TEST(TextHelpers, CjkIsFoundByCharacterRange) {
     const char* text;
     bool cjk;
   } cases[] = {{"Level 12", false}, {"café ÷ ©", false}, {"— dash €", false},
-               {"关卡", true},       {"Go ゲーム", true},  {"（全角）", true}};
+               {"关卡", true},      {"Go ゲーム", true}, {"（全角）", true}};
   for (const auto& c : cases) EXPECT_EQ(eng::HasCjk(c.text), c.cjk) << c.text;
 }
 

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FuzzCheck(!list.a.empty(), "a read level file has levels");
   for (const LevelInfoCfg& level : list.a) {
-    FuzzCheck(!level.b.empty() && static_cast<int>(level.b.size()) <= LEVEL_MAX_GLASS_NUM, "glasses per level");
+    FuzzCheck(!level.b.empty() && static_cast<int>(level.b.size()) <= LEVEL_MAX_GLASS_NUM,
+              "glasses per level");
     for (const GlassInfoCfg& glass : level.b)
       FuzzCheck(static_cast<int>(glass.c.size()) <= LEVEL_MAX_WATER_NUM, "units per glass");
   }

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FuzzCheck(a.json.is_object(), "a read answer keeps its object");
-  if (a.code == 1) FuzzCheck(a.json["data"].get<std::string>() == a.data, "the data text is the answer's own");
+  if (a.code == 1)
+    FuzzCheck(a.json["data"].get<std::string>() == a.data, "the data text is the answer's own");
   return 0;
 }

@@ -27,7 +27,8 @@ server::SqliteStore& Store() {
 }
 
 size_t Rows(server::SqliteStore& store) {
-  return static_cast<size_t>(store.AccountCount()) + store.AllFeedback().size() + store.AllLevelTimes().size();
+  return static_cast<size_t>(store.AccountCount()) + store.AllFeedback().size() +
+         store.AllLevelTimes().size();
 }
 }  // namespace
 

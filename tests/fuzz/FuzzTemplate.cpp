@@ -23,7 +23,8 @@ namespace {
 // A folder of this process's own, first among the roots, holding the input as a template.
 const std::filesystem::path& InputRoot() {
   static const std::filesystem::path root = [] {
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string pattern = (base / "cupful-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     std::filesystem::create_directories(std::filesystem::path(pattern) / "Fuzz");

@@ -26,7 +26,8 @@ std::vector<std::filesystem::path> Inputs() {
     const std::filesystem::path dir = dirs.substr(start, end - start);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-      if (entry.is_regular_file() && entry.path().filename().string().front() != '.') files.push_back(entry.path());
+      if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+        files.push_back(entry.path());
     start = end + 1;
   }
   std::sort(files.begin(), files.end());
@@ -41,7 +42,8 @@ TEST(FuzzReplay, EverySeedAndReproducerRunsClean) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Named before it runs: a crash then shows which input it was.
     std::cerr << "input " << file.string() << "\n";
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0) << file;
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0)
+        << file;
   }
 }
 

@@ -18,11 +18,12 @@ class AnswerTest : public NetEnv {
  protected:
   Outcome Post(const std::string& endpoint = "login", const std::string& body = "{}") {
     Outcome outcome;
-    net->Send(endpoint, body, [&outcome](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
-      ++outcome.calls;
-      outcome.success = success;
-      if (answer) outcome.answer = *answer;
-    });
+    net->Send(endpoint, body,
+              [&outcome](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
+                ++outcome.calls;
+                outcome.success = success;
+                if (answer) outcome.answer = *answer;
+              });
     EXPECT_TRUE(RunUntilAnswered());
     return outcome;
   }
@@ -45,28 +46,67 @@ TEST_F(AnswerTest, EachAnswerEndsAsTheContractSays) {
     return s;
   }();
   const Case cases[] = {
-      {"a signed answer is taken", {SignedAnswer("payload")}, 1, true, "QADEBUG NetManager Response dataStr:payload", true},
-      {"the header name is found whatever its case", {SignedAnswer("payload", "CHECKSUMFLAG")}, 1, true,
-       "QADEBUG NetManager Response dataStr:payload", true},
-      {"an upper-case checksum fails the comparison", {SignedAnswer("payload", "checkSumFlag", upperSum)}, 1, false,
-       "QADEBUG NetManager Response notSafe post", true},
+      {"a signed answer is taken",
+       {SignedAnswer("payload")},
+       1,
+       true,
+       "QADEBUG NetManager Response dataStr:payload",
+       true},
+      {"the header name is found whatever its case",
+       {SignedAnswer("payload", "CHECKSUMFLAG")},
+       1,
+       true,
+       "QADEBUG NetManager Response dataStr:payload",
+       true},
+      {"an upper-case checksum fails the comparison",
+       {SignedAnswer("payload", "checkSumFlag", upperSum)},
+       1,
+       false,
+       "QADEBUG NetManager Response notSafe post",
+       true},
       {"no checksum header is refused",
-       {ScriptedServer::Answer(200, R"({"code":1,"data":"payload"})")}, 1, false,
-       "QADEBUG NetManager Response notSafe post", true},
-      {"code 0 logs the reason", {ScriptedServer::Answer(200, R"({"code":0,"reason":"bad record"})")}, 1, false,
-       "QADEBUG NetManager Response error reason=bad record", true},
+       {ScriptedServer::Answer(200, R"({"code":1,"data":"payload"})")},
+       1,
+       false,
+       "QADEBUG NetManager Response notSafe post",
+       true},
+      {"code 0 logs the reason",
+       {ScriptedServer::Answer(200, R"({"code":0,"reason":"bad record"})")},
+       1,
+       false,
+       "QADEBUG NetManager Response error reason=bad record",
+       true},
       {"status 500 is a failure, its body not read as JSON",
-       {ScriptedServer::Answer(500, R"({"code":1,"data":"x"})")}, 1, false,
-       "QADEBUG NetManager:HTTP 500\n{\"code\":1,\"data\":\"x\"}", false},
+       {ScriptedServer::Answer(500, R"({"code":1,"data":"x"})")},
+       1,
+       false,
+       "QADEBUG NetManager:HTTP 500\n{\"code\":1,\"data\":\"x\"}",
+       false},
       {"an empty body", {ScriptedServer::Answer(200, "")}, 1, false, "请求返回为空", false},
-      {"garbage is not evaluated and the listener is not called", {ScriptedServer::Answer(200, "<html>oops")}, 0,
-       false, "QADEBUG NetManager: the answer is not a JSON object", false},
-      {"code 1 whose data is not a text", {ScriptedServer::Answer(200, R"({"code":1,"data":{"a":1}})")}, 0, false,
-       "QADEBUG NetManager: the answer's \"data\" is not a text", true},
-      {"an oversized answer of known length is cut off", {ScriptedServer::Answer(200, Oversized())}, 1, false,
-       "QADEBUG NetManager:answer cut off", false},
-      {"an oversized answer of unknown length is cut off", {ScriptedServer::Answer(200, Oversized(), "", false)}, 1,
-       false, "QADEBUG NetManager:answer cut off", false},
+      {"garbage is not evaluated and the listener is not called",
+       {ScriptedServer::Answer(200, "<html>oops")},
+       0,
+       false,
+       "QADEBUG NetManager: the answer is not a JSON object",
+       false},
+      {"code 1 whose data is not a text",
+       {ScriptedServer::Answer(200, R"({"code":1,"data":{"a":1}})")},
+       0,
+       false,
+       "QADEBUG NetManager: the answer's \"data\" is not a text",
+       true},
+      {"an oversized answer of known length is cut off",
+       {ScriptedServer::Answer(200, Oversized())},
+       1,
+       false,
+       "QADEBUG NetManager:answer cut off",
+       false},
+      {"an oversized answer of unknown length is cut off",
+       {ScriptedServer::Answer(200, Oversized(), "", false)},
+       1,
+       false,
+       "QADEBUG NetManager:answer cut off",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -26,8 +26,8 @@ TEST_F(OperationsTest, BodiesAreSentAsLogged) {
     std::string line;
   };
   const Case cases[] = {
-      {"", [](NetManager& n) { n.BiLevelTime(3, 90000); }, "BiLevelTime", R"({"userId":"","level":3,"time":90000})",
-       "QADEBUG NetManager BiLevelTime sendStr:"},
+      {"", [](NetManager& n) { n.BiLevelTime(3, 90000); }, "BiLevelTime",
+       R"({"userId":"","level":3,"time":90000})", "QADEBUG NetManager BiLevelTime sendStr:"},
       {"u1", [](NetManager& n) { n.BiLevelTime(12, 61234); }, "BiLevelTime",
        R"({"userId":"u1","level":12,"time":61234})", "QADEBUG NetManager BiLevelTime sendStr:"},
       {"", [](NetManager& n) { n.Suggest("more \"levels\"\nplease"); }, "suggest",
@@ -129,7 +129,8 @@ TEST_F(OperationsTest, ProgressMadeWhileTheFirstLoginIsAnsweredIsKept) {
     EXPECT_EQ(kept.maxLevel, c.wantMaxLevel);
     // Opened, or tried when its template is absent.
     const char* notice = "Prefabs/ui/ChangeAcountLayer";
-    EXPECT_EQ(UIManager::Instance()->panelDict.contains(notice) || log.ContainsSubstring(notice), c.wantNotice);
+    EXPECT_EQ(UIManager::Instance()->panelDict.contains(notice) || log.ContainsSubstring(notice),
+              c.wantNotice);
     UIManager::Instance()->ClosePanel(notice);
     if (!c.wantNotice) {
       // The kept progress went up again, now under the account the server made.

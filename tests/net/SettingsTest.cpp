@@ -49,12 +49,16 @@ class ScopedEnv {
     const char* outer = std::getenv(name);
     had_ = outer != nullptr;
     if (had_) old_ = outer;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -81,8 +85,10 @@ TEST(NetSettingsTest, CommandLineAndEnvironmentOverrideTheResource) {
   eng::SetLaunchOptions(options);
   setenv(SIGNING_KEY_ENV, "from-the-environ", 1);
   const NetSettings overridden = LoadNetSettings();
-  if (outer) setenv(SIGNING_KEY_ENV, kept.c_str(), 1);
-  else unsetenv(SIGNING_KEY_ENV);
+  if (outer)
+    setenv(SIGNING_KEY_ENV, kept.c_str(), 1);
+  else
+    unsetenv(SIGNING_KEY_ENV);
   eng::SetLaunchOptions({});
   EXPECT_EQ(overridden.ip, "https://127.0.0.1:9443/");
   EXPECT_EQ(overridden.key, "from-the-environ");
@@ -92,7 +98,7 @@ TEST(NetSettingsTest, CommandLineAndEnvironmentOverrideTheResource) {
 // it turns the link off without an error, which is how the tests keep off any server.
 TEST(NetSettingsTest, EnvironmentServerSitsBetweenResourceAndCommandLine) {
   struct Case {
-    const char* env;  // nullptr: not set
+    const char* env;     // nullptr: not set
     const char* option;  // nullptr: no --server
     std::string ip;
   } cases[] = {

@@ -20,7 +20,8 @@ class ClientServerTest : public storage_test::StorageEnv {
     StorageEnv::SetUp();
     std::ofstream(temp.File("key")) << kDevKey << "\n";
     server = std::make_unique<server_test::ServerProcess>(
-        CUPFUL_SERVER_BINARY, std::vector<std::string>{"--db", temp.File("server.db"), "--key-file", temp.File("key")});
+        CUPFUL_SERVER_BINARY,
+        std::vector<std::string>{"--db", temp.File("server.db"), "--key-file", temp.File("key")});
     ASSERT_FALSE(server->BaseUrl().empty()) << server->FirstLine();
     net = NetManager::Instance();
     net->ip = server->BaseUrl();
@@ -74,7 +75,8 @@ TEST_F(ClientServerTest, RefusalsStoreNothing) {
     std::function<void()> send;
     const char* answerLine;
   } cases[] = {
-      {"feedback over 4 KiB", [&] { net->Suggest(std::string(5000, 'a')); }, "QADEBUG NetManager: Suggest=False"},
+      {"feedback over 4 KiB", [&] { net->Suggest(std::string(5000, 'a')); },
+       "QADEBUG NetManager: Suggest=False"},
       {"a record with negative coins",
        [&] {
          storage.playerData.coin = -3;

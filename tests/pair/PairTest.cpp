@@ -40,7 +40,8 @@ struct GameRun {
     StorageData r;
     std::string error;
     for (const auto& a : answers)
-      if (a.contains("value") && a["value"].is_string() && FromJson(a["value"].get<std::string>(), r, error)) return r;
+      if (a.contains("value") && a["value"].is_string() && FromJson(a["value"].get<std::string>(), r, error))
+        return r;
     ADD_FAILURE() << "no player_data in the answers";
     return r;
   }
@@ -67,8 +68,8 @@ class PairTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(temp.File("key")) << kDevKey << "\n";
-    server = std::make_unique<ServerProcess>(CUPFUL_SERVER_BINARY,
-                                             std::vector<std::string>{"--db", Db(), "--key-file", temp.File("key")});
+    server = std::make_unique<ServerProcess>(
+        CUPFUL_SERVER_BINARY, std::vector<std::string>{"--db", Db(), "--key-file", temp.File("key")});
     ASSERT_FALSE(server->BaseUrl().empty()) << server->FirstLine();
   }
   void TearDown() override { server.reset(); }
@@ -80,15 +81,17 @@ class PairTest : public ::testing::Test {
   GameRun Game(const std::string& data, const std::string& script, const std::string& platform = "android") {
     const fs::path scriptFile = temp.Path() / "script.txt";
     std::ofstream(scriptFile) << script << "quit\n";
-    const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + ShellQuote(CUPFUL_BINARY) + " --headless --platform " + platform +
-                            " --server " + ShellQuote(server->BaseUrl()) + " --data-dir " + ShellQuote(Data(data).string()) +
-                            " --script " + ShellQuote(scriptFile.string()) + " > " + ShellQuote(temp.File("out")) + " 2> " +
-                            ShellQuote(temp.File("err"));
+    const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + ShellQuote(CUPFUL_BINARY) +
+                            " --headless --platform " + platform + " --server " +
+                            ShellQuote(server->BaseUrl()) + " --data-dir " + ShellQuote(Data(data).string()) +
+                            " --script " + ShellQuote(scriptFile.string()) + " > " +
+                            ShellQuote(temp.File("out")) + " 2> " + ShellQuote(temp.File("err"));
     const int status = std::system(cmd.c_str());
     GameRun r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream lines(ReadFile(temp.File("out")));
-    for (std::string line; std::getline(lines, line);) r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    for (std::string line; std::getline(lines, line);)
+      r.answers.push_back(nlohmann::json::parse(line, nullptr, false));
     r.err = ReadFile(temp.File("err"));
     return r;
   }
@@ -103,7 +106,8 @@ class PairTest : public ::testing::Test {
   // Takes the gift of the first start, then wins level 1 the way the tutorial leads it; the
   // win screen advances to level 2.
   static std::string WinLevelOne() {
-    return "tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\nwait 0.5\ntap " + kBoard + "Glass2\nwait 0.3\ntap " + kBoard + "Glass1\nwait 1\n" + "tap " + kBoard +
+    return "tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\nwait 0.5\ntap " + kBoard +
+           "Glass2\nwait 0.3\ntap " + kBoard + "Glass1\nwait 1\n" + "tap " + kBoard +
            "Glass2\nwait 0.3\ntap " + kBoard + "Glass0\nwait 3\n";
   }
 
@@ -150,10 +154,16 @@ TEST_F(PairTest, AWinAfterTheExtraGlassReportsNoTime) {
   const GameRun run = Game("desktop",
                            "frames 5\nwait 1\n" + WinLevelOne() +
                                "tap Main/Canvas/dialogLayer/WinLayer/panel/oneBtn/nextBtn\nwait 1\n"
-                               "tap " + ui + "addGlassBtn\nframes 2\ntap " + ui + "addGlassLayer/videoBtn\nwait 1\n"
+                               "tap " +
+                               ui + "addGlassBtn\nframes 2\ntap " + ui +
+                               "addGlassLayer/videoBtn\nwait 1\n"
                                "kv add_glass\n"
-                               "tap " + kBoard + "Glass0\nwait 0.3\ntap " + kBoard + "Glass1\nwait 1.5\n"
-                               "tap " + kBoard + "Glass0\nwait 0.3\ntap " + kBoard + "Glass2\nwait 3\n"
+                               "tap " +
+                               kBoard + "Glass0\nwait 0.3\ntap " + kBoard +
+                               "Glass1\nwait 1.5\n"
+                               "tap " +
+                               kBoard + "Glass0\nwait 0.3\ntap " + kBoard +
+                               "Glass2\nwait 3\n"
                                "kv player_data\n",
                            "other");
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -24,7 +24,8 @@ namespace {
 class RawDb {
  public:
   explicit RawDb(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
       ADD_FAILURE() << "raw open failed: " << sqlite3_errmsg(db);
     }
   }
@@ -33,7 +34,8 @@ class RawDb {
   RawDb& operator=(const RawDb&) = delete;
 
   // First column of the first row as text; nullopt when there is no row.
-  std::optional<std::string> Query(const std::string& sql, const std::optional<std::string>& key = std::nullopt) {
+  std::optional<std::string> Query(const std::string& sql,
+                                   const std::optional<std::string>& key = std::nullopt) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
       ADD_FAILURE() << "raw prepare failed for " << sql << ": " << sqlite3_errmsg(db);
@@ -205,8 +207,9 @@ TEST_F(KvStoreTest, ForeignValuesOutsideTheRangeReadAsDefaultWithAWarning) {
   store.reset();
   {
     RawDb raw(path);
-    raw.Exec("INSERT INTO prefs(key, value) VALUES('big', 1099511627776), ('huge', 1e300), ('blob', x'00ff'), "
-             "('null', NULL)");
+    raw.Exec(
+        "INSERT INTO prefs(key, value) VALUES('big', 1099511627776), ('huge', 1e300), ('blob', x'00ff'), "
+        "('null', NULL)");
   }
   Reopen();
   LogCapture capture;
@@ -305,7 +308,8 @@ std::string ReadFile(const std::string& path) {
 TEST(KvStoreOpenTest, UnopenablePathsGiveAnErrorWithPathAndReason) {
   test::TempDir dir;
   std::string notDb = dir.File("not_a_db.db");
-  const std::string garbage = "this is a text file, not a database, and it must stay as it is\n" + std::string(600, 'z');
+  const std::string garbage =
+      "this is a text file, not a database, and it must stay as it is\n" + std::string(600, 'z');
   std::ofstream(notDb, std::ios::binary) << garbage;
 
   struct Case {
@@ -333,7 +337,8 @@ TEST(KvStoreOpenTest, PrefsTableOfAnotherLayoutIsRefusedAndLeftAlone) {
   std::string path = dir.File("prefs.db");
   {
     RawDb raw(path);
-    raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+    raw.Exec(
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
   }
   std::string error;
   EXPECT_EQ(KvStore::Open(path, error), nullptr);
@@ -352,7 +357,8 @@ namespace {
 std::vector<std::filesystem::path> SetAsideFiles(const test::TempDir& dir) {
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    if (entry.path().filename().string().find(".unreadable-") != std::string::npos) found.push_back(entry.path());
+    if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+      found.push_back(entry.path());
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -368,7 +374,8 @@ TEST(KvStoreSetAsideTest, UnreadableFileIsMovedAsideWithItsJournalAndANewStoreOp
   const Case cases[] = {
       {"not a database",
        [](const std::string& path) {
-         std::ofstream(path, std::ios::binary) << "this is a text file, not a database\n" << std::string(600, 'z');
+         std::ofstream(path, std::ios::binary) << "this is a text file, not a database\n"
+                                               << std::string(600, 'z');
          std::ofstream(path + "-wal", std::ios::binary) << "wal bytes";
          std::ofstream(path + "-shm", std::ios::binary) << "shm bytes";
        },
@@ -377,8 +384,9 @@ TEST(KvStoreSetAsideTest, UnreadableFileIsMovedAsideWithItsJournalAndANewStoreOp
        [](const std::string& path) {
          {
            RawDb raw(path);
-           raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value);"
-                    "INSERT INTO prefs VALUES('player_data', '{\"coin\":5}');");
+           raw.Exec(
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value);"
+               "INSERT INTO prefs VALUES('player_data', '{\"coin\":5}');");
          }
          std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(4096 + 8);
@@ -419,13 +427,15 @@ TEST(KvStoreSetAsideTest, UnreadableFileIsMovedAsideWithItsJournalAndANewStoreOp
 TEST(KvStoreSetAsideTest, OtherFailuresTouchNothing) {
   test::TempDir dir;
   std::string error, setAside;
-  EXPECT_EQ(KvStore::OpenSettingAsideUnreadable(dir.File("no/such/folder/prefs.db"), error, setAside), nullptr);
+  EXPECT_EQ(KvStore::OpenSettingAsideUnreadable(dir.File("no/such/folder/prefs.db"), error, setAside),
+            nullptr);
   EXPECT_TRUE(setAside.empty());
   // A table of another layout is a readable database: refused, not moved.
   const std::string path = dir.File("prefs.db");
   {
     RawDb raw(path);
-    raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+    raw.Exec(
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
   }
   EXPECT_EQ(KvStore::OpenSettingAsideUnreadable(path, error, setAside), nullptr);
   EXPECT_TRUE(setAside.empty());
@@ -459,7 +469,10 @@ TEST_F(KvStoreTest, ReadTellsAFoundValueAndItsTypeFromAnAbsentKey) {
   const Case cases[] = {
       {"t", KvStore::ReadResult::Found, KvStore::ValueType::Text, "text"},
       {"i", KvStore::ReadResult::Found, KvStore::ValueType::Int, "-12"},
-      {"b", KvStore::ReadResult::Found, KvStore::ValueType::Blob, std::string("\0\xff" "A", 3)},
+      {"b", KvStore::ReadResult::Found, KvStore::ValueType::Blob,
+       std::string("\0\xff"
+                   "A",
+                   3)},
       {"n", KvStore::ReadResult::Found, KvStore::ValueType::Null, ""},
       {"absent", KvStore::ReadResult::Absent, KvStore::ValueType::None, ""},
   };

@@ -53,12 +53,12 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--redraw-all"}, [](const Options& o) { return o.redrawAll && !o.headless; }},
       {{"-h"}, [](const Options& o) { return o.help; }},
       {{"--frames", "5", "--frames", "9"}, [](const Options& o) { return o.frames == 9; }},
-      {{"--headless", "--frames", "3", "--screenshot", "s.png", "--script", "-", "--size", "100x200", "--platform",
-        "android", "--data-dir", "d", "--resources", "r"},
+      {{"--headless", "--frames", "3", "--screenshot", "s.png", "--script", "-", "--size", "100x200",
+        "--platform", "android", "--data-dir", "d", "--resources", "r"},
        [](const Options& o) {
          return o.headless && o.frames == 3 && o.screenshot == "s.png" && o.script == "-" && o.width == 100 &&
-                o.height == 200 && o.platform == PlatformKind::Android && o.dataDir == "d" && o.resourcesDir == "r" &&
-                !o.help;
+                o.height == 200 && o.platform == PlatformKind::Android && o.dataDir == "d" &&
+                o.resourcesDir == "r" && !o.help;
        }},
   };
   for (const Case& c : cases) {
@@ -122,14 +122,15 @@ TEST(OptionsTest, BadCommandLinesNameTheOptionAndTheFaultAndChangeNothing) {
 
 TEST(OptionsTest, UsageListsEveryOption) {
   std::string usage = OptionsUsage();
-  for (const char* name : {"--headless", "--frames", "--screenshot", "--script", "--size", "--platform", "--data-dir",
-                           "--resources", "--redraw-all", "--help"}) {
+  for (const char* name : {"--headless", "--frames", "--screenshot", "--script", "--size", "--platform",
+                           "--data-dir", "--resources", "--redraw-all", "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }
 
 TEST(PlatformTest, NamesParseAndPrintBothWays) {
-  const PlatformKind kinds[] = {PlatformKind::Android, PlatformKind::Ios, PlatformKind::Mac, PlatformKind::Other};
+  const PlatformKind kinds[] = {PlatformKind::Android, PlatformKind::Ios, PlatformKind::Mac,
+                                PlatformKind::Other};
   for (PlatformKind kind : kinds) {
     PlatformKind parsed = kind == PlatformKind::Other ? PlatformKind::Android : PlatformKind::Other;
     ASSERT_TRUE(ParsePlatform(PlatformName(kind), parsed)) << PlatformName(kind);

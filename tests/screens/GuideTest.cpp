@@ -17,7 +17,8 @@ class GuideTest : public ScreensEnv {
     eng::Node* hand = Guide().curHand.Get();
     if (!hand) return -1;
     for (size_t i = 0; i < game->glassList.size(); ++i)
-      if (std::fabs(hand->WorldPosition().x - game->glassList[i]->GetNode()->WorldPosition().x - 70.0f) < 0.5f)
+      if (std::fabs(hand->WorldPosition().x - game->glassList[i]->GetNode()->WorldPosition().x - 70.0f) <
+          0.5f)
         return static_cast<int>(i);
     return -2;
   }

@@ -137,12 +137,16 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
     EXPECT_EQ(HudNode("coinItem/coinNum")->GetComponent<eng::Text>()->GetText(), "0");
     EXPECT_EQ(State(c.offer), "closing");
     switch (c.offer) {
-      case Offer::Refresh: EXPECT_EQ(Board(), start); break;
+      case Offer::Refresh:
+        EXPECT_EQ(Board(), start);
+        break;
       case Offer::AddGlass:
         EXPECT_EQ(game->glassList.size(), 5u);
         EXPECT_TRUE(hud->addPlateMask->ActiveSelf());
         break;
-      case Offer::Back: EXPECT_EQ(BadgeText(), "5"); break;
+      case Offer::Back:
+        EXPECT_EQ(BadgeText(), "5");
+        break;
     }
     Step(0.3f);
     EXPECT_EQ(State(c.offer), "hidden");
@@ -220,11 +224,13 @@ TEST_F(HudTest, AtMostOneOfferIsOpenAndTheDumpShowsEach) {
   TapHud("addGlassBtn");
   Step(0.3f);
   TapHud("restartBtn");
-  EXPECT_EQ(dumpOffers(), nlohmann::json::parse(
-                              R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing"})"));
+  EXPECT_EQ(dumpOffers(),
+            nlohmann::json::parse(
+                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing"})"));
   Step(0.3f);
-  EXPECT_EQ(dumpOffers(), nlohmann::json::parse(
-                              R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden"})"));
+  EXPECT_EQ(
+      dumpOffers(),
+      nlohmann::json::parse(R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden"})"));
   // Undo with undos left closes the other two and undoes.
   PourAndLand(0, 2);
   EXPECT_EQ(State(Offer::Refresh), "shown");
@@ -279,7 +285,9 @@ TEST_F(HudTest, VideoChoicesGrantAtOnceOnADesktop) {
         EXPECT_EQ(BadgeText(), "5");
         EXPECT_EQ(game->curBackNum, 0);
         break;
-      case Offer::Refresh: EXPECT_EQ(Board(), start); break;
+      case Offer::Refresh:
+        EXPECT_EQ(Board(), start);
+        break;
       case Offer::AddGlass:
         EXPECT_EQ(game->glassList.size(), 5u);
         EXPECT_TRUE(hud->addPlateMask->ActiveSelf());

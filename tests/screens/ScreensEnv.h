@@ -183,9 +183,12 @@ class ScreensEnv : public ::testing::Test {
 
   static const char* StateName(UiLayer::OfferState s) {
     switch (s) {
-      case UiLayer::OfferState::Hidden: return "hidden";
-      case UiLayer::OfferState::Shown: return "shown";
-      case UiLayer::OfferState::Closing: return "closing";
+      case UiLayer::OfferState::Hidden:
+        return "hidden";
+      case UiLayer::OfferState::Shown:
+        return "shown";
+      case UiLayer::OfferState::Closing:
+        return "closing";
     }
     return "?";
   }

@@ -93,9 +93,7 @@ TEST_F(WinTest, TheScreenShowsTheRewardAndOneStepOfTheChestBar) {
 // The card is as tall as what it shows: no wide empty band under the button, and the parts
 // shown stacked inside it without overlapping, also when a replay shows only the button.
 TEST_F(WinTest, TheCardFitsWhatItShows) {
-  const struct {
-    int level, maxLevel;
-  } cases[] = {{3, 3}, {5, 5}, {4, 9}};
+  const struct { int level, maxLevel; } cases[] = {{3, 3}, {5, 5}, {4, 9}};
   float replayHeight = 0.0f, rewardHeight = 0.0f;
   for (const auto& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " of " + std::to_string(c.maxLevel));
@@ -201,7 +199,8 @@ TEST_F(WinTest, TheLastLevelShowsItsDisplayAndFinishLeavesTheBoard) {
   ASSERT_NE(Win(), nullptr);
   EXPECT_TRUE(Shown("finishAllObj"));
   // Its one button pays nothing, so no reward is on show behind it.
-  for (const char* promise : {"rewardObj", "progressRoot", "oneBtn", "twoBtn"}) EXPECT_FALSE(Shown(promise)) << promise;
+  for (const char* promise : {"rewardObj", "progressRoot", "oneBtn", "twoBtn"})
+    EXPECT_FALSE(Shown(promise)) << promise;
   const auto won = Board();
   eng::LogCapture log;
   TapPath(kWin + std::string("finishAllObj/finishBtn"));

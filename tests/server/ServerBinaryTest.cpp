@@ -51,12 +51,14 @@ TEST_F(ServerBinaryTest, RequestedPathsCannotForgeLogLines) {
   {
     ServerProcess server(CUPFUL_SERVER_BINARY, Args(), {}, false, temp.File("server.log"));
     ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
-    const PostResult missing = PostTo(server.BaseUrl() + "nothing%0a2026-01-01T00:00:00Z%20/login%20code=1%1b[2J", "{}", "");
+    const PostResult missing =
+        PostTo(server.BaseUrl() + "nothing%0a2026-01-01T00:00:00Z%20/login%20code=1%1b[2J", "{}", "");
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(server.Stop(), 0);
     log = ReadFile(temp.File("server.log"));
   }
-  EXPECT_NE(log.find("/nothing\\n2026-01-01T00:00:00Z /login code=1?[2J status 404"), std::string::npos) << log;
+  EXPECT_NE(log.find("/nothing\\n2026-01-01T00:00:00Z /login code=1?[2J status 404"), std::string::npos)
+      << log;
   EXPECT_EQ(log.find('\x1b'), std::string::npos);
   EXPECT_EQ(log.find("\n2026-01-01T00:00:00Z"), std::string::npos) << log;
 }
@@ -66,15 +68,16 @@ TEST_F(ServerBinaryTest, TheKeyMayComeFromTheEnvironmentButIsNeverPrinted) {
                        {std::string("CUPFUL_SIGNING_KEY=") + kKey});
   ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
   const std::string body = R"({"userId":"","suggest":"hello"})";
-  EXPECT_EQ(nlohmann::json::parse(PostTo(server.BaseUrl() + "suggest", body, server::CalcSum(body, kKey)).body)["code"],
+  EXPECT_EQ(nlohmann::json::parse(
+                PostTo(server.BaseUrl() + "suggest", body, server::CalcSum(body, kKey)).body)["code"],
             1);
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_EQ(server.FirstLine().find(kKey), std::string::npos);
 }
 
 TEST_F(ServerBinaryTest, WithoutAKeyItDoesNotStart) {
-  const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + std::string(CUPFUL_SERVER_BINARY) + " --listen 127.0.0.1:0 --db " +
-                          temp.File("server.db") + " 2>" + temp.File("err");
+  const std::string cmd = "env -u CUPFUL_SIGNING_KEY " + std::string(CUPFUL_SERVER_BINARY) +
+                          " --listen 127.0.0.1:0 --db " + temp.File("server.db") + " 2>" + temp.File("err");
   const int status = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(ReadFile(temp.File("err")).find("no signing key"), std::string::npos);
@@ -84,12 +87,13 @@ TEST_F(ServerBinaryTest, ReportPrintsAndWritesCsv) {
   {
     ServerProcess server(CUPFUL_SERVER_BINARY, Args());
     ASSERT_FALSE(server.BaseUrl().empty());
-    for (const char* body : {R"({"userId":"a","level":2,"time":3000})", R"({"userId":"b","level":2,"time":5000})"})
+    for (const char* body :
+         {R"({"userId":"a","level":2,"time":3000})", R"({"userId":"b","level":2,"time":5000})"})
       PostTo(server.BaseUrl() + "BiLevelTime", body, server::CalcSum(body, kKey));
     ASSERT_EQ(server.Stop(), 0);
   }
-  const std::string cmd = std::string(CUPFUL_SERVER_BINARY) + " report --db " + temp.File("server.db") + " --csv " +
-                          temp.File("r.csv") + " >" + temp.File("out");
+  const std::string cmd = std::string(CUPFUL_SERVER_BINARY) + " report --db " + temp.File("server.db") +
+                          " --csv " + temp.File("r.csv") + " >" + temp.File("out");
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_NE(ReadFile(temp.File("out")).find("    2     2       4.0    5.0"), std::string::npos)
       << ReadFile(temp.File("out"));

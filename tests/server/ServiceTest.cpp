@@ -56,7 +56,10 @@ class ServiceTest : public ::testing::Test {
     return r;
   }
 
-  size_t Stored() { return static_cast<size_t>(store->AccountCount()) + store->AllFeedback().size() + store->AllLevelTimes().size(); }
+  size_t Stored() {
+    return static_cast<size_t>(store->AccountCount()) + store->AllFeedback().size() +
+           store->AllLevelTimes().size();
+  }
 
   eng::test::TempDir temp;
   std::unique_ptr<server::SqliteStore> store;
@@ -109,10 +112,30 @@ TEST_F(ServiceTest, TheMoreProgressedRecordIsKept) {
   } cases[] = {
       {"same progress, more coins: the device's coins count", [](StorageData& r) { r.coin = 999; }, false},
       {"a higher level wins", [](StorageData& r) { r.maxLevel = 9; }, false},
-      {"a lower level loses", [](StorageData& r) { r.maxLevel = 4; r.coin = 999; }, true},
-      {"fewer cup skins lose", [](StorageData& r) { r.elementList = {2}; r.coin = 999; }, true},
-      {"fewer tickets lose", [](StorageData& r) { r.buyIdList = {}; r.buyTimeList = {}; r.coin = 999; }, true},
-      {"more backgrounds win", [](StorageData& r) { r.bgList = {2, 3, 4}; }, false},
+      {"a lower level loses",
+       [](StorageData& r) {
+         r.maxLevel = 4;
+         r.coin = 999;
+       },
+       true},
+      {"fewer cup skins lose",
+       [](StorageData& r) {
+         r.elementList = {2};
+         r.coin = 999;
+       },
+       true},
+      {"fewer tickets lose",
+       [](StorageData& r) {
+         r.buyIdList = {};
+         r.buyTimeList = {};
+         r.coin = 999;
+       },
+       true},
+      {"more backgrounds win",
+       [](StorageData& r) {
+         r.bgList = {2, 3, 4};
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +174,8 @@ TEST_F(ServiceTest, RefusalsStoreNothing) {
       {"a wrong checksum", "login", record, std::string(32, '0'), "bad checksum"},
       {"no checksum", "login", record, std::string(), "bad checksum"},
       {"an upper-case checksum", "login", record, upper, "bad checksum"},
-      {"a body over 64 KiB", "login", record + std::string(64 * 1024, ' '), std::nullopt, "request body over"},
+      {"a body over 64 KiB", "login", record + std::string(64 * 1024, ' '), std::nullopt,
+       "request body over"},
       {"not JSON", "login", "{nope", std::nullopt, "not a player record"},
       {"a level as text", "login", recordWith("maxLevel", "5"), std::nullopt, "maxLevel"},
       {"negative coins", "login", recordWith("coin", -5), std::nullopt, "coin"},
@@ -206,7 +230,8 @@ TEST_F(ServiceTest, ConcurrentLoginsAreEachKept) {
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i)
-        if (Post("login", ToJson(Record("dev-" + std::to_string(t) + "-" + std::to_string(i)))).code == 1) ++good;
+        if (Post("login", ToJson(Record("dev-" + std::to_string(t) + "-" + std::to_string(i)))).code == 1)
+          ++good;
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(good.load(), 160);
@@ -224,7 +249,10 @@ TEST_F(ServiceTest, WorkCommittedTogetherIsKeptOrUndoneEachOnItsOwn) {
         std::string error;
         const bool keep = (t + i) % 2 == 0;
         const bool ok = store->InTransaction(
-            [&] { return store->AddFeedback({"u", std::to_string(t) + "/" + std::to_string(i), 0}) && keep; }, error);
+            [&] {
+              return store->AddFeedback({"u", std::to_string(t) + "/" + std::to_string(i), 0}) && keep;
+            },
+            error);
         EXPECT_EQ(ok, keep);
         if (ok) {
           ++kept;
@@ -232,7 +260,8 @@ TEST_F(ServiceTest, WorkCommittedTogetherIsKeptOrUndoneEachOnItsOwn) {
           std::string openError;
           auto other = server::SqliteStore::Open(temp.File("server.db"), openError);
           bool seen = false;
-          for (const auto& f : other->AllFeedback()) seen = seen || f.text == std::to_string(t) + "/" + std::to_string(i);
+          for (const auto& f : other->AllFeedback())
+            seen = seen || f.text == std::to_string(t) + "/" + std::to_string(i);
           EXPECT_TRUE(seen);
         }
       }

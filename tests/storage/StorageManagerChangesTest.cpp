@@ -127,13 +127,19 @@ TEST_F(ChangesTest, OperationsMarkDirtyOnlyWhenTheyChangeSomething) {
       {"other background", [](StorageManager& s) { s.SetCurBg(1); }, true,
        [](const StorageData& d) { EXPECT_EQ(d.curBg, 1); }},
       {"owned skin again", [](StorageManager& s) { s.AddElement(2); }, false,
-       [](const StorageData& d) { EXPECT_EQ(d.elementList, (std::vector<int32_t>{2, 4})); }},
+       [](const StorageData& d) {
+         EXPECT_EQ(d.elementList, (std::vector<int32_t>{2, 4}));
+       }},
       {"new skin appended", [](StorageManager& s) { s.AddElement(7); }, true,
-       [](const StorageData& d) { EXPECT_EQ(d.elementList, (std::vector<int32_t>{2, 4, 7})); }},
+       [](const StorageData& d) {
+         EXPECT_EQ(d.elementList, (std::vector<int32_t>{2, 4, 7}));
+       }},
       {"owned background again", [](StorageManager& s) { s.AddBg(3); }, false,
        [](const StorageData& d) { EXPECT_EQ(d.bgList, (std::vector<int32_t>{3})); }},
       {"new background appended", [](StorageManager& s) { s.AddBg(6); }, true,
-       [](const StorageData& d) { EXPECT_EQ(d.bgList, (std::vector<int32_t>{3, 6})); }},
+       [](const StorageData& d) {
+         EXPECT_EQ(d.bgList, (std::vector<int32_t>{3, 6}));
+       }},
       {"clear skins", [](StorageManager& s) { s.ClearElement(); }, true,
        [](const StorageData& d) {
          EXPECT_TRUE(d.elementList.empty());

@@ -88,12 +88,14 @@ TEST_F(InitTest, UnreadableStoredRecordIsKeptAndANewOneStarts) {
       {"cut short", text("{\"coin\":5"), "{\"coin\":5"},
       {"not an object", text("[1,2,3]"), "[1,2,3]"},
       {"wrong type", text(R"({"coin":"many","maxLevel":9})"), R"({"coin":"many","maxLevel":9})"},
-      {"wrong type in a list", text(R"({"maxLevel":9,"bgList":[2,"3"]})"), R"({"maxLevel":9,"bgList":[2,"3"]})"},
+      {"wrong type in a list", text(R"({"maxLevel":9,"bgList":[2,"3"]})"),
+       R"({"maxLevel":9,"bgList":[2,"3"]})"},
       // Read as text a number answers empty, which must not pass for a first start.
       {"a number, not a text", [] { eng::Prefs::SetInt("player_data", 42); }, "42"},
       // Other tools may store any SQLite type: a blob (or null) once read as absent and
       // was overwritten by a new record with no backup and no error.
-      {"a blob, not a text", [this] { RawExec("INSERT INTO prefs VALUES('player_data', X'7B22636F696E223A357D')"); },
+      {"a blob, not a text",
+       [this] { RawExec("INSERT INTO prefs VALUES('player_data', X'7B22636F696E223A357D')"); },
        "{\"coin\":5}"},
       {"null, not a text", [this] { RawExec("INSERT INTO prefs VALUES('player_data', NULL)"); }, ""},
   };
@@ -182,7 +184,8 @@ TEST_F(InitTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstBackup) {
 }
 
 TEST_F(InitTest, ClearAllStartsOverAndIsUploadedOnTheNextFrame) {
-  StorageManager& storage = Boot(std::string(R"({"userId":"u7","maxLevel":30,"curLevel":30,"coin":900,"bgList":[4]})"));
+  StorageManager& storage =
+      Boot(std::string(R"({"userId":"u7","maxLevel":30,"curLevel":30,"coin":900,"bgList":[4]})"));
   eng::LogCapture log;
   storage.ClearAll();
   EXPECT_EQ(storage.GetPlayerDataString(), kNewRecordOnDesktop);

@@ -63,7 +63,12 @@ TEST_F(MergeTest, ServerCopyWinsOnProgressOrAccountAndDecidesTheNotice) {
        },
        false, false, 8, 10},
       {"only another userId", [](StorageData& s) { s.userId = "user-2"; }, true, false, 8, 10},
-      {"higher highest level", [](StorageData& s) { s.maxLevel = 12; s.curLevel = 12; }, true, true, 12, 12},
+      {"higher highest level",
+       [](StorageData& s) {
+         s.maxLevel = 12;
+         s.curLevel = 12;
+       },
+       true, true, 12, 12},
       {"current above highest, highest not higher",
        [](StorageData& s) {
          s.userId = "user-2";
@@ -72,8 +77,12 @@ TEST_F(MergeTest, ServerCopyWinsOnProgressOrAccountAndDecidesTheNotice) {
        },
        true, true, 7, 7},
       {"one more background", [](StorageData& s) { s.bgList.push_back(6); }, true, false, 8, 10},
-      {"one more ticket", [](StorageData& s) { s.buyIdList.push_back(2); s.buyTimeList.push_back(800); }, true,
-       false, 8, 10},
+      {"one more ticket",
+       [](StorageData& s) {
+         s.buyIdList.push_back(2);
+         s.buyTimeList.push_back(800);
+       },
+       true, false, 8, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

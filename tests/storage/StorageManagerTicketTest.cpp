@@ -22,13 +22,14 @@ TEST_F(TicketTest, TwoTicketsSixtySecondsApartReportTheFirstStillRunning) {
   EXPECT_EQ(storage.playerData.buyIdList, (std::vector<int32_t>{1, 1}));
   EXPECT_EQ(storage.playerData.buyTimeList, (std::vector<int32_t>{kStart, kStart + 60}));
 
-  struct Case { int64_t at; int32_t left; };
+  struct Case {
+    int64_t at;
+    int32_t left;
+  };
   const Case cases[] = {
-      {kStart + 60, 540},   // the first ticket's time, not the sum
-      {kStart + 599, 1},
-      {kStart + 600, 60},   // the first has ended: the second's time
-      {kStart + 659, 1},
-      {kStart + 660, 0},
+      {kStart + 60, 540},                      // the first ticket's time, not the sum
+      {kStart + 599, 1},  {kStart + 600, 60},  // the first has ended: the second's time
+      {kStart + 659, 1},  {kStart + 660, 0},
   };
   for (const Case& c : cases) {
     SetNow(c.at);
@@ -38,7 +39,12 @@ TEST_F(TicketTest, TwoTicketsSixtySecondsApartReportTheFirstStillRunning) {
 
 TEST_F(TicketTest, BuyTicketChargesTheTablePriceAndRefusesWhenShort) {
   StorageManager& storage = Boot();
-  struct Case { GoodId id; int32_t coins; bool bought; int32_t coinsAfter; };
+  struct Case {
+    GoodId id;
+    int32_t coins;
+    bool bought;
+    int32_t coinsAfter;
+  };
   const Case cases[] = {
       {GoodId::Ticket4, 1566, true, 0},
       {GoodId::Ticket4, 1565, false, 1565},
@@ -92,10 +98,17 @@ TEST_F(TicketTest, MalformedTicketListsGrantNothingAndNewTicketsStillPair) {
   };
   const std::string t = std::to_string(kStart);
   const Case cases[] = {
-      {"time list shorter", R"({"buyIdList":[1,2],"buyTimeList":[)" + t + "]}", 600,
-       {1, 2, 3}, {int32_t(kStart), 0, int32_t(kStart)}},
+      {"time list shorter",
+       R"({"buyIdList":[1,2],"buyTimeList":[)" + t + "]}",
+       600,
+       {1, 2, 3},
+       {int32_t(kStart), 0, int32_t(kStart)}},
       {"time list empty", R"({"buyIdList":[4]})", 0, {4, 3}, {0, int32_t(kStart)}},
-      {"unknown id", R"({"buyIdList":[9],"buyTimeList":[)" + t + "]}", 0, {9, 3}, {int32_t(kStart), int32_t(kStart)}},
+      {"unknown id",
+       R"({"buyIdList":[9],"buyTimeList":[)" + t + "]}",
+       0,
+       {9, 3},
+       {int32_t(kStart), int32_t(kStart)}},
       {"time list longer", R"({"buyIdList":[],"buyTimeList":[)" + t + "]}", 0, {3}, {int32_t(kStart)}},
   };
   for (const Case& c : cases) {

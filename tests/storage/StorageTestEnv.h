@@ -44,9 +44,7 @@ class StorageEnv : public ::testing::Test {
     ResetSingletons();
   }
 
-  void OpenStore() {
-    ASSERT_TRUE(eng::test::InstallStore(temp));
-  }
+  void OpenStore() { ASSERT_TRUE(eng::test::InstallStore(temp)); }
 
   // Unix seconds that TimeManager reports from now on.
   void SetNow(int64_t seconds) {
@@ -69,7 +67,8 @@ class StorageEnv : public ::testing::Test {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(temp.File("prefs.db").c_str(), &db), SQLITE_OK);
     char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
   }

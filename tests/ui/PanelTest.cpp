@@ -27,7 +27,8 @@ class PanelTest : public UiEnv {
 
 TEST_F(PanelTest, OpeningRunsTheHooksInOrderWithTheFirstFrameHookOnTheNextFrame) {
   ui->OpenPanel(kPanel, {std::any(7)});
-  EXPECT_EQ(Hooks(), (Strings{"TestPanel.Awake", "TestPanel.Init", "TestPanel.OnShowing", "TestPanel.OnShowed"}));
+  EXPECT_EQ(Hooks(),
+            (Strings{"TestPanel.Awake", "TestPanel.Init", "TestPanel.OnShowing", "TestPanel.OnShowed"}));
   Frame();
   EXPECT_EQ(Hooks().back(), "TestPanel.Start");
 
@@ -128,8 +129,10 @@ TEST_P(BadTemplateTest, OpensNothingAndLeavesTheMaskAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, BadTemplateTest,
-    ::testing::Values(BadTemplate{"Missing", "Prefabs/test/NoSuchPanel", "panelMgr.OpenPanel fail, skin is null,skinPath = "},
-                      BadTemplate{"WithoutPanelBase", kNoPanelBase, "no PanelBase at the root of the template,skinPath = "}),
+    ::testing::Values(BadTemplate{"Missing", "Prefabs/test/NoSuchPanel",
+                                  "panelMgr.OpenPanel fail, skin is null,skinPath = "},
+                      BadTemplate{"WithoutPanelBase", kNoPanelBase,
+                                  "no PanelBase at the root of the template,skinPath = "}),
     [](const ::testing::TestParamInfo<BadTemplate>& p) { return std::string(p.param.name); });
 
 TEST_F(PanelTest, TheMaskKeepsTapsFromTheBoardBeneath) {
@@ -172,7 +175,8 @@ TEST_F(PanelTest, TheBackKeyClosesTheTopPanelOnlyWhenItHasACloseButton) {
     Frame();
     eng::Keys::EndFrame();
     EXPECT_EQ(Keys(), (Strings{kPanel, "TestPanel"})) << key << " closes the panel on top";
-    EXPECT_EQ(std::count(Hooks().begin(), Hooks().end(), "OtherPanel.OnClickClose"), 1) << "through OnClickClose";
+    EXPECT_EQ(std::count(Hooks().begin(), Hooks().end(), "OtherPanel.OnClickClose"), 1)
+        << "through OnClickClose";
     eng::Keys::Press(key);
     Frame();
     eng::Keys::EndFrame();
@@ -187,7 +191,8 @@ TEST_F(PanelTest, TheBackKeyClosesTheTopPanelOnlyWhenItHasACloseButton) {
   eng::Keys::Press("escape");
   Frame();
   eng::Keys::EndFrame();
-  EXPECT_EQ(ui->panelDict.size(), 4u) << "a panel without a close button ignores the key, and hides those beneath";
+  EXPECT_EQ(ui->panelDict.size(), 4u)
+      << "a panel without a close button ignores the key, and hides those beneath";
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShapeTest,
                                            ShapeCase{"TallPhone450x1000", 450, 1000, false},
                                            ShapeCase{"TallPhone1080x2400", 1080, 2400, false},
                                            ShapeCase{"Pad768x1024", 768, 1024, true}),
-                         [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<ShapeCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST(PadRatio, IsTheHeightOverTheWidthAtMostOnePointSeven) {
   EXPECT_FALSE(UIManager::IsPadRatio(1080, 1920));

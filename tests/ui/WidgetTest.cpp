@@ -28,7 +28,9 @@ class TouchCloseTest : public UiEnv {
   void Push(PointerAction action, eng::Vec2 at) { eng::PointerInput::Get().Push(action, at); }
   eng::Vec2 Centre() const { return {scene->Screen().width / 2.0f, scene->Screen().height / 2.0f}; }
   bool Open() const { return ui->GetPanel(kTouchPanel) != nullptr; }
-  int Closes() const { return static_cast<int>(std::count(Hooks().begin(), Hooks().end(), "OtherPanel.OnClickClose")); }
+  int Closes() const {
+    return static_cast<int>(std::count(Hooks().begin(), Hooks().end(), "OtherPanel.OnClickClose"));
+  }
 };
 
 TEST_F(TouchCloseTest, ATouchInsideKeepsThePanelAndOneOutsideClosesItOnce) {
@@ -99,8 +101,8 @@ TEST_F(TouchCloseTest, WithoutAContentAreaNoTouchCloses) {
 struct NotchCase {
   const char* name;
   UiPosType kind;
-  float dy;           // how far the element's centre moves up
-  float heightLoss;   // how much of its height it loses
+  float dy;          // how far the element's centre moves up
+  float heightLoss;  // how much of its height it loses
 };
 
 class NotchTest : public UiEnv, public ::testing::WithParamInterface<NotchCase> {
@@ -167,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotchTest,
                                            NotchCase{"Bottom", UiPosType::Bottom, 30, 0},
                                            NotchCase{"BottomRight", UiPosType::BottomRight, 30, 0},
                                            NotchCase{"Panel", UiPosType::Panel, 0, 60}),
-                         [](const ::testing::TestParamInfo<NotchCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<NotchCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(NotchTest, AHeightOfZeroMarksTheElementDoneWhereItIs) {
   Start();
@@ -267,7 +271,8 @@ TEST_F(CoinTest, ASecondPayOutWaitsForTheFirstCoinToArriveAndTheCounterNeverWait
 
 TEST_F(CoinTest, CoinsLandOnTheShopButton) {
   effects->PlayCoinAnim(3);
-  std::vector<eng::Node*> coins{effects->coinList[0].Get(), effects->coinList[1].Get(), effects->coinList[2].Get()};
+  std::vector<eng::Node*> coins{effects->coinList[0].Get(), effects->coinList[1].Get(),
+                                effects->coinList[2].Get()};
   Step(1.15f);
   // Taken just before each hides: the one still flying is at most a frame away.
   for (eng::Node* coin : coins)

@@ -11,15 +11,12 @@ namespace {
 
 using Matrix3 = std::array<std::array<double, 3>, 3>;
 
-constexpr Matrix3 kProtanopia{{{0.152286, 1.052583, -0.204868},
-                               {0.114503, 0.786281, 0.099216},
-                               {-0.003882, -0.048116, 1.051998}}};
-constexpr Matrix3 kDeuteranopia{{{0.367322, 0.860646, -0.227968},
-                                 {0.280085, 0.672501, 0.047413},
-                                 {-0.011820, 0.042940, 0.968881}}};
-constexpr Matrix3 kTritanopia{{{1.255528, -0.076749, -0.178779},
-                               {-0.078411, 0.930809, 0.147602},
-                               {0.004733, 0.691367, 0.303900}}};
+constexpr Matrix3 kProtanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix3 kDeuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix3 kTritanopia{
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -85,12 +82,20 @@ Lab ToLab(Rgb8 c) {
 Rgb8 SimulateVision(Rgb8 c, Vision vision) {
   const Matrix3* m = nullptr;
   switch (vision) {
-    case Vision::Normal: return c;
-    case Vision::Deuteranopia: m = &kDeuteranopia; break;
-    case Vision::Protanopia: m = &kProtanopia; break;
-    case Vision::Tritanopia: m = &kTritanopia; break;
+    case Vision::Normal:
+      return c;
+    case Vision::Deuteranopia:
+      m = &kDeuteranopia;
+      break;
+    case Vision::Protanopia:
+      m = &kProtanopia;
+      break;
+    case Vision::Tritanopia:
+      m = &kTritanopia;
+      break;
   }
-  const std::array<double, 3> lin{SrgbToLinear(c.r / 255.0), SrgbToLinear(c.g / 255.0), SrgbToLinear(c.b / 255.0)};
+  const std::array<double, 3> lin{SrgbToLinear(c.r / 255.0), SrgbToLinear(c.g / 255.0),
+                                  SrgbToLinear(c.b / 255.0)};
   std::array<double, 3> out{};
   for (std::size_t i = 0; i < 3; ++i) {
     out[i] = (*m)[i][0] * lin[0] + (*m)[i][1] * lin[1] + (*m)[i][2] * lin[2];
@@ -123,8 +128,10 @@ double Ciede2000(const Lab& x, const Lab& y) {
   double dh = 0.0;
   if (cp1 * cp2 != 0.0) {
     dh = hp2 - hp1;
-    if (dh > 180.0) dh -= 360.0;
-    else if (dh < -180.0) dh += 360.0;
+    if (dh > 180.0)
+      dh -= 360.0;
+    else if (dh < -180.0)
+      dh += 360.0;
   }
   const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(Radians(dh / 2.0));
 
@@ -132,9 +139,12 @@ double Ciede2000(const Lab& x, const Lab& y) {
   const double cpMean = (cp1 + cp2) / 2.0;
   double hMean = hp1 + hp2;
   if (cp1 * cp2 != 0.0) {
-    if (std::abs(hp1 - hp2) <= 180.0) hMean /= 2.0;
-    else if (hp1 + hp2 < 360.0) hMean = (hMean + 360.0) / 2.0;
-    else hMean = (hMean - 360.0) / 2.0;
+    if (std::abs(hp1 - hp2) <= 180.0)
+      hMean /= 2.0;
+    else if (hp1 + hp2 < 360.0)
+      hMean = (hMean + 360.0) / 2.0;
+    else
+      hMean = (hMean - 360.0) / 2.0;
   }
   const double t = 1.0 - 0.17 * std::cos(Radians(hMean - 30.0)) + 0.24 * std::cos(Radians(2.0 * hMean)) +
                    0.32 * std::cos(Radians(3.0 * hMean + 6.0)) - 0.20 * std::cos(Radians(4.0 * hMean - 63.0));

@@ -35,7 +35,8 @@ constexpr SDL_Color kLabelInk{0x2b, 0x3a, 0x67, 255};
 
 SurfacePtr NewSheet(int w, int h, Uint32 rgb) {
   SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat));
-  if (s) SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
+  if (s)
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
   return s;
 }
 
@@ -90,7 +91,8 @@ bool Place(SDL_Surface* sheet, const fs::path& file, SDL_Rect cell, int density)
   const double unitsW = static_cast<double>(picture->w) / density;
   const double unitsH = static_cast<double>(picture->h) / density;
   const double k = std::min({1.0, cell.w / unitsW, cell.h / unitsH});
-  SDL_Rect dst{0, 0, std::max(1, static_cast<int>(unitsW * k + 0.5)), std::max(1, static_cast<int>(unitsH * k + 0.5))};
+  SDL_Rect dst{0, 0, std::max(1, static_cast<int>(unitsW * k + 0.5)),
+               std::max(1, static_cast<int>(unitsH * k + 0.5))};
   dst.x = cell.x + (cell.w - dst.w) / 2;
   dst.y = cell.y + (cell.h - dst.h) / 2;
   SurfacePtr small = Shrink(picture.get(), dst.w, dst.h);
@@ -137,15 +139,18 @@ Manifest ReadManifest(const fs::path& resources) {
   Manifest m;
   std::ifstream in(resources / "manifest.txt");
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("# density ", 0) == 0) m.density = std::max(1, std::atoi(line.c_str() + 10));
-    else if (!line.empty() && line[0] != '#') m.files.push_back(line);
+    if (line.rfind("# density ", 0) == 0)
+      m.density = std::max(1, std::atoi(line.c_str() + 10));
+    else if (!line.empty() && line[0] != '#')
+      m.files.push_back(line);
   }
   return m;
 }
 
 bool Save(SDL_Surface* sheet, const fs::path& file) {
   std::string error;
-  const cupful::assetgen::PngPixels px{static_cast<const std::uint8_t*>(sheet->pixels), sheet->w, sheet->h, sheet->pitch};
+  const cupful::assetgen::PngPixels px{static_cast<const std::uint8_t*>(sheet->pixels), sheet->w, sheet->h,
+                                       sheet->pitch};
   if (cupful::assetgen::WritePng(file.string(), px, true, 1, &error)) return true;
   std::fprintf(stderr, "contact sheets: %s\n", error.c_str());
   return false;
@@ -165,25 +170,29 @@ bool UnitsSheet(const fs::path& resources, int density, Labels& labels, const fs
   const int rows = static_cast<int>(std::size(cupful::assetgen::kSkinNames));
   SurfacePtr sheet = NewSheet(kLeft + cupful::assetgen::kColourCount * kCellW, top + rows * kCellH, 0xe9f2fb);
   bool ok = sheet != nullptr;
-  for (int c = 0; c < cupful::assetgen::kColourCount && ok; ++c) labels.Draw(sheet.get(), Two(c + 1), kLeft + c * kCellW + 40, 4);
+  for (int c = 0; c < cupful::assetgen::kColourCount && ok; ++c)
+    labels.Draw(sheet.get(), Two(c + 1), kLeft + c * kCellW + 40, 4);
   for (int r = 0; r < rows && ok; ++r) {
     const std::string skin(cupful::assetgen::kSkinNames[r]);
     labels.Draw(sheet.get(), skin, 6, top + r * kCellH + 20 - labels.Height() / 2, true);
     for (int c = 0; c < cupful::assetgen::kColourCount && ok; ++c) {
       const std::string name = "UIpicture/" + skin + "_" + Two(c + 1) + ".png";
-      ok = Place(sheet.get(), resources / name, SDL_Rect{kLeft + c * kCellW, top + r * kCellH, 80, 40}, density);
+      ok = Place(sheet.get(), resources / name, SDL_Rect{kLeft + c * kCellW, top + r * kCellH, 80, 40},
+                 density);
     }
   }
   return ok && Save(sheet.get(), outFile);
 }
 
 // Backgrounds on the first row, then every other picture in a labelled grid.
-bool PiecesSheet(const fs::path& resources, const Manifest& manifest, Labels& labels, const fs::path& outFile) {
+bool PiecesSheet(const fs::path& resources, const Manifest& manifest, Labels& labels,
+                 const fs::path& outFile) {
   std::vector<std::string> pieces;
   for (const std::string& path : manifest.files) {
     const bool picture = path.ends_with(".png");
-    const bool unit = std::any_of(std::begin(cupful::assetgen::kSkinNames), std::end(cupful::assetgen::kSkinNames),
-                                  [&](std::string_view skin) { return path.starts_with("UIpicture/" + std::string(skin) + "_"); });
+    const bool unit = std::any_of(
+        std::begin(cupful::assetgen::kSkinNames), std::end(cupful::assetgen::kSkinNames),
+        [&](std::string_view skin) { return path.starts_with("UIpicture/" + std::string(skin) + "_"); });
     if (picture && !unit && !path.starts_with("UIpicture/game_bg_")) pieces.push_back(path);
   }
   constexpr int kBgW = 192;
@@ -250,8 +259,10 @@ bool GlassSamples(const fs::path& resources, int density, Labels& labels, const 
         const int lift = (g == 2 && u == 3) ? 70 : 0;
         const fs::path unit = resources / ("UIpicture/" + skin + "_" + Two(contents[g][u]) + ".png");
         const SDL_Rect slot{gx + 16, bottom - (47 + 40 * u + lift) - 20, 80, 40};
-        if (lift == 0) ok = Place(sheet.get(), unit, slot, density);
-        else ok = Place(sheet.get(), front, glassRect, density) && Place(sheet.get(), unit, slot, density);
+        if (lift == 0)
+          ok = Place(sheet.get(), unit, slot, density);
+        else
+          ok = Place(sheet.get(), front, glassRect, density) && Place(sheet.get(), unit, slot, density);
       }
       if (ok && g != 2) ok = Place(sheet.get(), front, glassRect, density);
     }

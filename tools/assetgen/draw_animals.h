@@ -8,8 +8,8 @@
 namespace cupful::assetgen {
 
 // The cup skins, in the game's id order (ids 1 … 8).
-inline constexpr std::string_view kSkinNames[] = {"cat",          "cattle",   "dolphin", "panda",
-                                                  "seals",        "hippopotamus", "Hedgehog", "rabbit"};
+inline constexpr std::string_view kSkinNames[] = {"cat",   "cattle",       "dolphin",  "panda",
+                                                  "seals", "hippopotamus", "Hedgehog", "rabbit"};
 
 // The skin's animal motif inside a box of half-size r centred at (cx, cy): body in
 // fill, outline in line, eyes and patches in dark. Unknown names draw nothing.

@@ -13,24 +13,29 @@ namespace {
 
 using namespace style;
 
-std::string Shadow() { return "<defs>" + ShadowFilter("@shadow", kShadowDy, kShadowBlur, kShadowOpacity) + "</defs>"; }
+std::string Shadow() {
+  return "<defs>" + ShadowFilter("@shadow", kShadowDy, kShadowBlur, kShadowOpacity) + "</defs>";
+}
 
 // A wide rounded row of the level list, 560×136 units.
 std::string Row(Rgb8 fill, bool frame) {
-  std::string s = Shadow() + Fmt("<g filter=\"url(#@shadow)\"><rect x=\"6\" y=\"6\" width=\"548\" height=\"120\" rx=\"36\" "
-                                 "fill=\"%s\"%s/></g>",
-                                 Hex(fill).c_str(), frame ? " stroke=\"#ffffff\" stroke-width=\"8\"" : "");
+  std::string s =
+      Shadow() +
+      Fmt("<g filter=\"url(#@shadow)\"><rect x=\"6\" y=\"6\" width=\"548\" height=\"120\" rx=\"36\" "
+          "fill=\"%s\"%s/></g>",
+          Hex(fill).c_str(), frame ? " stroke=\"#ffffff\" stroke-width=\"8\"" : "");
   s += "<rect x=\"30\" y=\"16\" width=\"500\" height=\"30\" rx=\"15\" fill=\"#ffffff\" opacity=\"0.28\"/>";
   return s;
 }
 
 // A padlock drawn in white, centred at (cx, cy), body half-width r.
 std::string Padlock(double cx, double cy, double r) {
-  return Fmt("<path d=\"M%.1f %.1f V%.1f A%.1f %.1f 0 0 1 %.1f %.1f V%.1f\" fill=\"none\" stroke=\"#ffffff\" "
-             "stroke-width=\"%.1f\" stroke-linecap=\"round\"/>"
-             "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" rx=\"%.1f\" fill=\"#ffffff\"/>",
-             cx - r * 0.6, cy, cy - r * 0.55, r * 0.6, r * 0.6, cx + r * 0.6, cy - r * 0.55, cy, r * 0.28, cx - r,
-             cy - r * 0.1, 2 * r, r * 1.5, r * 0.3);
+  return Fmt(
+      "<path d=\"M%.1f %.1f V%.1f A%.1f %.1f 0 0 1 %.1f %.1f V%.1f\" fill=\"none\" stroke=\"#ffffff\" "
+      "stroke-width=\"%.1f\" stroke-linecap=\"round\"/>"
+      "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" rx=\"%.1f\" fill=\"#ffffff\"/>",
+      cx - r * 0.6, cy, cy - r * 0.55, r * 0.6, r * 0.6, cx + r * 0.6, cy - r * 0.55, cy, r * 0.28, cx - r,
+      cy - r * 0.1, 2 * r, r * 1.5, r * 0.3);
 }
 
 // A round badge of the notices (160×160): a coloured disc with a white drawing.
@@ -52,28 +57,38 @@ void AddPanelPictures(std::vector<Picture>& out) {
   add("level_row", 560, 136, Row(kSky, false));
   add("level_row_current", 560, 136, Row(kYellow, true));
   add("level_row_lock", 560, 136,
-      Fmt("<rect x=\"6\" y=\"6\" width=\"548\" height=\"120\" rx=\"36\" fill=\"%s\" opacity=\"0.6\"/>", Hex(kInk).c_str()) +
+      Fmt("<rect x=\"6\" y=\"6\" width=\"548\" height=\"120\" rx=\"36\" fill=\"%s\" opacity=\"0.6\"/>",
+          Hex(kInk).c_str()) +
           Padlock(480, 72, 22));
   add("level_row_more", 560, 136,
-      Row(kLilac, false) + "<circle cx=\"240\" cy=\"70\" r=\"11\" fill=\"#fff\"/><circle cx=\"280\" cy=\"70\" r=\"11\" "
-                           "fill=\"#fff\"/><circle cx=\"320\" cy=\"70\" r=\"11\" fill=\"#fff\"/>");
+      Row(kLilac, false) +
+          "<circle cx=\"240\" cy=\"70\" r=\"11\" fill=\"#fff\"/><circle cx=\"280\" cy=\"70\" r=\"11\" "
+          "fill=\"#fff\"/><circle cx=\"320\" cy=\"70\" r=\"11\" fill=\"#fff\"/>");
   // Notices: the gift of a background, the thank-you heart, the account change.
   add("notice_gift", 160, 160,
-      Badge(kCoral, "<rect x=\"44\" y=\"72\" width=\"72\" height=\"50\" rx=\"8\" fill=\"#ffffff\"/>"
-                    "<rect x=\"38\" y=\"56\" width=\"84\" height=\"20\" rx=\"6\" fill=\"#ffffff\"/>"
-                    "<rect x=\"74\" y=\"56\" width=\"12\" height=\"66\" fill=\"" + Hex(kCoral) + "\"/>"
-                    "<path d=\"M80 56 C66 34 46 40 56 54 M80 56 C94 34 114 40 104 54\" fill=\"none\" stroke=\"#ffffff\" "
-                    "stroke-width=\"8\" stroke-linecap=\"round\"/>"));
+      Badge(kCoral,
+            "<rect x=\"44\" y=\"72\" width=\"72\" height=\"50\" rx=\"8\" fill=\"#ffffff\"/>"
+            "<rect x=\"38\" y=\"56\" width=\"84\" height=\"20\" rx=\"6\" fill=\"#ffffff\"/>"
+            "<rect x=\"74\" y=\"56\" width=\"12\" height=\"66\" fill=\"" +
+                Hex(kCoral) +
+                "\"/>"
+                "<path d=\"M80 56 C66 34 46 40 56 54 M80 56 C94 34 114 40 104 54\" fill=\"none\" "
+                "stroke=\"#ffffff\" "
+                "stroke-width=\"8\" stroke-linecap=\"round\"/>"));
   add("notice_heart", 160, 160,
-      Badge(kCoral, "<path d=\"M80 118 C40 90 36 62 52 50 C64 41 76 46 80 58 C84 46 96 41 108 50 C124 62 120 90 80 118Z\" "
-                    "fill=\"#ffffff\"/>"));
+      Badge(kCoral,
+            "<path d=\"M80 118 C40 90 36 62 52 50 C64 41 76 46 80 58 C84 46 96 41 108 50 C124 62 120 90 80 "
+            "118Z\" "
+            "fill=\"#ffffff\"/>"));
   add("notice_account", 160, 160,
-      Badge(kSky, "<circle cx=\"80\" cy=\"60\" r=\"18\" fill=\"#ffffff\"/>"
-                  "<path d=\"M48 112 A32 30 0 0 1 112 112Z\" fill=\"#ffffff\"/>"
-                  "<path d=\"M30 70 A52 52 0 0 1 62 28 M130 86 A52 52 0 0 1 98 128\" fill=\"none\" stroke=\"#ffffff\" "
-                  "stroke-width=\"7\" stroke-linecap=\"round\"/>"
-                  "<path d=\"M56 22 L64 29 L56 36 M104 122 L96 129 L104 136\" fill=\"none\" stroke=\"#ffffff\" "
-                  "stroke-width=\"6\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"));
+      Badge(kSky,
+            "<circle cx=\"80\" cy=\"60\" r=\"18\" fill=\"#ffffff\"/>"
+            "<path d=\"M48 112 A32 30 0 0 1 112 112Z\" fill=\"#ffffff\"/>"
+            "<path d=\"M30 70 A52 52 0 0 1 62 28 M130 86 A52 52 0 0 1 98 128\" fill=\"none\" "
+            "stroke=\"#ffffff\" "
+            "stroke-width=\"7\" stroke-linecap=\"round\"/>"
+            "<path d=\"M56 22 L64 29 L56 36 M104 122 L96 129 L104 136\" fill=\"none\" stroke=\"#ffffff\" "
+            "stroke-width=\"6\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"));
 }
 
 }  // namespace cupful::assetgen

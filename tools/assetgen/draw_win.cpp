@@ -20,7 +20,8 @@ std::string Trophy(int size) {
                   VerticalGradient("@gold", Rgb8{0xff, 0xe0, 0x6a}, Rgb8{0xf2, 0xa6, 0x0c}) + "</defs>";
   s += Fmt("<g transform=\"scale(%.4f)\" filter=\"url(#@shadow)\">", k);
   // Handles, then the bowl over them, the stem and the base.
-  s += "<path d=\"M34 30 H16 A16 16 0 0 0 36 62 M94 30 H112 A16 16 0 0 1 92 62\" fill=\"none\" stroke=\"#e9a513\" "
+  s += "<path d=\"M34 30 H16 A16 16 0 0 0 36 62 M94 30 H112 A16 16 0 0 1 92 62\" fill=\"none\" "
+       "stroke=\"#e9a513\" "
        "stroke-width=\"8\" stroke-linecap=\"round\"/>";
   s += "<path d=\"M30 18 H98 V44 A34 34 0 0 1 30 44Z\" fill=\"url(#@gold)\"/>";
   s += "<rect x=\"56\" y=\"76\" width=\"16\" height=\"20\" fill=\"#e9a513\"/>";

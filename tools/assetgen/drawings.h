@@ -14,6 +14,6 @@ void AddUiPictures(std::vector<Picture>& out);          // HUD, panels, tabs, tu
 void AddPanelPictures(std::vector<Picture>& out);       // level list rows, notice badges
 void AddHudPictures(std::vector<Picture>& out);         // offer bubble, hint ring
 void AddWinPictures(std::vector<Picture>& out);         // the last level's trophy
-void AddShopPictures(std::vector<Picture>& out);        // shop slots, ticket card, banners, price tag, free coins
+void AddShopPictures(std::vector<Picture>& out);  // shop slots, ticket card, banners, price tag, free coins
 
 }  // namespace cupful::assetgen

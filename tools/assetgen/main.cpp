@@ -27,7 +27,8 @@ using namespace cupful::assetgen;
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: cupful_assetgen --out DIR [--work DIR] [--rsvg-convert PATH] [--jobs N] | --list\n");
+  std::fprintf(stderr,
+               "usage: cupful_assetgen --out DIR [--work DIR] [--rsvg-convert PATH] [--jobs N] | --list\n");
 }
 
 }  // namespace
@@ -40,11 +41,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--out" && hasValue) options.outDir = argv[++i];
-    else if (arg == "--work" && hasValue) options.workDir = argv[++i];
-    else if (arg == "--rsvg-convert" && hasValue) options.rsvgConvert = argv[++i];
-    else if (arg == "--jobs" && hasValue) options.jobs = std::atoi(argv[++i]);
-    else if (arg == "--list") listOnly = true;
+    if (arg == "--out" && hasValue)
+      options.outDir = argv[++i];
+    else if (arg == "--work" && hasValue)
+      options.workDir = argv[++i];
+    else if (arg == "--rsvg-convert" && hasValue)
+      options.rsvgConvert = argv[++i];
+    else if (arg == "--jobs" && hasValue)
+      options.jobs = std::atoi(argv[++i]);
+    else if (arg == "--list")
+      listOnly = true;
     else {
       Usage();
       return 2;
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
       // A WAV of a track from an older build would be found before nothing else: remove it.
       if (s.loop) fs::remove(fs::path(options.outDir) / (s.path + ".wav"), ec);
       std::string error;
-      const bool ok = s.loop ? WriteOgg(file.string(), s.sound, &error) : WriteWav(file.string(), s.sound, &error);
+      const bool ok =
+          s.loop ? WriteOgg(file.string(), s.sound, &error) : WriteWav(file.string(), s.sound, &error);
       if (!ok) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         soundsOk = false;
@@ -122,7 +129,8 @@ int main(int argc, char** argv) {
 
   for (const Picture& p : pictures) {
     produced.push_back(p.path + ".png");
-    if (HasOneDensityCopy(p, options.density)) produced.push_back(std::string(kOneDensityFolder) + "/" + p.path + ".png");
+    if (HasOneDensityCopy(p, options.density))
+      produced.push_back(std::string(kOneDensityFolder) + "/" + p.path + ".png");
   }
   produced.insert(produced.end(), soundFiles.begin(), soundFiles.end());
   std::sort(produced.begin(), produced.end());

@@ -57,8 +57,8 @@ bool WriteOgg(const std::string& file, const PcmSound& sound, std::string* error
   }
   Encoder enc;
   if (vorbis_encode_init_vbr(&enc.info, sound.channels, sound.sampleRate, kOggQuality) != 0) {
-    SetError(error, file + ": the Vorbis encoder refuses " + std::to_string(sound.channels) + " channels at " +
-                        std::to_string(sound.sampleRate) + " Hz");
+    SetError(error, file + ": the Vorbis encoder refuses " + std::to_string(sound.channels) +
+                        " channels at " + std::to_string(sound.sampleRate) + " Hz");
     return false;
   }
   vorbis_comment_add_tag(&enc.comment, "ENCODER", "cupful_assetgen");
@@ -93,7 +93,8 @@ bool WriteOgg(const std::string& file, const PcmSound& sound, std::string* error
       float** buffer = vorbis_analysis_buffer(&enc.dsp, static_cast<int>(n));
       for (std::size_t i = 0; i < n; ++i)
         for (int c = 0; c < sound.channels; ++c)
-          buffer[c][i] = sound.samples[(at + i) * static_cast<std::size_t>(sound.channels) + static_cast<std::size_t>(c)] /
+          buffer[c][i] = sound.samples[(at + i) * static_cast<std::size_t>(sound.channels) +
+                                       static_cast<std::size_t>(c)] /
                          32768.0f;
       vorbis_analysis_wrote(&enc.dsp, static_cast<int>(n));
       at += n;

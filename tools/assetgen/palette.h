@@ -11,8 +11,26 @@
 namespace cupful::assetgen {
 
 enum class Symbol {
-  Heart, Star, Dot, Triangle, Square, Diamond, Plus, Cross, Moon, Drop,
-  Bolt, Ring, Sparkle, TwoDots, Bars, Chevron, Clover, HalfDisc, Frame, Hourglass,
+  Heart,
+  Star,
+  Dot,
+  Triangle,
+  Square,
+  Diamond,
+  Plus,
+  Cross,
+  Moon,
+  Drop,
+  Bolt,
+  Ring,
+  Sparkle,
+  TwoDots,
+  Bars,
+  Chevron,
+  Clover,
+  HalfDisc,
+  Frame,
+  Hourglass,
 };
 
 inline constexpr int kColourCount = 20;

@@ -87,22 +87,25 @@ std::string UniqueIds(const std::string& body, const std::string& prefix) {
   std::string out;
   out.reserve(body.size() + 64);
   for (char c : body) {
-    if (c == '@') out += prefix;
-    else out += c;
+    if (c == '@')
+      out += prefix;
+    else
+      out += c;
   }
   return out;
 }
 
 std::string SheetSvg(const Sheet& sheet, std::size_t sheetIndex, int density) {
-  std::string svg = Fmt(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-      "width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
-      sheet.width * density, sheet.height * density, sheet.width, sheet.height);
+  std::string svg =
+      Fmt("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+          "width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
+          sheet.width * density, sheet.height * density, sheet.width, sheet.height);
   for (std::size_t i = 0; i < sheet.items.size(); ++i) {
     const Placed& item = sheet.items[i];
     const Picture& p = *item.picture;
-    svg += Fmt("<svg x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" overflow=\"hidden\">\n",
-               item.x, item.y, p.width, p.height, p.width, p.height);
+    svg +=
+        Fmt("<svg x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" overflow=\"hidden\">\n",
+            item.x, item.y, p.width, p.height, p.width, p.height);
     svg += MergeRepeatedAttributes(UniqueIds(p.body, Fmt("s%zu_%zu_", sheetIndex, i)));
     svg += "\n</svg>\n";
   }
@@ -119,13 +122,15 @@ bool SaveOneDensityCopy(const PngPixels& full, const Picture& p, const fs::path&
       unsigned sum[3] = {0, 0, 0}, alpha = 0;
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          const std::uint8_t* px = full.rgba + static_cast<std::ptrdiff_t>(2 * y + dy) * full.pitch + (2 * x + dx) * 4;
+          const std::uint8_t* px =
+              full.rgba + static_cast<std::ptrdiff_t>(2 * y + dy) * full.pitch + (2 * x + dx) * 4;
           for (int k = 0; k < 3; ++k) sum[k] += px[k] * px[3];
           alpha += px[3];
         }
       }
       std::uint8_t* out = half.data() + (static_cast<std::size_t>(y) * w + x) * 4;
-      for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(alpha ? (sum[k] + alpha / 2) / alpha : 0);
+      for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<std::uint8_t>(alpha ? (sum[k] + alpha / 2) / alpha : 0);
       out[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
     }
   }
@@ -136,14 +141,16 @@ bool SaveOneDensityCopy(const PngPixels& full, const Picture& p, const fs::path&
 }
 
 // sheet: the rendered sheet as RGBA bytes in memory order.
-bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir, int density, std::string& error) {
+bool SavePicture(SDL_Surface* sheet, const Placed& item, const fs::path& outDir, int density,
+                 std::string& error) {
   const Picture& p = *item.picture;
   PngPixels pixels;
   pixels.width = p.width * density;
   pixels.height = p.height * density;
   pixels.pitch = sheet->pitch;
   pixels.rgba = static_cast<const std::uint8_t*>(sheet->pixels) +
-                static_cast<std::ptrdiff_t>(item.y) * density * sheet->pitch + static_cast<std::ptrdiff_t>(item.x) * density * 4;
+                static_cast<std::ptrdiff_t>(item.y) * density * sheet->pitch +
+                static_cast<std::ptrdiff_t>(item.x) * density * 4;
   const fs::path file = outDir / (p.path + ".png");
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
@@ -164,8 +171,8 @@ bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& opt
       return false;
     }
   }
-  const std::string command = "\"" + options.rsvgConvert + "\" -o \"" + pngFile.string() + "\" \"" +
-                              svgFile.string() + "\"";
+  const std::string command =
+      "\"" + options.rsvgConvert + "\" -o \"" + pngFile.string() + "\" \"" + svgFile.string() + "\"";
   if (std::system(command.c_str()) != 0) {
     error = "rsvg-convert failed on " + svgFile.string();
     return false;
@@ -178,8 +185,8 @@ bool RenderSheet(const Sheet& sheet, std::size_t index, const RenderOptions& opt
   }
   raw.reset();
   if (loaded->w != sheet.width * d || loaded->h != sheet.height * d) {
-    error = Fmt("%s is %dx%d, expected %dx%d", pngFile.string().c_str(), loaded->w, loaded->h, sheet.width * d,
-                sheet.height * d);
+    error = Fmt("%s is %dx%d, expected %dx%d", pngFile.string().c_str(), loaded->w, loaded->h,
+                sheet.width * d, sheet.height * d);
     return false;
   }
   for (const Placed& item : sheet.items) {

@@ -100,7 +100,8 @@ bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int den
   std::vector<std::uint8_t> packed;
   std::vector<png_bytep> rows(static_cast<std::size_t>(px.height));
   if (paletted) {
-    for (int y = 0; y < px.height; ++y) rows[static_cast<std::size_t>(y)] = indices.data() + static_cast<std::ptrdiff_t>(y) * px.width;
+    for (int y = 0; y < px.height; ++y)
+      rows[static_cast<std::size_t>(y)] = indices.data() + static_cast<std::ptrdiff_t>(y) * px.width;
   } else if (opaque) {
     packed.resize(static_cast<std::size_t>(px.width) * 3 * static_cast<std::size_t>(px.height));
     for (int y = 0; y < px.height; ++y) {
@@ -111,12 +112,14 @@ bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int den
     }
   } else {
     for (int y = 0; y < px.height; ++y)
-      rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(px.rgba + static_cast<std::ptrdiff_t>(y) * px.pitch);
+      rows[static_cast<std::size_t>(y)] =
+          const_cast<png_bytep>(px.rgba + static_cast<std::ptrdiff_t>(y) * px.pitch);
   }
   std::vector<png_color> palette;
   std::vector<png_byte> alpha;
   for (std::uint32_t c : colours) {
-    palette.push_back(png_color{static_cast<png_byte>(c >> 24), static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8)});
+    palette.push_back(png_color{static_cast<png_byte>(c >> 24), static_cast<png_byte>(c >> 16),
+                                static_cast<png_byte>(c >> 8)});
     alpha.push_back(static_cast<png_byte>(c));
   }
   if (opaque) alpha.clear();
@@ -124,7 +127,8 @@ bool WritePng(const std::string& file, const PngPixels& px, bool opaque, int den
   if (paletted && !opaque) {
     std::vector<std::uint8_t> order(colours.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint8_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return alpha[a] < alpha[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return alpha[a] < alpha[b]; });
     std::vector<std::uint8_t> newIndex(order.size());
     std::vector<png_color> p2(order.size());
     std::vector<png_byte> a2(order.size());

@@ -13,7 +13,7 @@ struct PngPixels {
   const std::uint8_t* rgba = nullptr;  // RGBA bytes in memory order
   int width = 0;
   int height = 0;
-  int pitch = 0;                        // bytes per row
+  int pitch = 0;  // bytes per row
 };
 
 // opaque: the alpha channel is dropped (every pixel must be fully opaque to look right).

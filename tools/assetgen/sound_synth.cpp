@@ -36,8 +36,8 @@ struct Partial {
   double amp;
 };
 
-void Strike(Mix& mix, double start, double freq, double amp, double decay, const std::vector<Partial>& partials,
-            double length) {
+void Strike(Mix& mix, double start, double freq, double amp, double decay,
+            const std::vector<Partial>& partials, double length) {
   const long first = std::lround(start * kSampleRate);
   const long count = std::lround(length * kSampleRate);
   const double attack = 0.004;
@@ -101,7 +101,8 @@ PcmSound MakeTan() {
     const double noise = (static_cast<double>(seed >> 8) / 16777216.0) * 2.0 - 1.0;
     low += 0.08 * (noise - low);
     const double tail = std::min(1.0, (0.22 - t) / 0.03);
-    mix.data[i] = tail * (env * std::sin(phase) + 0.25 * std::min(1.0, t / 0.003) * std::exp(-t / 0.02) * low);
+    mix.data[i] =
+        tail * (env * std::sin(phase) + 0.25 * std::min(1.0, t / 0.003) * std::exp(-t / 0.02) * low);
   }
   return ToPcm(mix);
 }
@@ -119,7 +120,7 @@ PcmSound MakeChenggong() {
 // Coins: two quick bright dings, the second a fourth higher.
 PcmSound MakeCoin() {
   Mix mix(0.5);
-  Strike(mix, 0.0, Midi(83), 0.7, 0.08, kBell, 0.5);  // B5
+  Strike(mix, 0.0, Midi(83), 0.7, 0.08, kBell, 0.5);      // B5
   Strike(mix, 0.075, Midi(88), 1.0, 0.16, kBell, 0.425);  // E6
   return ToPcm(mix);
 }
@@ -144,9 +145,9 @@ PcmSound MakeGameLoop() {
     }
   }
   // Melody: beat position, note; the last note's tail rings into bar one.
-  const std::pair<double, double> melody[] = {
-      {0, 76}, {1.5, 79}, {2, 81}, {3, 79},     {4, 76}, {5, 74}, {6, 72}, {7.5, 74},
-      {8, 76}, {9, 72},   {10, 69}, {11.5, 72}, {12, 74}, {13, 71}, {14, 67}, {15, 74}};
+  const std::pair<double, double> melody[] = {{0, 76},  {1.5, 79}, {2, 81},  {3, 79}, {4, 76},  {5, 74},
+                                              {6, 72},  {7.5, 74}, {8, 76},  {9, 72}, {10, 69}, {11.5, 72},
+                                              {12, 74}, {13, 71},  {14, 67}, {15, 74}};
   for (const auto& [beat, note] : melody) {
     Strike(mix, beat * kBeat, Midi(note), 0.32, 0.5, kSoft, 1.8);
   }
@@ -170,9 +171,9 @@ PcmSound MakeShopLoop() {
       }
     }
   }
-  const std::pair<double, double> melody[] = {
-      {0, 77}, {0.5, 79}, {1, 81}, {2, 84},   {3, 81},  {4, 82}, {5, 81}, {6, 77},
-      {8, 74}, {9, 77},   {10, 82}, {11, 81}, {12, 79}, {13, 76}, {14, 72}, {15, 76}};
+  const std::pair<double, double> melody[] = {{0, 77},  {0.5, 79}, {1, 81},  {2, 84}, {3, 81},  {4, 82},
+                                              {5, 81},  {6, 77},   {8, 74},  {9, 77}, {10, 82}, {11, 81},
+                                              {12, 79}, {13, 76},  {14, 72}, {15, 76}};
   for (const auto& [beat, note] : melody) {
     Strike(mix, beat * kBeat, Midi(note), 0.3, 0.25, kBell, 0.9);
   }

@@ -50,7 +50,9 @@ std::string MergeRepeatedAttributes(const std::string& svg) {
     }
     // Split into name and attributes; quoted values never contain '>' in our drawings.
     std::size_t at = 1;
-    while (at < tag.size() && !std::isspace(static_cast<unsigned char>(tag[at])) && tag[at] != '>' && tag[at] != '/') ++at;
+    while (at < tag.size() && !std::isspace(static_cast<unsigned char>(tag[at])) && tag[at] != '>' &&
+           tag[at] != '/')
+      ++at;
     const std::string name = tag.substr(1, at - 1);
     std::vector<std::pair<std::string, std::string>> attributes;
     bool selfClosing = false;
@@ -92,21 +94,23 @@ std::string MergeRepeatedAttributes(const std::string& svg) {
 }
 
 std::string ShadowFilter(const std::string& id, double dy, double blur, double opacity) {
-  return Fmt("<filter id=\"%s\" x=\"-30%%\" y=\"-30%%\" width=\"160%%\" height=\"160%%\">"
-             "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"%.2f\"/>"
-             "<feOffset dy=\"%.2f\" result=\"o\"/>"
-             "<feFlood flood-color=\"#1b2350\" flood-opacity=\"%.3f\"/>"
-             "<feComposite in2=\"o\" operator=\"in\"/>"
-             "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter>",
-             id.c_str(), blur, dy, opacity);
+  return Fmt(
+      "<filter id=\"%s\" x=\"-30%%\" y=\"-30%%\" width=\"160%%\" height=\"160%%\">"
+      "<feGaussianBlur in=\"SourceAlpha\" stdDeviation=\"%.2f\"/>"
+      "<feOffset dy=\"%.2f\" result=\"o\"/>"
+      "<feFlood flood-color=\"#1b2350\" flood-opacity=\"%.3f\"/>"
+      "<feComposite in2=\"o\" operator=\"in\"/>"
+      "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter>",
+      id.c_str(), blur, dy, opacity);
 }
 
 std::string VerticalGradient(const std::string& id, Rgb8 top, Rgb8 bottom, double topOpacity,
                              double bottomOpacity) {
-  return Fmt("<linearGradient id=\"%s\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
-             "<stop offset=\"0\" stop-color=\"%s\" stop-opacity=\"%.3f\"/>"
-             "<stop offset=\"1\" stop-color=\"%s\" stop-opacity=\"%.3f\"/></linearGradient>",
-             id.c_str(), Hex(top).c_str(), topOpacity, Hex(bottom).c_str(), bottomOpacity);
+  return Fmt(
+      "<linearGradient id=\"%s\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+      "<stop offset=\"0\" stop-color=\"%s\" stop-opacity=\"%.3f\"/>"
+      "<stop offset=\"1\" stop-color=\"%s\" stop-opacity=\"%.3f\"/></linearGradient>",
+      id.c_str(), Hex(top).c_str(), topOpacity, Hex(bottom).c_str(), bottomOpacity);
 }
 
 }  // namespace cupful::assetgen

@@ -19,22 +19,22 @@ inline constexpr int BOARD_MAX_COLOURS = 15;
 inline int GlassCount(GlassCode g) { return (std::bit_width(static_cast<unsigned>(g)) + 3) / 4; }
 
 inline int GlassTop(GlassCode g) {
-    const int n = GlassCount(g);
-    return n == 0 ? 0 : (g >> (4 * (n - 1))) & 0xF;
+  const int n = GlassCount(g);
+  return n == 0 ? 0 : (g >> (4 * (n - 1))) & 0xF;
 }
 
 // Units equal to the top counted down from the top without a break.
 inline int GlassTopRun(GlassCode g) {
-    const int n = GlassCount(g);
-    if (n == 0) {
-        return 0;
-    }
-    const int top = (g >> (4 * (n - 1))) & 0xF;
-    int run = 1;
-    while (run < n && ((g >> (4 * (n - 1 - run))) & 0xF) == top) {
-        ++run;
-    }
-    return run;
+  const int n = GlassCount(g);
+  if (n == 0) {
+    return 0;
+  }
+  const int top = (g >> (4 * (n - 1))) & 0xF;
+  int run = 1;
+  while (run < n && ((g >> (4 * (n - 1 - run))) & 0xF) == top) {
+    ++run;
+  }
+  return run;
 }
 
 // Four equal units: the game no longer lets the player tap it.
@@ -44,94 +44,95 @@ inline bool GlassUniform(GlassCode g) { return GlassTopRun(g) == GlassCount(g); 
 
 // Number of runs of equal units in the glass.
 inline int GlassRuns(GlassCode g) {
-    const int n = GlassCount(g);
-    int runs = n > 0 ? 1 : 0;
-    for (int i = 1; i < n; ++i) {
-        runs += ((g >> (4 * i)) & 0xF) != ((g >> (4 * (i - 1))) & 0xF) ? 1 : 0;
-    }
-    return runs;
+  const int n = GlassCount(g);
+  int runs = n > 0 ? 1 : 0;
+  for (int i = 1; i < n; ++i) {
+    runs += ((g >> (4 * i)) & 0xF) != ((g >> (4 * (i - 1))) & 0xF) ? 1 : 0;
+  }
+  return runs;
 }
 
 // The game's pour from S to D: allowed when neither is complete, S is not empty, D has room
 // and D is empty or its top equals S's top. Moves min(top run of S, room of D) units.
 inline bool CanPour(GlassCode s, GlassCode d) {
-    if (s == 0 || GlassComplete(s) || GlassComplete(d)) {
-        return false;
-    }
-    const int dn = GlassCount(d);
-    return dn < GLASS_CAPACITY && (dn == 0 || GlassTop(d) == GlassTop(s));
+  if (s == 0 || GlassComplete(s) || GlassComplete(d)) {
+    return false;
+  }
+  const int dn = GlassCount(d);
+  return dn < GLASS_CAPACITY && (dn == 0 || GlassTop(d) == GlassTop(s));
 }
 
 // Applies an allowed pour; returns the number of units moved.
 inline int Pour(GlassCode& s, GlassCode& d) {
-    const int sn = GlassCount(s);
-    const int dn = GlassCount(d);
-    const int colour = GlassTop(s);
-    const int moved = std::min(GlassTopRun(s), GLASS_CAPACITY - dn);
-    const int kept = sn - moved;
-    s = static_cast<GlassCode>(kept == 0 ? 0 : (s & ((1u << (4 * kept)) - 1)));
-    unsigned added = 0;
-    for (int i = 0; i < moved; ++i) {
-        added |= static_cast<unsigned>(colour) << (4 * (dn + i));
-    }
-    d = static_cast<GlassCode>(d | added);
-    return moved;
+  const int sn = GlassCount(s);
+  const int dn = GlassCount(d);
+  const int colour = GlassTop(s);
+  const int moved = std::min(GlassTopRun(s), GLASS_CAPACITY - dn);
+  const int kept = sn - moved;
+  s = static_cast<GlassCode>(kept == 0 ? 0 : (s & ((1u << (4 * kept)) - 1)));
+  unsigned added = 0;
+  for (int i = 0; i < moved; ++i) {
+    added |= static_cast<unsigned>(colour) << (4 * (dn + i));
+  }
+  d = static_cast<GlassCode>(d | added);
+  return moved;
 }
 
 // A board of up to 16 packed glasses, in board order; unused entries stay 0.
 struct Board {
-    std::array<GlassCode, BOARD_MAX_GLASSES> glasses{};
-    int size = 0;
+  std::array<GlassCode, BOARD_MAX_GLASSES> glasses{};
+  int size = 0;
 
-    // Every glass empty or complete.
-    bool Won() const {
-        for (int i = 0; i < size; ++i) {
-            if (glasses[i] != 0 && !GlassComplete(glasses[i])) {
-                return false;
-            }
-        }
-        return true;
+  // Every glass empty or complete.
+  bool Won() const {
+    for (int i = 0; i < size; ++i) {
+      if (glasses[i] != 0 && !GlassComplete(glasses[i])) {
+        return false;
+      }
     }
+    return true;
+  }
 };
 
 // Glasses sorted, so that boards that differ only by the order of their glasses are one
 // state; only the contents matter to what can still be done.
 struct CanonicalState {
-    std::array<GlassCode, BOARD_MAX_GLASSES> glasses{};
+  std::array<GlassCode, BOARD_MAX_GLASSES> glasses{};
 
-    bool operator==(const CanonicalState&) const = default;
+  bool operator==(const CanonicalState&) const = default;
 
-    std::uint64_t Hash() const {
-        std::uint64_t words[4];
-        for (int w = 0; w < 4; ++w) {
-            words[w] = static_cast<std::uint64_t>(glasses[4 * w]) | (static_cast<std::uint64_t>(glasses[4 * w + 1]) << 16) |
-                       (static_cast<std::uint64_t>(glasses[4 * w + 2]) << 32) |
-                       (static_cast<std::uint64_t>(glasses[4 * w + 3]) << 48);
-        }
-        std::uint64_t h = 0x243F6A8885A308D3ull;
-        for (std::uint64_t word : words) {
-            h ^= word;
-            h *= 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-        }
-        return h;
+  std::uint64_t Hash() const {
+    std::uint64_t words[4];
+    for (int w = 0; w < 4; ++w) {
+      words[w] = static_cast<std::uint64_t>(glasses[4 * w]) |
+                 (static_cast<std::uint64_t>(glasses[4 * w + 1]) << 16) |
+                 (static_cast<std::uint64_t>(glasses[4 * w + 2]) << 32) |
+                 (static_cast<std::uint64_t>(glasses[4 * w + 3]) << 48);
     }
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    for (std::uint64_t word : words) {
+      h ^= word;
+      h *= 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    }
+    return h;
+  }
 };
 
 // Sorted descending so that empty glasses gather at the end.
 inline CanonicalState Canonical(const std::array<GlassCode, BOARD_MAX_GLASSES>& glasses, int size) {
-    CanonicalState state;
-    state.glasses = glasses;
-    for (int i = 1; i < size; ++i) {
-        const GlassCode value = state.glasses[i];
-        int j = i - 1;
-        while (j >= 0 && state.glasses[j] < value) {
-            state.glasses[j + 1] = state.glasses[j];
-            --j;
-        }
-        state.glasses[j + 1] = value;
+  CanonicalState state;
+  state.glasses = glasses;
+  for (int i = 1; i < size; ++i) {
+    const GlassCode value = state.glasses[i];
+    int j = i - 1;
+    while (j >= 0 && state.glasses[j] < value) {
+      state.glasses[j + 1] = state.glasses[j];
+      --j;
     }
-    return state;
+    state.glasses[j + 1] = value;
+  }
+  return state;
 }
 
-} // namespace levelkit
+}  // namespace levelkit

@@ -16,14 +16,14 @@ bool ParseMoves(std::string_view text, std::vector<Move>& out, std::string& erro
 
 // One row of the level table: what the tool measured for one level.
 struct LevelRow {
-    int number = 0;
-    int glasses = 0;
-    int colours = 0;
-    int empties = 0;
-    int units = 0;
-    std::uint64_t statesExplored = 0;
-    int deadEnds = 0;
-    std::vector<Move> solution;
+  int number = 0;
+  int glasses = 0;
+  int colours = 0;
+  int empties = 0;
+  int units = 0;
+  std::uint64_t statesExplored = 0;
+  int deadEnds = 0;
+  std::vector<Move> solution;
 };
 
 LevelRow RowOf(const GeneratedLevel& level);
@@ -38,4 +38,4 @@ bool ReadLevelsCsv(std::string_view text, std::vector<LevelRow>& out, std::strin
 // glasses per level, against the level number, with a running mean of the difficulty.
 std::string WriteDifficultySvg(const std::vector<LevelRow>& rows);
 
-} // namespace levelkit
+}  // namespace levelkit

@@ -11,16 +11,16 @@ namespace levelkit {
 
 // What a level is made of before its units are dealt.
 struct LevelShape {
-    int colours = 2;
-    // Glasses that start empty; they stand last on the board.
-    int empties = 1;
-    // Glasses that start with units but fewer than four, beyond one glass per colour: the
-    // units of `colours` colours are spread over colours + partials glasses.
-    int partials = 0;
-    // 0 picks the easiest of the candidates dealt for the level, 1 the hardest.
-    double hardness = 0.5;
+  int colours = 2;
+  // Glasses that start empty; they stand last on the board.
+  int empties = 1;
+  // Glasses that start with units but fewer than four, beyond one glass per colour: the
+  // units of `colours` colours are spread over colours + partials glasses.
+  int partials = 0;
+  // 0 picks the easiest of the candidates dealt for the level, 1 the hardest.
+  double hardness = 0.5;
 
-    int Glasses() const { return colours + partials + empties; }
+  int Glasses() const { return colours + partials + empties; }
 };
 
 // The shape of a level by its number (1 = the first level). Only the number decides it, so
@@ -28,28 +28,28 @@ struct LevelShape {
 LevelShape ShapeForLevel(int levelNumber);
 
 struct GeneratorOptions {
-    std::uint64_t seed = 1;
-    int count = 1000;
-    // Worker threads; the output does not depend on it.
-    int jobs = 1;
-    // Deals solved per level; the level is picked among them by its shape's hardness.
-    int candidates = 10;
-    // A deal whose solver run needs more distinct states than this is dropped.
-    std::uint32_t stateBudget = 1'500'000;
-    // Random games played on each solved deal to measure its dead ends.
-    int playouts = 48;
+  std::uint64_t seed = 1;
+  int count = 1000;
+  // Worker threads; the output does not depend on it.
+  int jobs = 1;
+  // Deals solved per level; the level is picked among them by its shape's hardness.
+  int candidates = 10;
+  // A deal whose solver run needs more distinct states than this is dropped.
+  std::uint32_t stateBudget = 1'500'000;
+  // Random games played on each solved deal to measure its dead ends.
+  int playouts = 48;
 };
 
 struct GeneratedLevel {
-    LevelInfoCfg level;
-    int number = 0;
-    int glasses = 0;
-    int colours = 0;
-    int empties = 0;
-    std::vector<Move> solution;
-    std::uint64_t statesExplored = 0;
-    // Percent of random playouts that get stuck (see DeadEndPercent).
-    int deadEnds = 0;
+  LevelInfoCfg level;
+  int number = 0;
+  int glasses = 0;
+  int colours = 0;
+  int empties = 0;
+  std::vector<Move> solution;
+  std::uint64_t statesExplored = 0;
+  // Percent of random playouts that get stuck (see DeadEndPercent).
+  int deadEnds = 0;
 };
 
 // How easy it is to get lost in a level: the percent of `playouts` random games that end
@@ -67,9 +67,10 @@ LevelInfoCfg DealLevel(const LevelShape& shape, Prng& prng);
 
 // Level `levelNumber` of the set made from `seed`, proven solvable by `solver` without the
 // extra glass. Deterministic in (seed, levelNumber, candidates, stateBudget).
-GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const GeneratorOptions& options, Solver& solver);
+GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const GeneratorOptions& options,
+                             Solver& solver);
 
 // Levels 1 .. options.count, in order, made on options.jobs threads.
 std::vector<GeneratedLevel> GenerateLevels(const GeneratorOptions& options);
 
-} // namespace levelkit
+}  // namespace levelkit

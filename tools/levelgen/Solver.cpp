@@ -11,298 +11,300 @@ namespace {
 
 // Positions of the glasses of `glasses` in their canonical order, equal glasses in index
 // order, so that a pour between canonical positions can be told in board indices.
-std::array<std::uint8_t, BOARD_MAX_GLASSES> CanonicalOrder(const std::array<GlassCode, BOARD_MAX_GLASSES>& glasses,
-                                                           int size) {
-    std::array<std::uint8_t, BOARD_MAX_GLASSES> order{};
-    std::iota(order.begin(), order.begin() + size, std::uint8_t{0});
-    std::stable_sort(order.begin(), order.begin() + size,
-                     [&](std::uint8_t a, std::uint8_t b) { return glasses[a] > glasses[b]; });
-    return order;
+std::array<std::uint8_t, BOARD_MAX_GLASSES> CanonicalOrder(
+    const std::array<GlassCode, BOARD_MAX_GLASSES>& glasses, int size) {
+  std::array<std::uint8_t, BOARD_MAX_GLASSES> order{};
+  std::iota(order.begin(), order.begin() + size, std::uint8_t{0});
+  std::stable_sort(order.begin(), order.begin() + size,
+                   [&](std::uint8_t a, std::uint8_t b) { return glasses[a] > glasses[b]; });
+  return order;
 }
 
 int Estimate(const CanonicalState& state, int size, int goalRuns) {
-    int runs = 0;
-    for (int i = 0; i < size; ++i) {
-        runs += GlassRuns(state.glasses[i]);
-    }
-    return runs - goalRuns;
+  int runs = 0;
+  for (int i = 0; i < size; ++i) {
+    runs += GlassRuns(state.glasses[i]);
+  }
+  return runs - goalRuns;
 }
 
 std::uint64_t QueueKey(int priority, int depth, std::uint32_t node) {
-    return (static_cast<std::uint64_t>(priority) << 48) | (static_cast<std::uint64_t>(0xFFFF - depth) << 32) | node;
+  return (static_cast<std::uint64_t>(priority) << 48) | (static_cast<std::uint64_t>(0xFFFF - depth) << 32) |
+         node;
 }
 
-} // namespace
+}  // namespace
 
 const char* SolveStatusName(SolveStatus status) {
-    switch (status) {
+  switch (status) {
     case SolveStatus::Solved:
-        return "solved";
+      return "solved";
     case SolveStatus::Unsolvable:
-        return "unsolvable";
+      return "unsolvable";
     case SolveStatus::BudgetExhausted:
-        return "budget exhausted";
+      return "budget exhausted";
     case SolveStatus::Invalid:
-        return "invalid";
-    }
-    return "invalid";
+      return "invalid";
+  }
+  return "invalid";
 }
 
 bool EncodeLevel(const LevelInfoCfg& level, Board& board, std::string& error) {
-    if (level.b.size() > static_cast<std::size_t>(BOARD_MAX_GLASSES)) {
-        error = "more than " + std::to_string(BOARD_MAX_GLASSES) + " glasses";
-        return false;
+  if (level.b.size() > static_cast<std::size_t>(BOARD_MAX_GLASSES)) {
+    error = "more than " + std::to_string(BOARD_MAX_GLASSES) + " glasses";
+    return false;
+  }
+  std::vector<int> colours;
+  Board packed;
+  packed.size = static_cast<int>(level.b.size());
+  for (std::size_t i = 0; i < level.b.size(); ++i) {
+    const std::vector<int>& units = level.b[i].c;
+    if (units.size() > static_cast<std::size_t>(GLASS_CAPACITY)) {
+      error = "glass " + std::to_string(i) + " holds more than " + std::to_string(GLASS_CAPACITY) + " units";
+      return false;
     }
-    std::vector<int> colours;
-    Board packed;
-    packed.size = static_cast<int>(level.b.size());
-    for (std::size_t i = 0; i < level.b.size(); ++i) {
-        const std::vector<int>& units = level.b[i].c;
-        if (units.size() > static_cast<std::size_t>(GLASS_CAPACITY)) {
-            error = "glass " + std::to_string(i) + " holds more than " + std::to_string(GLASS_CAPACITY) + " units";
-            return false;
+    unsigned code = 0;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      auto found = std::find(colours.begin(), colours.end(), units[u]);
+      if (found == colours.end()) {
+        if (colours.size() == static_cast<std::size_t>(BOARD_MAX_COLOURS)) {
+          error = "more than " + std::to_string(BOARD_MAX_COLOURS) + " colours";
+          return false;
         }
-        unsigned code = 0;
-        for (std::size_t u = 0; u < units.size(); ++u) {
-            auto found = std::find(colours.begin(), colours.end(), units[u]);
-            if (found == colours.end()) {
-                if (colours.size() == static_cast<std::size_t>(BOARD_MAX_COLOURS)) {
-                    error = "more than " + std::to_string(BOARD_MAX_COLOURS) + " colours";
-                    return false;
-                }
-                colours.push_back(units[u]);
-                found = colours.end() - 1;
-            }
-            code |= static_cast<unsigned>(found - colours.begin() + 1) << (4 * u);
-        }
-        packed.glasses[i] = static_cast<GlassCode>(code);
+        colours.push_back(units[u]);
+        found = colours.end() - 1;
+      }
+      code |= static_cast<unsigned>(found - colours.begin() + 1) << (4 * u);
     }
-    board = packed;
-    return true;
+    packed.glasses[i] = static_cast<GlassCode>(code);
+  }
+  board = packed;
+  return true;
 }
 
 int UsefulMoves(const Board& board, Move* out) {
-    int firstEmpty = -1;
-    for (int i = 0; i < board.size; ++i) {
-        if (board.glasses[i] == 0) {
-            firstEmpty = i;
-            break;
-        }
+  int firstEmpty = -1;
+  for (int i = 0; i < board.size; ++i) {
+    if (board.glasses[i] == 0) {
+      firstEmpty = i;
+      break;
     }
-    int count = 0;
-    for (int s = 0; s < board.size; ++s) {
-        const GlassCode src = board.glasses[s];
-        if (src == 0 || GlassComplete(src)) {
-            continue;
-        }
-        const bool uniform = GlassUniform(src);
-        for (int d = 0; d < board.size; ++d) {
-            if (d == s) {
-                continue;
-            }
-            const GlassCode des = board.glasses[d];
-            if (des == 0 && (uniform || d != firstEmpty)) {
-                continue;
-            }
-            if (CanPour(src, des)) {
-                out[count++] = Move{s, d};
-            }
-        }
+  }
+  int count = 0;
+  for (int s = 0; s < board.size; ++s) {
+    const GlassCode src = board.glasses[s];
+    if (src == 0 || GlassComplete(src)) {
+      continue;
     }
-    return count;
+    const bool uniform = GlassUniform(src);
+    for (int d = 0; d < board.size; ++d) {
+      if (d == s) {
+        continue;
+      }
+      const GlassCode des = board.glasses[d];
+      if (des == 0 && (uniform || d != firstEmpty)) {
+        continue;
+      }
+      if (CanPour(src, des)) {
+        out[count++] = Move{s, d};
+      }
+    }
+  }
+  return count;
 }
 
 bool CheckCanMove(const Board& board) {
-    for (int i = 0; i < board.size; ++i) {
-        const GlassCode glass = board.glasses[i];
-        if (glass == 0) {
-            return true;
-        }
-        const int run = GlassTopRun(glass);
-        for (int j = 0; j < board.size; ++j) {
-            if (j == i) {
-                continue;
-            }
-            const GlassCode other = board.glasses[j];
-            if (other == 0) {
-                return true;
-            }
-            if (GlassTop(other) == GlassTop(glass) && GLASS_CAPACITY - GlassCount(other) >= run) {
-                return true;
-            }
-        }
+  for (int i = 0; i < board.size; ++i) {
+    const GlassCode glass = board.glasses[i];
+    if (glass == 0) {
+      return true;
     }
-    return false;
+    const int run = GlassTopRun(glass);
+    for (int j = 0; j < board.size; ++j) {
+      if (j == i) {
+        continue;
+      }
+      const GlassCode other = board.glasses[j];
+      if (other == 0) {
+        return true;
+      }
+      if (GlassTop(other) == GlassTop(glass) && GLASS_CAPACITY - GlassCount(other) >= run) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 SolveResult Solver::Solve(const LevelInfoCfg& level, const SolveOptions& options) {
-    Board board;
-    SolveResult result;
-    if (!EncodeLevel(level, board, result.error)) {
-        result.status = SolveStatus::Invalid;
-        return result;
-    }
-    return Solve(board, options);
+  Board board;
+  SolveResult result;
+  if (!EncodeLevel(level, board, result.error)) {
+    result.status = SolveStatus::Invalid;
+    return result;
+  }
+  return Solve(board, options);
 }
 
 SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
-    SolveResult result;
-    const int size = start.size;
+  SolveResult result;
+  const int size = start.size;
 
-    // A won board holds every colour in complete glasses only, so a colour whose count is
-    // not a multiple of 4 settles the answer without a search.
-    int unitsPerColour[BOARD_MAX_COLOURS + 1] = {};
-    int totalUnits = 0;
-    for (int i = 0; i < size; ++i) {
-        const GlassCode glass = start.glasses[i];
-        for (int u = 0; u < GlassCount(glass); ++u) {
-            ++unitsPerColour[(glass >> (4 * u)) & 0xF];
-            ++totalUnits;
-        }
+  // A won board holds every colour in complete glasses only, so a colour whose count is
+  // not a multiple of 4 settles the answer without a search.
+  int unitsPerColour[BOARD_MAX_COLOURS + 1] = {};
+  int totalUnits = 0;
+  for (int i = 0; i < size; ++i) {
+    const GlassCode glass = start.glasses[i];
+    for (int u = 0; u < GlassCount(glass); ++u) {
+      ++unitsPerColour[(glass >> (4 * u)) & 0xF];
+      ++totalUnits;
     }
-    for (int colour = 1; colour <= BOARD_MAX_COLOURS; ++colour) {
-        if (unitsPerColour[colour] % GLASS_CAPACITY != 0) {
-            result.status = SolveStatus::Unsolvable;
-            result.error = "a colour occurs " + std::to_string(unitsPerColour[colour]) + " times, not a multiple of 4";
-            return result;
-        }
+  }
+  for (int colour = 1; colour <= BOARD_MAX_COLOURS; ++colour) {
+    if (unitsPerColour[colour] % GLASS_CAPACITY != 0) {
+      result.status = SolveStatus::Unsolvable;
+      result.error =
+          "a colour occurs " + std::to_string(unitsPerColour[colour]) + " times, not a multiple of 4";
+      return result;
     }
-    if (start.Won()) {
-        result.status = SolveStatus::Solved;
-        return result;
-    }
-    const int goalRuns = totalUnits / GLASS_CAPACITY;
-    const int weight = std::max(1, options.heuristicWeight);
-
-    states.clear();
-    parents.clear();
-    depths.clear();
-    moveSrc.clear();
-    moveDes.clear();
-    open.clear();
-    // Slots of earlier searches are told apart by their generation, so the table, which may
-    // have grown large for a hard level, is not cleared for each easy one.
-    if (slots.empty()) {
-        slots.assign(1u << 16, 0);
-        slotMask = slots.size() - 1;
-    }
-    ++generation;
-
-    const CanonicalState root = Canonical(start.glasses, size);
-    states.push_back(root);
-    parents.push_back(0);
-    depths.push_back(0);
-    moveSrc.push_back(0);
-    moveDes.push_back(0);
-    Insert(0, root.Hash());
-    open.push_back(QueueKey(weight * Estimate(root, size, goalRuns), 0, 0));
-
-    Move moves[BOARD_MAX_GLASSES * BOARD_MAX_GLASSES];
-    const auto later = std::greater<std::uint64_t>();
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), later);
-        const std::uint32_t node = static_cast<std::uint32_t>(open.back());
-        open.pop_back();
-        ++result.statesExpanded;
-
-        Board board;
-        board.size = size;
-        board.glasses = states[node].glasses;
-        const int depth = depths[node];
-        const int count = UsefulMoves(board, moves);
-        for (int m = 0; m < count; ++m) {
-            Board next = board;
-            Pour(next.glasses[moves[m].src], next.glasses[moves[m].des]);
-            const CanonicalState child = Canonical(next.glasses, size);
-            const std::uint64_t hash = child.Hash();
-            if (Find(child, hash) != 0) {
-                continue;
-            }
-            if (states.size() >= options.stateBudget) {
-                result.status = SolveStatus::BudgetExhausted;
-                result.statesExplored = states.size();
-                return result;
-            }
-            const auto childNode = static_cast<std::uint32_t>(states.size());
-            states.push_back(child);
-            parents.push_back(node);
-            depths.push_back(static_cast<std::uint16_t>(depth + 1));
-            moveSrc.push_back(static_cast<std::uint8_t>(moves[m].src));
-            moveDes.push_back(static_cast<std::uint8_t>(moves[m].des));
-            Insert(childNode, hash);
-            if (next.Won()) {
-                result.status = SolveStatus::Solved;
-                result.statesExplored = states.size();
-                result.moves = Reconstruct(start, childNode);
-                return result;
-            }
-            const int priority = depth + 1 + weight * Estimate(child, size, goalRuns);
-            open.push_back(QueueKey(priority, depth + 1, childNode));
-            std::push_heap(open.begin(), open.end(), later);
-        }
-    }
-    result.status = SolveStatus::Unsolvable;
-    result.statesExplored = states.size();
+  }
+  if (start.Won()) {
+    result.status = SolveStatus::Solved;
     return result;
+  }
+  const int goalRuns = totalUnits / GLASS_CAPACITY;
+  const int weight = std::max(1, options.heuristicWeight);
+
+  states.clear();
+  parents.clear();
+  depths.clear();
+  moveSrc.clear();
+  moveDes.clear();
+  open.clear();
+  // Slots of earlier searches are told apart by their generation, so the table, which may
+  // have grown large for a hard level, is not cleared for each easy one.
+  if (slots.empty()) {
+    slots.assign(1u << 16, 0);
+    slotMask = slots.size() - 1;
+  }
+  ++generation;
+
+  const CanonicalState root = Canonical(start.glasses, size);
+  states.push_back(root);
+  parents.push_back(0);
+  depths.push_back(0);
+  moveSrc.push_back(0);
+  moveDes.push_back(0);
+  Insert(0, root.Hash());
+  open.push_back(QueueKey(weight * Estimate(root, size, goalRuns), 0, 0));
+
+  Move moves[BOARD_MAX_GLASSES * BOARD_MAX_GLASSES];
+  const auto later = std::greater<std::uint64_t>();
+  while (!open.empty()) {
+    std::pop_heap(open.begin(), open.end(), later);
+    const std::uint32_t node = static_cast<std::uint32_t>(open.back());
+    open.pop_back();
+    ++result.statesExpanded;
+
+    Board board;
+    board.size = size;
+    board.glasses = states[node].glasses;
+    const int depth = depths[node];
+    const int count = UsefulMoves(board, moves);
+    for (int m = 0; m < count; ++m) {
+      Board next = board;
+      Pour(next.glasses[moves[m].src], next.glasses[moves[m].des]);
+      const CanonicalState child = Canonical(next.glasses, size);
+      const std::uint64_t hash = child.Hash();
+      if (Find(child, hash) != 0) {
+        continue;
+      }
+      if (states.size() >= options.stateBudget) {
+        result.status = SolveStatus::BudgetExhausted;
+        result.statesExplored = states.size();
+        return result;
+      }
+      const auto childNode = static_cast<std::uint32_t>(states.size());
+      states.push_back(child);
+      parents.push_back(node);
+      depths.push_back(static_cast<std::uint16_t>(depth + 1));
+      moveSrc.push_back(static_cast<std::uint8_t>(moves[m].src));
+      moveDes.push_back(static_cast<std::uint8_t>(moves[m].des));
+      Insert(childNode, hash);
+      if (next.Won()) {
+        result.status = SolveStatus::Solved;
+        result.statesExplored = states.size();
+        result.moves = Reconstruct(start, childNode);
+        return result;
+      }
+      const int priority = depth + 1 + weight * Estimate(child, size, goalRuns);
+      open.push_back(QueueKey(priority, depth + 1, childNode));
+      std::push_heap(open.begin(), open.end(), later);
+    }
+  }
+  result.status = SolveStatus::Unsolvable;
+  result.statesExplored = states.size();
+  return result;
 }
 
 std::uint32_t Solver::Find(const CanonicalState& state, std::uint64_t hash) const {
-    for (std::uint64_t slot = hash & slotMask;; slot = (slot + 1) & slotMask) {
-        const std::uint64_t entry = slots[slot];
-        if ((entry >> 32) != generation) {
-            return 0;
-        }
-        const auto node = static_cast<std::uint32_t>(entry);
-        if (states[node - 1] == state) {
-            return node;
-        }
+  for (std::uint64_t slot = hash & slotMask;; slot = (slot + 1) & slotMask) {
+    const std::uint64_t entry = slots[slot];
+    if ((entry >> 32) != generation) {
+      return 0;
     }
+    const auto node = static_cast<std::uint32_t>(entry);
+    if (states[node - 1] == state) {
+      return node;
+    }
+  }
 }
 
 void Solver::Insert(std::uint32_t node, std::uint64_t hash) {
-    if ((states.size() + 1) * 2 > slots.size()) {
-        Grow();
-    }
-    std::uint64_t slot = hash & slotMask;
-    while ((slots[slot] >> 32) == generation) {
-        slot = (slot + 1) & slotMask;
-    }
-    slots[slot] = (static_cast<std::uint64_t>(generation) << 32) | (node + 1);
+  if ((states.size() + 1) * 2 > slots.size()) {
+    Grow();
+  }
+  std::uint64_t slot = hash & slotMask;
+  while ((slots[slot] >> 32) == generation) {
+    slot = (slot + 1) & slotMask;
+  }
+  slots[slot] = (static_cast<std::uint64_t>(generation) << 32) | (node + 1);
 }
 
 void Solver::Grow() {
-    const std::size_t grown = slots.size() * 2;
-    slots.assign(grown, 0);
-    slotMask = slots.size() - 1;
-    // The node being inserted is already stored, and Insert places it after this.
-    for (std::uint32_t node = 0; node + 1 < states.size(); ++node) {
-        std::uint64_t slot = states[node].Hash() & slotMask;
-        while ((slots[slot] >> 32) == generation) {
-            slot = (slot + 1) & slotMask;
-        }
-        slots[slot] = (static_cast<std::uint64_t>(generation) << 32) | (node + 1);
+  const std::size_t grown = slots.size() * 2;
+  slots.assign(grown, 0);
+  slotMask = slots.size() - 1;
+  // The node being inserted is already stored, and Insert places it after this.
+  for (std::uint32_t node = 0; node + 1 < states.size(); ++node) {
+    std::uint64_t slot = states[node].Hash() & slotMask;
+    while ((slots[slot] >> 32) == generation) {
+      slot = (slot + 1) & slotMask;
     }
+    slots[slot] = (static_cast<std::uint64_t>(generation) << 32) | (node + 1);
+  }
 }
 
 std::vector<Move> Solver::Reconstruct(const Board& start, std::uint32_t node) const {
-    std::vector<std::uint32_t> chain;
-    for (std::uint32_t at = node; at != 0; at = parents[at]) {
-        chain.push_back(at);
-    }
-    std::reverse(chain.begin(), chain.end());
+  std::vector<std::uint32_t> chain;
+  for (std::uint32_t at = node; at != 0; at = parents[at]) {
+    chain.push_back(at);
+  }
+  std::reverse(chain.begin(), chain.end());
 
-    // Moves were stored as canonical positions of the parent; follow them on the real
-    // board, mapping positions to indices anew after every pour.
-    std::vector<Move> moves;
-    moves.reserve(chain.size());
-    Board board = start;
-    for (std::uint32_t at : chain) {
-        const auto order = CanonicalOrder(board.glasses, board.size);
-        const Move move{order[moveSrc[at]], order[moveDes[at]]};
-        Pour(board.glasses[move.src], board.glasses[move.des]);
-        moves.push_back(move);
-    }
-    return moves;
+  // Moves were stored as canonical positions of the parent; follow them on the real
+  // board, mapping positions to indices anew after every pour.
+  std::vector<Move> moves;
+  moves.reserve(chain.size());
+  Board board = start;
+  for (std::uint32_t at : chain) {
+    const auto order = CanonicalOrder(board.glasses, board.size);
+    const Move move{order[moveSrc[at]], order[moveDes[at]]};
+    Pour(board.glasses[move.src], board.glasses[move.des]);
+    moves.push_back(move);
+  }
+  return moves;
 }
 
-} // namespace levelkit
+}  // namespace levelkit

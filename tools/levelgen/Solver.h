@@ -11,39 +11,39 @@ namespace levelkit {
 
 // One pour, in the level's own glass indices.
 struct Move {
-    int src = 0;
-    int des = 0;
+  int src = 0;
+  int des = 0;
 
-    bool operator==(const Move&) const = default;
+  bool operator==(const Move&) const = default;
 };
 
 enum class SolveStatus {
-    Solved,
-    // The whole reachable space was searched: no sequence of pours wins.
-    Unsolvable,
-    // The state budget ran out first; the level may or may not be solvable.
-    BudgetExhausted,
-    // The level cannot be encoded (more than 16 glasses, 4 units in a glass or 15 colours).
-    Invalid,
+  Solved,
+  // The whole reachable space was searched: no sequence of pours wins.
+  Unsolvable,
+  // The state budget ran out first; the level may or may not be solvable.
+  BudgetExhausted,
+  // The level cannot be encoded (more than 16 glasses, 4 units in a glass or 15 colours).
+  Invalid,
 };
 
 const char* SolveStatusName(SolveStatus status);
 
 struct SolveOptions {
-    // Most distinct states kept before the search gives up.
-    std::uint32_t stateBudget = 4'000'000;
-    // Weight of the estimate in the search order: 1 finds shortest solutions, more finds
-    // longer ones faster.
-    int heuristicWeight = 2;
+  // Most distinct states kept before the search gives up.
+  std::uint32_t stateBudget = 4'000'000;
+  // Weight of the estimate in the search order: 1 finds shortest solutions, more finds
+  // longer ones faster.
+  int heuristicWeight = 2;
 };
 
 struct SolveResult {
-    SolveStatus status = SolveStatus::Invalid;
-    std::vector<Move> moves;
-    // Distinct states reached (the budget counts these) and states whose pours were tried.
-    std::uint64_t statesExplored = 0;
-    std::uint64_t statesExpanded = 0;
-    std::string error;
+  SolveStatus status = SolveStatus::Invalid;
+  std::vector<Move> moves;
+  // Distinct states reached (the budget counts these) and states whose pours were tried.
+  std::uint64_t statesExplored = 0;
+  std::uint64_t statesExpanded = 0;
+  std::string error;
 };
 
 // Packs a level into a board, renumbering its colours; false with a reason when it does not fit.
@@ -58,30 +58,30 @@ int UsefulMoves(const Board& board, Move* out);
 // equal units above the number of runs of the won board: a pour joins at most two runs, so it
 // never overestimates. Reuse one solver for many levels: its tables are kept between calls.
 class Solver {
-public:
-    SolveResult Solve(const LevelInfoCfg& level, const SolveOptions& options = {});
-    SolveResult Solve(const Board& board, const SolveOptions& options = {});
+ public:
+  SolveResult Solve(const LevelInfoCfg& level, const SolveOptions& options = {});
+  SolveResult Solve(const Board& board, const SolveOptions& options = {});
 
-private:
-    std::uint32_t Find(const CanonicalState& state, std::uint64_t hash) const;
-    void Insert(std::uint32_t node, std::uint64_t hash);
-    void Grow();
-    std::vector<Move> Reconstruct(const Board& start, std::uint32_t node) const;
+ private:
+  std::uint32_t Find(const CanonicalState& state, std::uint64_t hash) const;
+  void Insert(std::uint32_t node, std::uint64_t hash);
+  void Grow();
+  std::vector<Move> Reconstruct(const Board& start, std::uint32_t node) const;
 
-    std::vector<CanonicalState> states;
-    std::vector<std::uint32_t> parents;
-    std::vector<std::uint16_t> depths;
-    std::vector<std::uint8_t> moveSrc;
-    std::vector<std::uint8_t> moveDes;
-    // Per slot: the search's generation in the high half, node + 1 in the low half.
-    std::vector<std::uint64_t> slots;
-    std::vector<std::uint64_t> open;
-    std::uint64_t slotMask = 0;
-    std::uint32_t generation = 0;
+  std::vector<CanonicalState> states;
+  std::vector<std::uint32_t> parents;
+  std::vector<std::uint16_t> depths;
+  std::vector<std::uint8_t> moveSrc;
+  std::vector<std::uint8_t> moveDes;
+  // Per slot: the search's generation in the high half, node + 1 in the low half.
+  std::vector<std::uint64_t> slots;
+  std::vector<std::uint64_t> open;
+  std::uint64_t slotMask = 0;
+  std::uint32_t generation = 0;
 };
 
 // The game's checkCanMove(): some glass's whole top run could be poured somewhere. Complete
 // glasses are not skipped, exactly as the game does it.
 bool CheckCanMove(const Board& board);
 
-} // namespace levelkit
+}  // namespace levelkit

@@ -50,12 +50,17 @@ int main(int argc, char** argv) {
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--panel" && i + 1 < argc) gPanel = argv[++i];
-    else if (arg == "--level" && i + 1 < argc) gLevel = std::atoi(argv[++i]);
-    else rest.push_back(argv[i]);
+    if (arg == "--panel" && i + 1 < argc)
+      gPanel = argv[++i];
+    else if (arg == "--level" && i + 1 < argc)
+      gLevel = std::atoi(argv[++i]);
+    else
+      rest.push_back(argv[i]);
   }
   eng::AppConfig config;
   if (!gPanel.empty())
-    config.beforeScene = [] { eng::Scene::Current()->Root()->CreateChild("PanelOpener")->AddComponent<PanelOpener>(); };
+    config.beforeScene = [] {
+      eng::Scene::Current()->Root()->CreateChild("PanelOpener")->AddComponent<PanelOpener>();
+    };
   return eng::RunApplication(static_cast<int>(rest.size()), rest.data(), config);
 }

@@ -18,11 +18,16 @@ using Json = nlohmann::json;
 bool ParseProperty(const Json& v, ClipProperty& out) {
   if (!v.is_string()) return false;
   const std::string s = v.get<std::string>();
-  if (s == "pos" || s == "position") out = ClipProperty::Position;
-  else if (s == "scale") out = ClipProperty::Scale;
-  else if (s == "alpha") out = ClipProperty::Alpha;
-  else if (s == "active") out = ClipProperty::Active;
-  else return false;
+  if (s == "pos" || s == "position")
+    out = ClipProperty::Position;
+  else if (s == "scale")
+    out = ClipProperty::Scale;
+  else if (s == "alpha")
+    out = ClipProperty::Alpha;
+  else if (s == "active")
+    out = ClipProperty::Active;
+  else
+    return false;
   return true;
 }
 
@@ -68,7 +73,8 @@ bool ParseValue(const Json& v, ClipProperty property, ClipKey& key, std::string&
 // The value at time t: linear between the keys around it, the end keys outside them.
 void Evaluate(const ClipTrack& track, float t, float out[3], int& count) {
   const auto& keys = track.keys;
-  auto after = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
+  auto after =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
   if (after == keys.begin() || after == keys.end() || track.property == ClipProperty::Active) {
     const ClipKey& k = after == keys.begin() ? keys.front() : *(after - 1);
     std::copy(k.value, k.value + 3, out);
@@ -194,8 +200,12 @@ void AnimationClip::Sample(Node& root, float t) const {
         n->localScale.y = v[1];
         if (count > 2) n->localScale.z = v[2];
         break;
-      case ClipProperty::Alpha: n->alpha = v[0]; break;
-      case ClipProperty::Active: n->SetActive(v[0] != 0.0f); break;
+      case ClipProperty::Alpha:
+        n->alpha = v[0];
+        break;
+      case ClipProperty::Active:
+        n->SetActive(v[0] != 0.0f);
+        break;
     }
   }
 }

@@ -35,51 +35,59 @@ TweenSpec TweenSpec::FromStep(TweenStep step) {
 }
 
 TweenSpec TweenSpec::Move(Node* node, Vec3 world, float duration) {
-  return NodeValue<Vec3>(node, duration, [](Node& n) { return n.WorldPosition(); },
-                         [world](Node& n, Vec3 from, float t) { n.SetWorldPosition(Lerp(from, world, t)); });
+  return NodeValue<Vec3>(
+      node, duration, [](Node& n) { return n.WorldPosition(); },
+      [world](Node& n, Vec3 from, float t) { n.SetWorldPosition(Lerp(from, world, t)); });
 }
 
 TweenSpec TweenSpec::MoveX(Node* node, float worldX, float duration) {
-  return NodeValue<float>(node, duration, [](Node& n) { return n.WorldPosition().x; },
-                          [worldX](Node& n, float from, float t) {
-                            Vec3 p = n.WorldPosition();
-                            p.x = Lerp(from, worldX, t);
-                            n.SetWorldPosition(p);
-                          });
+  return NodeValue<float>(
+      node, duration, [](Node& n) { return n.WorldPosition().x; },
+      [worldX](Node& n, float from, float t) {
+        Vec3 p = n.WorldPosition();
+        p.x = Lerp(from, worldX, t);
+        n.SetWorldPosition(p);
+      });
 }
 
 TweenSpec TweenSpec::MoveY(Node* node, float worldY, float duration) {
-  return NodeValue<float>(node, duration, [](Node& n) { return n.WorldPosition().y; },
-                          [worldY](Node& n, float from, float t) {
-                            Vec3 p = n.WorldPosition();
-                            p.y = Lerp(from, worldY, t);
-                            n.SetWorldPosition(p);
-                          });
+  return NodeValue<float>(
+      node, duration, [](Node& n) { return n.WorldPosition().y; },
+      [worldY](Node& n, float from, float t) {
+        Vec3 p = n.WorldPosition();
+        p.y = Lerp(from, worldY, t);
+        n.SetWorldPosition(p);
+      });
 }
 
 TweenSpec TweenSpec::LocalMove(Node* node, Vec3 local, float duration) {
-  return NodeValue<Vec3>(node, duration, [](Node& n) { return n.localPosition; },
-                         [local](Node& n, Vec3 from, float t) { n.localPosition = Lerp(from, local, t); });
+  return NodeValue<Vec3>(
+      node, duration, [](Node& n) { return n.localPosition; },
+      [local](Node& n, Vec3 from, float t) { n.localPosition = Lerp(from, local, t); });
 }
 
 TweenSpec TweenSpec::LocalMoveX(Node* node, float x, float duration) {
-  return NodeValue<float>(node, duration, [](Node& n) { return n.localPosition.x; },
-                          [x](Node& n, float from, float t) { n.localPosition.x = Lerp(from, x, t); });
+  return NodeValue<float>(
+      node, duration, [](Node& n) { return n.localPosition.x; },
+      [x](Node& n, float from, float t) { n.localPosition.x = Lerp(from, x, t); });
 }
 
 TweenSpec TweenSpec::LocalMoveY(Node* node, float y, float duration) {
-  return NodeValue<float>(node, duration, [](Node& n) { return n.localPosition.y; },
-                          [y](Node& n, float from, float t) { n.localPosition.y = Lerp(from, y, t); });
+  return NodeValue<float>(
+      node, duration, [](Node& n) { return n.localPosition.y; },
+      [y](Node& n, float from, float t) { n.localPosition.y = Lerp(from, y, t); });
 }
 
 TweenSpec TweenSpec::Scale(Node* node, Vec3 scale, float duration) {
-  return NodeValue<Vec3>(node, duration, [](Node& n) { return n.localScale; },
-                         [scale](Node& n, Vec3 from, float t) { n.localScale = Lerp(from, scale, t); });
+  return NodeValue<Vec3>(
+      node, duration, [](Node& n) { return n.localScale; },
+      [scale](Node& n, Vec3 from, float t) { n.localScale = Lerp(from, scale, t); });
 }
 
 TweenSpec TweenSpec::Alpha(Node* node, float alpha, float duration) {
-  return NodeValue<float>(node, duration, [](Node& n) { return n.alpha; },
-                          [alpha](Node& n, float from, float t) { n.alpha = Lerp(from, alpha, t); });
+  return NodeValue<float>(
+      node, duration, [](Node& n) { return n.alpha; },
+      [alpha](Node& n, float from, float t) { n.alpha = Lerp(from, alpha, t); });
 }
 
 TweenSpec TweenSpec::Float(std::function<float()> getter, std::function<void(float)> setter, float to,

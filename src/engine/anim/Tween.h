@@ -16,9 +16,9 @@ class Node;
 struct TweenStep {
   float duration = 0.0f;
   Ease ease = Ease::Default;
-  std::function<void()> begin;        // captures the start value when the step begins
-  std::function<void(float)> apply;   // eased progress 0..1
-  std::function<void()> call;         // code step (runs when reached)
+  std::function<void()> begin;       // captures the start value when the step begins
+  std::function<void(float)> apply;  // eased progress 0..1
+  std::function<void()> call;        // code step (runs when reached)
 };
 
 // Describes a tween before it plays: a sequence of steps, loops and a completion callback.

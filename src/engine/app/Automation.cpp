@@ -70,9 +70,13 @@ bool ParsePoint(const std::vector<std::string_view>& args, Vec2& out) {
 }
 
 nlohmann::ordered_json Ok() { return nlohmann::ordered_json{{"ok", true}}; }
-nlohmann::ordered_json Fail(const std::string& error) { return nlohmann::ordered_json{{"ok", false}, {"error", error}}; }
+nlohmann::ordered_json Fail(const std::string& error) {
+  return nlohmann::ordered_json{{"ok", false}, {"error", error}};
+}
 
-nlohmann::ordered_json PathOrNull(const Node* n) { return n ? nlohmann::ordered_json(n->Path()) : nlohmann::ordered_json(nullptr); }
+nlohmann::ordered_json PathOrNull(const Node* n) {
+  return n ? nlohmann::ordered_json(n->Path()) : nlohmann::ordered_json(nullptr);
+}
 
 nlohmann::ordered_json TapAt(AutomationHost& host, Vec2 p) {
   PointerInput& input = PointerInput::Get();
@@ -90,20 +94,36 @@ nlohmann::ordered_json KvValue(const std::string& key) {
   if (!store) return Fail("kv: no key-value store is open");
   nlohmann::ordered_json answer = Ok();
   switch (store->TypeOf(key)) {
-    case KvStore::ValueType::Int: answer["value"] = store->GetInt(key); break;
-    case KvStore::ValueType::Float: answer["value"] = store->GetFloat(key); break;
-    case KvStore::ValueType::Text: answer["value"] = store->GetString(key); break;
-    case KvStore::ValueType::None: answer["value"] = nullptr; break;
+    case KvStore::ValueType::Int:
+      answer["value"] = store->GetInt(key);
+      break;
+    case KvStore::ValueType::Float:
+      answer["value"] = store->GetFloat(key);
+      break;
+    case KvStore::ValueType::Text:
+      answer["value"] = store->GetString(key);
+      break;
+    case KvStore::ValueType::None:
+      answer["value"] = nullptr;
+      break;
     // Values only other tools write: present, but not one this store reads.
-    case KvStore::ValueType::Blob: answer["value"] = nullptr; answer["stored"] = "blob"; break;
-    case KvStore::ValueType::Null: answer["value"] = nullptr; answer["stored"] = "null"; break;
+    case KvStore::ValueType::Blob:
+      answer["value"] = nullptr;
+      answer["stored"] = "blob";
+      break;
+    case KvStore::ValueType::Null:
+      answer["value"] = nullptr;
+      answer["stored"] = "null";
+      break;
   }
   return answer;
 }
 
 }  // namespace
 
-void AddAutomationCommand(std::string name, AutomationExtra command) { Extras()[std::move(name)] = std::move(command); }
+void AddAutomationCommand(std::string name, AutomationExtra command) {
+  Extras()[std::move(name)] = std::move(command);
+}
 
 bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, std::string& error) {
   error.clear();
@@ -111,7 +131,8 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
   if (line.empty() || line.front() == '#') return false;
   const size_t space = line.find_first_of(" \t");
   const std::string_view name = line.substr(0, space);
-  const std::string_view rest = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+  const std::string_view rest =
+      space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
   const std::vector<std::string_view> args = Words(rest);
   AutomationCommand cmd;
   auto fail = [&](const std::string& what) {
@@ -121,7 +142,8 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
 
   if (name == "wait") {
     double seconds = 0;
-    if (args.size() != 1 || !ParseNumber(args[0], seconds) || seconds < 0 || seconds * kFramesPerSecond > kMaxFrames)
+    if (args.size() != 1 || !ParseNumber(args[0], seconds) || seconds < 0 ||
+        seconds * kFramesPerSecond > kMaxFrames)
       return fail("expected SECONDS, a number from 0 up");
     cmd.kind = Kind::Wait;
     // Whole frames of the fixed step, rounded up so a wait is never short.
@@ -167,7 +189,8 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
     cmd.kind = Kind::Type;
     cmd.text = rest;
   } else if (name == "key") {
-    if (args.size() != 1) return fail("expected one key name (a letter, a digit, return, backspace or escape)");
+    if (args.size() != 1)
+      return fail("expected one key name (a letter, a digit, return, backspace or escape)");
     cmd.kind = Kind::Key;
     cmd.text = args[0];
   } else if (name == "native") {
@@ -200,7 +223,8 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       answer["frame"] = scene.GetClock().frameCount;
       return answer;
     }
-    case Kind::TapPoint: return TapAt(host, cmd.point);
+    case Kind::TapPoint:
+      return TapAt(host, cmd.point);
     case Kind::TapPath: {
       Node* node = scene.Find(cmd.text);
       if (!node) return Fail("tap: no node '" + cmd.text + "'");
@@ -227,7 +251,8 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       answer["node"] = DumpNode(scene, *node);
       return answer;
     }
-    case Kind::Kv: return KvValue(cmd.text);
+    case Kind::Kv:
+      return KvValue(cmd.text);
     case Kind::Log: {
       nlohmann::ordered_json lines = nlohmann::ordered_json::array();
       for (const LogLine& l : Log::DrainBuffer())
@@ -250,7 +275,9 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       host.StepFrames(1);
       return Ok();
     }
-    case Kind::Quit: quit = true; return Ok();
+    case Kind::Quit:
+      quit = true;
+      return Ok();
     case Kind::Type: {
       TextInput* field = TextInput::Focused();
       if (!field) return Fail("type: no text field has the keyboard (tap one first)");
@@ -264,8 +291,10 @@ nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& cmd, Automa
       TextInput* field = TextInput::Focused();
       const bool editing = cmd.text == "return" || cmd.text == "backspace" || cmd.text == "escape";
       if (field && editing) {
-        if (cmd.text == "backspace") field->Backspace();
-        else field->EndEdit();
+        if (cmd.text == "backspace")
+          field->Backspace();
+        else
+          field->EndEdit();
       } else {
         // Without a text field the key goes to the game, as a key of the window does.
         Keys::Press(cmd.text);

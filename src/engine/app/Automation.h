@@ -15,11 +15,29 @@ class AutomationHost;
 
 // One line of an automation script.
 struct AutomationCommand {
-  enum class Kind { Wait, Frames, TapPoint, TapPath, Press, Move, Release, Dump, Kv, Log, Screenshot, Quit, Type, Key, Native, Extra };
+  enum class Kind {
+    Wait,
+    Frames,
+    TapPoint,
+    TapPath,
+    Press,
+    Move,
+    Release,
+    Dump,
+    Kv,
+    Log,
+    Screenshot,
+    Quit,
+    Type,
+    Key,
+    Native,
+    Extra
+  };
   Kind kind = Kind::Quit;
-  int frames = 0;      // wait (rounded up to whole frames) and frames
-  Vec2 point{};        // tap X Y, press, move, release
-  std::string text;    // a path, key, file, typed text or key name; a native message's text; an extra command's arguments
+  int frames = 0;    // wait (rounded up to whole frames) and frames
+  Vec2 point{};      // tap X Y, press, move, release
+  std::string text;  // a path, key, file, typed text or key name; a native message's text; an extra command's
+                     // arguments
   std::string method;  // native: the method the message is for
   std::string name;    // an extra command's name
 };
@@ -45,7 +63,8 @@ class AutomationHost {
 
 // Runs one command and returns its answer ({"ok":true,...} or {"ok":false,"error":...}).
 // Pointer commands queue their events and run one frame so the tap or drag takes effect.
-nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& command, AutomationHost& host, bool& quit);
+nlohmann::ordered_json RunAutomationCommand(const AutomationCommand& command, AutomationHost& host,
+                                            bool& quit);
 
 // Reads commands until the end of the input or `quit`, one answer line each on `out`.
 // Returns true when the script ended with `quit`.

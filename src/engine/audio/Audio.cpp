@@ -91,7 +91,8 @@ Clip& Find(std::map<std::string, Clip, std::less<>>& clips, const std::string& p
   if (it != clips.end()) return it->second;
   Clip clip;
   clip.file = Resources::FindFile(path, {".ogg", ".wav"});
-  if (clip.file.empty() && S().reportedMissing.insert(path).second) Log::Warning("Sound '" + path + "' not found");
+  if (clip.file.empty() && S().reportedMissing.insert(path).second)
+    Log::Warning("Sound '" + path + "' not found");
   return clips.emplace(path, std::move(clip)).first->second;
 }
 
@@ -197,7 +198,8 @@ void StartMusicOnDevice() {
     }
   }
   s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
-  if (s.mix.PlayMusic(clip.music, s.musicLoop ? -1 : 1) != 0) Log::Warning("Music '" + path + "': " + SDL_GetError());
+  if (s.mix.PlayMusic(clip.music, s.musicLoop ? -1 : 1) != 0)
+    Log::Warning("Music '" + path + "': " + SDL_GetError());
 }
 
 }  // namespace
@@ -231,8 +233,10 @@ void StopMusic() {
 void SetMusicVolume(float volume) {
   State& s = S();
   s.musicVolume = std::clamp(volume, 0.0f, 1.0f);
-  if (s.open) s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
-  else if (s.musicPending && s.musicVolume > 0.0f) StartMusicOnDevice();
+  if (s.open)
+    s.mix.VolumeMusic(ToMixVolume(s.musicVolume));
+  else if (s.musicPending && s.musicVolume > 0.0f)
+    StartMusicOnDevice();
 }
 
 float MusicVolume() { return S().musicVolume; }

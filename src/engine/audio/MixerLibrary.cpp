@@ -33,10 +33,11 @@ bool MixerLibrary::Load() {
                   Bind(handle, "Mix_AllocateChannels", AllocateChannels) &&
                   Bind(handle, "Mix_LoadWAV_RW", LoadWAV_RW) && Bind(handle, "Mix_LoadMUS", LoadMUS) &&
                   Bind(handle, "Mix_FreeChunk", FreeChunk) && Bind(handle, "Mix_FreeMusic", FreeMusic) &&
-                  Bind(handle, "Mix_PlayChannelTimed", PlayChannelTimed) && Bind(handle, "Mix_Volume", Volume) &&
-                  Bind(handle, "Mix_HaltChannel", HaltChannel) && Bind(handle, "Mix_Playing", Playing) &&
-                  Bind(handle, "Mix_PlayMusic", PlayMusic) && Bind(handle, "Mix_VolumeMusic", VolumeMusic) &&
-                  Bind(handle, "Mix_HaltMusic", HaltMusic) && Bind(handle, "Mix_PlayingMusic", PlayingMusic);
+                  Bind(handle, "Mix_PlayChannelTimed", PlayChannelTimed) &&
+                  Bind(handle, "Mix_Volume", Volume) && Bind(handle, "Mix_HaltChannel", HaltChannel) &&
+                  Bind(handle, "Mix_Playing", Playing) && Bind(handle, "Mix_PlayMusic", PlayMusic) &&
+                  Bind(handle, "Mix_VolumeMusic", VolumeMusic) && Bind(handle, "Mix_HaltMusic", HaltMusic) &&
+                  Bind(handle, "Mix_PlayingMusic", PlayingMusic);
   if (!ok) {
     SDL_UnloadObject(handle);
     *this = MixerLibrary{};

@@ -32,8 +32,10 @@ bool EnsureDevice() {
   }
   for (int i = 0; i < SDL_NumHaptics() && !s.haptic; ++i) {
     SDL_Haptic* h = SDL_HapticOpen(i);
-    if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) s.haptic = h;
-    else if (h) SDL_HapticClose(h);
+    if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0)
+      s.haptic = h;
+    else if (h)
+      SDL_HapticClose(h);
   }
   if (!s.haptic) {
     Log::Info("No vibration on this device: no rumble found");

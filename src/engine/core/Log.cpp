@@ -61,9 +61,12 @@ namespace Log {
 
 std::string_view LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -98,14 +101,15 @@ std::vector<LogLine> DrainBuffer() {
   std::vector<LogLine> out;
   if (state.droppedLines > 0) {
     // The reader learns that lines are missing instead of seeing a silent gap.
-    out.push_back(LogLine{LogLevel::Warning,
-                          "log buffer overflowed: " + std::to_string(state.droppedLines) + " earlier lines dropped"});
+    out.push_back(LogLine{LogLevel::Warning, "log buffer overflowed: " + std::to_string(state.droppedLines) +
+                                                 " earlier lines dropped"});
     state.droppedLines = 0;
   }
   if (out.empty()) {
     out.swap(state.buffer);
   } else {
-    out.insert(out.end(), std::make_move_iterator(state.buffer.begin()), std::make_move_iterator(state.buffer.end()));
+    out.insert(out.end(), std::make_move_iterator(state.buffer.begin()),
+               std::make_move_iterator(state.buffer.end()));
     state.buffer.clear();
   }
   return out;
@@ -141,6 +145,8 @@ int LogCapture::Count(std::string_view text) const {
 
 void LogCapture::Clear() { lines.clear(); }
 
-void LogCapture::Record(LogLevel level, std::string_view text) { lines.push_back(LogLine{level, std::string(text)}); }
+void LogCapture::Record(LogLevel level, std::string_view text) {
+  lines.push_back(LogLine{level, std::string(text)});
+}
 
 }  // namespace eng

@@ -15,13 +15,28 @@ std::optional<int> ParseWhole(std::string_view text, int minValue, int maxValue)
   const char* first = text.data();
   const char* last = text.data() + text.size();
   auto [end, ec] = std::from_chars(first, last, value);
-  if (text.empty() || ec != std::errc() || end != last || value < minValue || value > maxValue) return std::nullopt;
+  if (text.empty() || ec != std::errc() || end != last || value < minValue || value > maxValue)
+    return std::nullopt;
   return value;
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-enum class OptionId { Headless, Frames, Screenshot, Script, Size, Platform, DataDir, Resources, Server, Notch, Ads, RedrawAll, Help };
+enum class OptionId {
+  Headless,
+  Frames,
+  Screenshot,
+  Script,
+  Size,
+  Platform,
+  DataDir,
+  Resources,
+  Server,
+  Notch,
+  Ads,
+  RedrawAll,
+  Help
+};
 
 struct OptionInfo {
   std::string_view name;
@@ -30,13 +45,20 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo OPTION_TABLE[] = {
-    {"--headless", OptionId::Headless, false},  {"--frames", OptionId::Frames, true},
-    {"--screenshot", OptionId::Screenshot, true}, {"--script", OptionId::Script, true},
-    {"--size", OptionId::Size, true},           {"--platform", OptionId::Platform, true},
-    {"--data-dir", OptionId::DataDir, true},    {"--resources", OptionId::Resources, true},
-    {"--server", OptionId::Server, true},       {"--notch", OptionId::Notch, true},
-    {"--ads", OptionId::Ads, true},             {"--help", OptionId::Help, false},
-    {"-h", OptionId::Help, false},              {"--redraw-all", OptionId::RedrawAll, false},
+    {"--headless", OptionId::Headless, false},
+    {"--frames", OptionId::Frames, true},
+    {"--screenshot", OptionId::Screenshot, true},
+    {"--script", OptionId::Script, true},
+    {"--size", OptionId::Size, true},
+    {"--platform", OptionId::Platform, true},
+    {"--data-dir", OptionId::DataDir, true},
+    {"--resources", OptionId::Resources, true},
+    {"--server", OptionId::Server, true},
+    {"--notch", OptionId::Notch, true},
+    {"--ads", OptionId::Ads, true},
+    {"--help", OptionId::Help, false},
+    {"-h", OptionId::Help, false},
+    {"--redraw-all", OptionId::RedrawAll, false},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -77,14 +99,16 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
     case OptionId::Notch: {
       auto notch = ParseWhole(value, 0, MAX_SIDE);
       if (!notch) {
-        error = name + ": " + Quoted(value) + " is not a whole number of UI units from 0 to " + std::to_string(MAX_SIDE);
+        error = name + ": " + Quoted(value) + " is not a whole number of UI units from 0 to " +
+                std::to_string(MAX_SIDE);
         return false;
       }
       opts.notch = *notch;
       return true;
     }
     case OptionId::Server:
-      if (!(value.starts_with("http://") || value.starts_with("https://")) || value.find_first_of(" \t\r\n") != std::string_view::npos) {
+      if (!(value.starts_with("http://") || value.starts_with("https://")) ||
+          value.find_first_of(" \t\r\n") != std::string_view::npos) {
         error = name + ": " + Quoted(value) + " is not an http:// or https:// URL";
         return false;
       }
@@ -92,7 +116,8 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
       return true;
     case OptionId::Platform:
       if (!ParsePlatform(value, opts.platform)) {
-        error = name + ": unknown platform " + Quoted(value) + " (expected one of " + std::string(PlatformNames()) + ")";
+        error = name + ": unknown platform " + Quoted(value) + " (expected one of " +
+                std::string(PlatformNames()) + ")";
         return false;
       }
       return true;
@@ -110,11 +135,20 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
     return false;
   }
   switch (info.id) {
-    case OptionId::Screenshot: opts.screenshot = value; break;
-    case OptionId::Script: opts.script = value; break;
-    case OptionId::DataDir: opts.dataDir = value; break;
-    case OptionId::Resources: opts.resourcesDir = value; break;
-    default: break;
+    case OptionId::Screenshot:
+      opts.screenshot = value;
+      break;
+    case OptionId::Script:
+      opts.script = value;
+      break;
+    case OptionId::DataDir:
+      opts.dataDir = value;
+      break;
+    case OptionId::Resources:
+      opts.resourcesDir = value;
+      break;
+    default:
+      break;
   }
   return true;
 }

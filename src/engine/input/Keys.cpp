@@ -17,7 +17,8 @@ std::function<void(std::string_view)>& Capture() {
 
 void Press(std::string_view name) {
   std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (auto capture = Capture()) {
     capture(key);
     return;

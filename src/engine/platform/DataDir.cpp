@@ -26,7 +26,8 @@ bool EnsureFolder(const std::string& dir, std::string& error) {
   if (std::filesystem::exists(dir, statEc)) {
     error = "data folder \"" + dir + "\" exists but is not a folder";
   } else {
-    error = "cannot create data folder \"" + dir + "\": " + (ec ? ec.message() : std::string("unknown reason"));
+    error =
+        "cannot create data folder \"" + dir + "\": " + (ec ? ec.message() : std::string("unknown reason"));
   }
   return false;
 }

@@ -94,7 +94,8 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(const std::string& url, const std
     request->error_ = "cannot start an HTTP transfer";
     return request;
   }
-  for (const HttpHeader& h : headers) impl.headers = curl_slist_append(impl.headers, (h.name + ": " + h.value).c_str());
+  for (const HttpHeader& h : headers)
+    impl.headers = curl_slist_append(impl.headers, (h.name + ": " + h.value).c_str());
   // No "Expect: 100-continue" round trip before larger bodies.
   impl.headers = curl_slist_append(impl.headers, "Expect:");
 

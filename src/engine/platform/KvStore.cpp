@@ -65,10 +65,11 @@ std::unique_ptr<KvStore> KvStore::Open(const std::string& filePath, std::string&
   return store;
 }
 
-std::unique_ptr<KvStore> KvStore::OpenChecked(const std::string& filePath, std::string& error, OpenFault& fault) {
+std::unique_ptr<KvStore> KvStore::OpenChecked(const std::string& filePath, std::string& error,
+                                              OpenFault& fault) {
   sqlite3* handle = nullptr;
-  int rc = sqlite3_open_v2(filePath.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(filePath.c_str(), &handle,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   // SQLite hands back a handle even when opening failed; the store owns it
   // from here so that every path closes it.
   auto store = std::make_unique<KvStore>(OpenTag{}, filePath, handle);
@@ -89,7 +90,8 @@ namespace {
 // -wal is changed or checkpointed before it is moved aside. The store is a few pages: cheap.
 bool IsUnreadableDatabase(const std::string& filePath, std::string& why) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     // Missing or not openable at all: Open says why, and a missing file is simply made.
     sqlite3_close_v2(db);
     return false;
@@ -150,9 +152,11 @@ bool KvStore::SetAside(const std::string& filePath, std::string& movedTo, std::s
   namespace fs = std::filesystem;
   std::error_code ec;
   // Unix seconds name the moment; a second fault in the same second takes the next number.
-  const std::string stem = filePath + ".unreadable-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  const std::string stem =
+      filePath + ".unreadable-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::string target = stem;
-  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n)
+  for (int n = 2;
+       fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n)
     target = stem + "-" + std::to_string(n);
   // The journal files go first: a -wal left behind beside a new store could be
   // replayed into it.
@@ -191,8 +195,8 @@ bool KvStore::Configure(std::string& error, OpenFault& fault) {
   // reported here. A prefs table with another layout would convert values to
   // its column's type: refuse it rather than damage what it holds.
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt,
+                         nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return fail("cannot read the file");
   }
@@ -229,8 +233,8 @@ bool KvStore::Configure(std::string& error, OpenFault& fault) {
   sqlite3_finalize(stmt);
   if (rc != SQLITE_ROW) return fail("cannot set the WAL journal");
   if (mode != "wal") {
-    error = "cannot open key-value store " + Quoted(path) + ": the WAL journal was refused (journal mode is " +
-            Quoted(mode) + ")";
+    error = "cannot open key-value store " + Quoted(path) +
+            ": the WAL journal was refused (journal mode is " + Quoted(mode) + ")";
     return false;
   }
 
@@ -243,7 +247,8 @@ bool KvStore::Configure(std::string& error, OpenFault& fault) {
       "PRAGMA fullfsync=ON;"
       "PRAGMA checkpoint_fullfsync=ON;"
       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);";
-  if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("cannot create table prefs");
+  if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail("cannot create table prefs");
   return true;
 }
 
@@ -254,7 +259,8 @@ bool KvStore::Prepare(std::string& error) {
   };
   const Entry entries[] = {
       {&selectStmt, "SELECT value FROM prefs WHERE key = ?1"},
-      {&upsertStmt, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&upsertStmt,
+       "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
       {&deleteStmt, "DELETE FROM prefs WHERE key = ?1"},
       {&deleteAllStmt, "DELETE FROM prefs"},
   };
@@ -275,7 +281,8 @@ bool KvStore::FindValue(const std::string& key) const {
   if (rc == SQLITE_OK) rc = sqlite3_step(selectStmt);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
-    Log::Error("KvStore: cannot read key " + Quoted(key) + " from " + Quoted(path) + ": " + sqlite3_errmsg(db));
+    Log::Error("KvStore: cannot read key " + Quoted(key) + " from " + Quoted(path) + ": " +
+               sqlite3_errmsg(db));
   }
   return false;
 }
@@ -288,11 +295,16 @@ bool KvStore::HasKey(const std::string& key) const {
 namespace {
 KvStore::ValueType ColumnType(sqlite3_stmt* stmt) {
   switch (sqlite3_column_type(stmt, 0)) {
-    case SQLITE_INTEGER: return KvStore::ValueType::Int;
-    case SQLITE_FLOAT: return KvStore::ValueType::Float;
-    case SQLITE_TEXT: return KvStore::ValueType::Text;
-    case SQLITE_BLOB: return KvStore::ValueType::Blob;
-    default: return KvStore::ValueType::Null;
+    case SQLITE_INTEGER:
+      return KvStore::ValueType::Int;
+    case SQLITE_FLOAT:
+      return KvStore::ValueType::Float;
+    case SQLITE_TEXT:
+      return KvStore::ValueType::Text;
+    case SQLITE_BLOB:
+      return KvStore::ValueType::Blob;
+    default:
+      return KvStore::ValueType::Null;
   }
 }
 }  // namespace
@@ -328,7 +340,6 @@ KvStore::ReadResult KvStore::Read(const std::string& key, StoredValue& out, std:
   }
   return ReadResult::Found;
 }
-
 
 int32_t KvStore::GetInt(const std::string& key, int32_t def) const {
   StatementScope scope(selectStmt);

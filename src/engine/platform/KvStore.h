@@ -27,7 +27,8 @@ class KvStore {
 
   // Opens or creates the file. Failure returns nullptr and puts the path and
   // SQLite's message in `error`, and the kind of failure in `fault` when given.
-  static std::unique_ptr<KvStore> Open(const std::string& filePath, std::string& error, OpenFault* fault = nullptr);
+  static std::unique_ptr<KvStore> Open(const std::string& filePath, std::string& error,
+                                       OpenFault* fault = nullptr);
 
   // Open, but a file that is no readable database (checked whole, with PRAGMA
   // quick_check, so a damaged page is found now rather than by a later read)
@@ -87,7 +88,8 @@ class KvStore {
   KvStore(OpenTag, std::string filePath, sqlite3* handle);
 
  private:
-  static std::unique_ptr<KvStore> OpenChecked(const std::string& filePath, std::string& error, OpenFault& fault);
+  static std::unique_ptr<KvStore> OpenChecked(const std::string& filePath, std::string& error,
+                                              OpenFault& fault);
   bool Configure(std::string& error, OpenFault& fault);
   bool Prepare(std::string& error);
   // Runs a bound write statement to its end; logs and returns false on failure.

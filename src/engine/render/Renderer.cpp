@@ -201,8 +201,8 @@ bool Renderer::CoversOutput(const SDL_Rect& dst) const {
 }
 
 // Down the tree with the parent's world matrix and rect, so no node looks up to the root.
-void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, const Rect& parentRect,
-                        float parentAlpha) {
+void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld,
+                        const Rect& parentRect, float parentAlpha) {
   if (!node.ActiveSelf()) return;
   const Affine world = parentWorld * node.LocalMatrix(parentRect);
   const Vec2 size = node.RectSize({parentRect.w, parentRect.h});

@@ -180,11 +180,15 @@ struct FieldTraits<std::vector<T>> {
 template <class... Args>
 struct FieldTraits<BoundHandler<Args...>> {
   static constexpr int Kind() {
-    if constexpr (sizeof...(Args) == 0) return 0;
-    else if constexpr ((std::is_same_v<Args, float> && ...)) return 1;
-    else return 2;
+    if constexpr (sizeof...(Args) == 0)
+      return 0;
+    else if constexpr ((std::is_same_v<Args, float> && ...))
+      return 1;
+    else
+      return 2;
   }
-  static bool Read(const nlohmann::json& v, const BindContext& ctx, BoundHandler<Args...>& out, std::string& err) {
+  static bool Read(const nlohmann::json& v, const BindContext& ctx, BoundHandler<Args...>& out,
+                   std::string& err) {
     Ref<Component> target;
     std::string method;
     if (!ResolveHandler(v, ctx, Kind(), target, method, err)) return false;

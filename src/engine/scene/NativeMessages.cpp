@@ -60,7 +60,8 @@ void Deliver(Scene& scene) {
       handler->second(*c, m.text);
       handled = true;
     }
-    if (!handled) Log::Error("Native message " + m.method + ": object '" + m.objectName + "' has no such method");
+    if (!handled)
+      Log::Error("Native message " + m.method + ": object '" + m.objectName + "' has no such method");
   }
   g_delivering.clear();
 }

@@ -185,7 +185,8 @@ bool Node::ActiveInHierarchy() const {
 }
 
 Vec2 Node::RectSize() const {
-  if (parent_ && (anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y)) return RectSize(parent_->RectSize());
+  if (parent_ && (anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y))
+    return RectSize(parent_->RectSize());
   return size;
 }
 

@@ -16,7 +16,8 @@ namespace eng {
 // What a template may say about a component type: how to make one, the fields it binds
 // and the handlers buttons may call on it. Each type registers once, next to its class.
 struct ComponentType {
-  using FieldBinder = std::function<bool(Component&, const nlohmann::json&, const BindContext&, std::string&)>;
+  using FieldBinder =
+      std::function<bool(Component&, const nlohmann::json&, const BindContext&, std::string&)>;
   std::string name;
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, FieldBinder, std::less<>> fields;
@@ -35,7 +36,8 @@ class Registry {
     explicit Builder(ComponentType& type) : type_(type) {}
     template <class F>
     Builder& Field(const std::string& key, F T::*member) {
-      type_.fields[key] = [member](Component& c, const nlohmann::json& v, const BindContext& ctx, std::string& err) {
+      type_.fields[key] = [member](Component& c, const nlohmann::json& v, const BindContext& ctx,
+                                   std::string& err) {
         return FieldTraits<F>::Read(v, ctx, static_cast<T&>(c).*member, err);
       };
       return *this;
@@ -49,7 +51,9 @@ class Registry {
       return *this;
     }
     Builder& TextHandler(const std::string& name, void (T::*method)(const std::string&)) {
-      type_.textHandlers[name] = [method](Component& c, const std::string& v) { (static_cast<T&>(c).*method)(v); };
+      type_.textHandlers[name] = [method](Component& c, const std::string& v) {
+        (static_cast<T&>(c).*method)(v);
+      };
       return *this;
     }
 

@@ -168,7 +168,8 @@ void Scene::Quit() {
 }
 
 Vec2 Scene::WorldToScreen(Vec2 world) const {
-  return {screen_.width * 0.5f + world.x * screen_.canvasScale, screen_.height * 0.5f - world.y * screen_.canvasScale};
+  return {screen_.width * 0.5f + world.x * screen_.canvasScale,
+          screen_.height * 0.5f - world.y * screen_.canvasScale};
 }
 
 Vec2 Scene::ScreenToWorld(Vec2 screen) const {

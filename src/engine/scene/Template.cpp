@@ -87,9 +87,13 @@ class Builder {
   std::unique_ptr<Node> BuildTemplate(std::string_view path, bool& missing, std::string& what) {
     std::shared_ptr<const Json> doc;
     switch (LoadJson(path, doc, what)) {
-      case LoadResult::Missing: missing = true; return nullptr;
-      case LoadResult::Malformed: return nullptr;
-      case LoadResult::Ok: break;
+      case LoadResult::Missing:
+        missing = true;
+        return nullptr;
+      case LoadResult::Malformed:
+        return nullptr;
+      case LoadResult::Ok:
+        break;
     }
     docs_.push_back(doc);
     stack_.emplace_back(path);
@@ -119,12 +123,14 @@ class Builder {
       return nullptr;
     }
     ++depth_;
-    std::unique_ptr<Node> node = j.contains("prefab") ? BuildNested(j, root, at, what) : BuildPlain(j, root, at, what);
+    std::unique_ptr<Node> node =
+        j.contains("prefab") ? BuildNested(j, root, at, what) : BuildPlain(j, root, at, what);
     --depth_;
     return node;
   }
 
-  std::unique_ptr<Node> BuildPlain(const Json& j, Node* root, const std::string& parentAt, std::string& what) {
+  std::unique_ptr<Node> BuildPlain(const Json& j, Node* root, const std::string& parentAt,
+                                   std::string& what) {
     std::string name = "Node";
     if (auto it = j.find("name"); it != j.end()) {
       if (!it->is_string()) {
@@ -155,7 +161,8 @@ class Builder {
     return node;
   }
 
-  std::unique_ptr<Node> BuildNested(const Json& j, Node* root, const std::string& parentAt, std::string& what) {
+  std::unique_ptr<Node> BuildNested(const Json& j, Node* root, const std::string& parentAt,
+                                    std::string& what) {
     const Json& p = j["prefab"];
     const std::string shown = Join(parentAt, ShownName(j, "?"), parentAt.empty());
     if (!p.is_string() || p.get<std::string>().empty()) {
@@ -178,7 +185,8 @@ class Builder {
       case LoadResult::Malformed:
         what = "node '" + shown + "': prefab " + path + ": " + inner;
         return nullptr;
-      case LoadResult::Ok: break;
+      case LoadResult::Ok:
+        break;
     }
     docs_.push_back(doc);
     stack_.push_back(path);
@@ -290,17 +298,18 @@ class Builder {
 
   // Each entry names a component type on the nested root and sets some of its fields.
   bool PatchComponents(Node& n, const Json& list, Node* root, const std::string& at, std::string& what) {
-    return EachComponent(n, list, root, at, what,
-                         [&n](const ComponentType& type, const std::string& here, std::string& err) {
-                           Component* c = n.FindComponent(type.name);
-                           if (!c) err = here + ": the prefab's root has no component " + type.name + " to override";
-                           return c;
-                         });
+    return EachComponent(
+        n, list, root, at, what, [&n](const ComponentType& type, const std::string& here, std::string& err) {
+          Component* c = n.FindComponent(type.name);
+          if (!c) err = here + ": the prefab's root has no component " + type.name + " to override";
+          return c;
+        });
   }
 
   // Reads a "components" list; `target` gives the component each entry's fields go to.
   template <class Target>
-  bool EachComponent(Node& n, const Json& list, Node* root, const std::string& at, std::string& what, Target target) {
+  bool EachComponent(Node& n, const Json& list, Node* root, const std::string& at, std::string& what,
+                     Target target) {
     if (!list.is_array()) {
       what = "node '" + at + "': key 'components': expected a list";
       return false;

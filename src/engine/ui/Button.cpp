@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -20,7 +19,8 @@ void Button::Click() {
   if (!interactable || !enabled || IsDestroying() || Leaving(GetNode())) return;
   // A handler on a component that is leaving (a panel already closed by the first of two
   // taps in one frame) must not run a second time.
-  if (const Component* target = boundClick.target.Get(); target && (target->IsDestroying() || Leaving(target->GetNode())))
+  if (const Component* target = boundClick.target.Get();
+      target && (target->IsDestroying() || Leaving(target->GetNode())))
     return;
   // The bound handler may destroy this button's node; that is deferred to the end of the
   // frame, so the code handler still runs on a live object.

@@ -97,15 +97,21 @@ Vec2 ScrollRect::Clamp() {
   const Rect b = ContentBounds();
   Vec2 fix{};
   if (horizontal) {
-    if (b.w <= view.w) fix.x = view.x - b.x;  // keep at the left
-    else if (b.x > view.x) fix.x = view.x - b.x;
-    else if (b.x + b.w < view.x + view.w) fix.x = (view.x + view.w) - (b.x + b.w);
+    if (b.w <= view.w)
+      fix.x = view.x - b.x;  // keep at the left
+    else if (b.x > view.x)
+      fix.x = view.x - b.x;
+    else if (b.x + b.w < view.x + view.w)
+      fix.x = (view.x + view.w) - (b.x + b.w);
   }
   if (vertical) {
     const float viewTop = view.y + view.h, top = b.y + b.h;
-    if (b.h <= view.h) fix.y = viewTop - top;  // keep at the top
-    else if (top < viewTop) fix.y = viewTop - top;
-    else if (b.y > view.y) fix.y = view.y - b.y;
+    if (b.h <= view.h)
+      fix.y = viewTop - top;  // keep at the top
+    else if (top < viewTop)
+      fix.y = viewTop - top;
+    else if (b.y > view.y)
+      fix.y = view.y - b.y;
   }
   // Rounding noise is not an end.
   if (std::fabs(fix.x) < 1e-4f) fix.x = 0.0f;

@@ -58,9 +58,12 @@ void TextInput::InsertText(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
     size_t len = 1;
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     // One line: line breaks and other control characters are not text here.
     if (len == 1 && c < 0x20) {
       ++i;

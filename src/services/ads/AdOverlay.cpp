@@ -61,7 +61,8 @@ eng::Node* BuildPlainFullScreen(eng::Node* layer, AdFormat format) {
 
 }  // namespace
 
-AdOverlay::AdOverlay(SimulatedNetwork& network) : network_(network), self_(std::make_shared<AdOverlay*>(this)) {}
+AdOverlay::AdOverlay(SimulatedNetwork& network)
+    : network_(network), self_(std::make_shared<AdOverlay*>(this)) {}
 
 AdOverlay::~AdOverlay() { Clear(); }
 
@@ -106,7 +107,8 @@ void AdOverlay::AddBanner(const std::shared_ptr<SimAdState>& state) {
 }
 
 void AdOverlay::RemoveBanner(uint64_t id) {
-  auto it = std::find_if(banners_.begin(), banners_.end(), [id](const BannerEntry& b) { return b.state->id == id; });
+  auto it = std::find_if(banners_.begin(), banners_.end(),
+                         [id](const BannerEntry& b) { return b.state->id == id; });
   if (it == banners_.end()) return;
   DestroyNode(it->node);
   banners_.erase(it);
@@ -134,7 +136,8 @@ void AdOverlay::ShowFullScreen(const std::shared_ptr<SimAdState>& state) {
   FullScreen screen;
   screen.state = state;
   screen.node = node;
-  if (eng::Node* countdown = node->Find("card/countdown")) screen.countdown = countdown->GetComponent<eng::Text>();
+  if (eng::Node* countdown = node->Find("card/countdown"))
+    screen.countdown = countdown->GetComponent<eng::Text>();
   screen.progress = node->Find("card/progress/fill");
   if (eng::Node* close = node->Find("closeBtn")) {
     eng::Button* button = close->GetComponent<eng::Button>();
@@ -210,14 +213,17 @@ void AdOverlay::Update(float realSeconds) {
     // Something else took the ad's node away: treat it as dismissed, so the game hears of it.
     CloseFullScreen();
   }
-  if (fullScreen_ && fullScreen_->state->format == AdFormat::Rewarded) UpdateCountdown(*fullScreen_, realSeconds);
+  if (fullScreen_ && fullScreen_->state->format == AdFormat::Rewarded)
+    UpdateCountdown(*fullScreen_, realSeconds);
   if (banners_.empty() && !fullScreen_) return;
   eng::Node* layer = layer_.Get();
   if (!layer) return;
-  if (eng::Node* parent = layer->Parent(); parent && layer->SiblingIndex() != static_cast<int>(parent->ChildCount()) - 1)
+  if (eng::Node* parent = layer->Parent();
+      parent && layer->SiblingIndex() != static_cast<int>(parent->ChildCount()) - 1)
     layer->SetAsLastSibling();
   const eng::ScreenInfo& screen = layer->GetScene()->Screen();
-  const float height = UIManager::IsPadRatio(screen.width, screen.height) ? kPadBannerHeight : kPhoneBannerHeight;
+  const float height =
+      UIManager::IsPadRatio(screen.width, screen.height) ? kPadBannerHeight : kPhoneBannerHeight;
   for (BannerEntry& b : banners_) {
     eng::Node* node = b.node.Get();
     if (!node) continue;

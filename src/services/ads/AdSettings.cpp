@@ -7,7 +7,8 @@
 namespace ads {
 
 const AdUnitIds& TestAdUnits() {
-  static const AdUnitIds units{"ca-app-pub-3940256099942544/6300978111", "ca-app-pub-3940256099942544/1033173712",
+  static const AdUnitIds units{"ca-app-pub-3940256099942544/6300978111",
+                               "ca-app-pub-3940256099942544/1033173712",
                                "ca-app-pub-3940256099942544/5224354917"};
   return units;
 }

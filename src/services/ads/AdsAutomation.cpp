@@ -42,8 +42,10 @@ nlohmann::ordered_json Run(std::string_view args, eng::AutomationHost& /*host*/)
       if (ec != std::errc() || end != rest.data() + rest.size() || count < 0)
         return Fail(std::string(verb) + ": expected N, a whole number from 0 up");
     }
-    if (verb == "fail-load") sim->Network().FailNextLoads(count);
-    else sim->Network().FailNextShows(count);
+    if (verb == "fail-load")
+      sim->Network().FailNextLoads(count);
+    else
+      sim->Network().FailNextShows(count);
     answer["count"] = count;
     return answer;
   }

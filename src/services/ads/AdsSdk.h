@@ -60,7 +60,8 @@ class AdsSdk {
   // The action runs on the main loop during its next frame. Safe to call from any thread.
   virtual void RunOnNextUpdate(std::function<void()> action) = 0;
 
-  virtual std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size, AdPosition position) = 0;
+  virtual std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size,
+                                                   AdPosition position) = 0;
   virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId) = 0;
   virtual std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId) = 0;
 

@@ -5,6 +5,8 @@
 
 namespace ads {
 
-std::unique_ptr<AdsSdk> CreatePlatformSdk() { return std::make_unique<SimulatedSdk>(DesktopNetworkSettings()); }
+std::unique_ptr<AdsSdk> CreatePlatformSdk() {
+  return std::make_unique<SimulatedSdk>(DesktopNetworkSettings());
+}
 
 }  // namespace ads

@@ -160,7 +160,8 @@ void SimulatedNetwork::Run() {
     auto next = jobs_.end();
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
       if (it->due > now_) continue;
-      if (next == jobs_.end() || it->due < next->due || (it->due == next->due && it->seq < next->seq)) next = it;
+      if (next == jobs_.end() || it->due < next->due || (it->due == next->due && it->seq < next->seq))
+        next = it;
     }
     if (next == jobs_.end()) {
       wake_.wait(lock);
@@ -193,8 +194,10 @@ void SimulatedNetwork::Deliver(Job& job) {
       state->phase = filled ? AdPhase::Loaded : AdPhase::Failed;
       state->loaded = filled;
     };
-    if (postToMain_) postToMain_(std::move(answer));
-    else answer();
+    if (postToMain_)
+      postToMain_(std::move(answer));
+    else
+      answer();
   }
   target->HandlersFor(job.args.event, handlerScratch_);
   for (const AdEventHandler& handler : handlerScratch_) handler(job.args);

@@ -23,7 +23,9 @@ class SimAd : public Base {
 
   uint64_t Id() const override { return state_->id; }
   const std::string& UnitId() const override { return state_->unitId; }
-  void Listen(AdEvent event, AdEventHandler handler) override { state_->AddHandler(event, std::move(handler)); }
+  void Listen(AdEvent event, AdEventHandler handler) override {
+    state_->AddHandler(event, std::move(handler));
+  }
   void LoadAd(const AdRequest& /*request*/) override {
     if (!state_->released) core_->network.Load(state_);
   }
@@ -31,8 +33,10 @@ class SimAd : public Base {
  protected:
   void Release() {
     if (state_->released.exchange(true)) return;
-    if (state_->format == AdFormat::Banner) core_->overlay.RemoveBanner(state_->id);
-    else if (state_->format == AdFormat::Interstitial) core_->overlay.RemoveFullScreen(state_->id);
+    if (state_->format == AdFormat::Banner)
+      core_->overlay.RemoveBanner(state_->id);
+    else if (state_->format == AdFormat::Interstitial)
+      core_->overlay.RemoveFullScreen(state_->id);
     // A dropped rewarded video that is on screen plays on; its events go nowhere.
   }
 
@@ -42,7 +46,8 @@ class SimAd : public Base {
 
 class SimBanner final : public SimAd<BannerView> {
  public:
-  SimBanner(std::shared_ptr<SimCore> core, const std::string& unitId) : SimAd(std::move(core), AdFormat::Banner, unitId) {
+  SimBanner(std::shared_ptr<SimCore> core, const std::string& unitId)
+      : SimAd(std::move(core), AdFormat::Banner, unitId) {
     core_->overlay.AddBanner(state_);
   }
   void Destroy() override { Release(); }
@@ -68,7 +73,8 @@ class SimRewarded final : public SimAd<RewardedAd> {
 }  // namespace
 
 SimCore::SimCore(const NetworkSettings& settings)
-    : network(settings, [this](std::function<void()> action) { queue.Post(std::move(action)); }), overlay(network) {}
+    : network(settings, [this](std::function<void()> action) { queue.Post(std::move(action)); }),
+      overlay(network) {}
 
 void SimCore::Tick(float realSeconds) {
   if (stopped) return;
@@ -80,10 +86,14 @@ void SimCore::Tick(float realSeconds) {
 void SimCore::Show(const std::shared_ptr<SimAdState>& state) {
   if (stopped || state->released) return;
   const char* why = nullptr;
-  if (!state->loaded) why = "The ad is not ready";
-  else if (state->phase == AdPhase::Showing || state->phase == AdPhase::Shown) why = "The ad has already been shown";
-  else if (overlay.FullScreenShown()) why = "Another ad is on the screen";
-  else if (network.DecideShowFails()) why = "The ad could not be presented";
+  if (!state->loaded)
+    why = "The ad is not ready";
+  else if (state->phase == AdPhase::Showing || state->phase == AdPhase::Shown)
+    why = "The ad has already been shown";
+  else if (overlay.FullScreenShown())
+    why = "Another ad is on the screen";
+  else if (network.DecideShowFails())
+    why = "The ad could not be presented";
   if (why) {
     network.Raise(state, {AdEvent::FailedToShow, why});
     return;
@@ -110,7 +120,8 @@ SimulatedSdk::~SimulatedSdk() { Shutdown(); }
 
 void SimulatedSdk::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
   if (!onComplete || core_->stopped) return;
-  core_->network.Call(kInitSeconds, [onComplete = std::move(onComplete)] { onComplete(InitializationStatus{}); });
+  core_->network.Call(kInitSeconds,
+                      [onComplete = std::move(onComplete)] { onComplete(InitializationStatus{}); });
 }
 
 void SimulatedSdk::RunOnNextUpdate(std::function<void()> action) { core_->queue.Post(std::move(action)); }

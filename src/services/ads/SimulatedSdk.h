@@ -52,7 +52,8 @@ class SimulatedSdk final : public AdsSdk {
   }
   void Initialize(std::function<void(const InitializationStatus&)> onComplete) override;
   void RunOnNextUpdate(std::function<void()> action) override;
-  std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size, AdPosition position) override;
+  std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size,
+                                           AdPosition position) override;
   std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId) override;
   std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& unitId) override;
   void Shutdown() override;
