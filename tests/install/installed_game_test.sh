@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# installed_game_test.sh install|package BUILD_DIR SOURCE_DIR [plain|sanitized]
+# installed_game_test.sh install|package BUILD_DIR SOURCE_DIR
 # Puts the game under a temporary prefix (cmake --install, or the CPack Debian package
 # unpacked), moves that prefix elsewhere, and plays the first frames headless from a third
 # folder, with the build and source folders hidden in a private mount namespace when the
-# system allows one. The installed binary must not name either folder (a sanitized build
-# keeps its source file names for its reports, so there only the build folder is checked).
+# system allows one. The installed binary must not name either folder.
 set -euo pipefail
 how="$1"
 build="$(cd "$2" && pwd)"
 source="$(cd "$3" && pwd)"
-kind="${4:-plain}"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/cupful-install-XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 fail() {
@@ -45,9 +43,7 @@ done
 grep -q '^Exec=cupful$' "$tmp/prefix/share/applications/cupful.desktop" || fail "the desktop entry does not start cupful"
 grep -q '^Icon=cupful$' "$tmp/prefix/share/applications/cupful.desktop" || fail "the desktop entry has no icon"
 ! grep -qaF "$build" "$tmp/prefix/bin/cupful" || fail "the installed binary names the build folder $build"
-if [ "$kind" = plain ]; then
-  ! grep -qaF "$source/" "$tmp/prefix/bin/cupful" || fail "the installed binary names the source folder $source"
-fi
+! grep -qaF "$source/" "$tmp/prefix/bin/cupful" || fail "the installed binary names the source folder $source"
 
 # Moved after installing: the game finds its files from where it is, not where it was put.
 mv "$tmp/prefix" "$tmp/moved"
