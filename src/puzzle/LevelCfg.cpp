@@ -22,19 +22,19 @@ LevelInfoCfg LevelArray::operator[](std::size_t level) const {
 void LevelArray::push_back(const LevelInfoCfg& level) {
   for (const GlassInfoCfg& glass : level.b) {
     units_.insert(units_.end(), glass.c.begin(), glass.c.end());
-    glassStart_.push_back(static_cast<std::uint32_t>(units_.size()));
+    glassEnd_.push_back(static_cast<std::uint32_t>(units_.size()));
   }
-  levelStart_.push_back(static_cast<std::uint32_t>(glassStart_.size() - 1));
+  levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
 }
 
 void LevelArray::resize(std::size_t levels) {
-  if (levels <= size()) {
-    levelStart_.resize(levels + 1);
-    glassStart_.resize(levelStart_.back() + 1);
-    units_.resize(glassStart_.back());
+  if (levels > size()) {
+    levelEnd_.resize(levels, static_cast<std::uint32_t>(glassEnd_.size()));
     return;
   }
-  levelStart_.resize(levels + 1, levelStart_.back());
+  levelEnd_.resize(levels);
+  glassEnd_.resize(levelEnd_.empty() ? 0 : levelEnd_.back());
+  units_.resize(glassEnd_.empty() ? 0 : glassEnd_.back());
 }
 
 namespace {

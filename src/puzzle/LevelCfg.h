@@ -22,7 +22,7 @@ struct LevelInfoCfg {
 };
 
 // The levels of a file, packed: every glass's units one after another, and where each glass
-// and each level begins. 10,000 levels then take four heap blocks instead of some 140,000, and
+// and each level ends. 10,000 levels then take three heap blocks instead of some 140,000, and
 // a start reads them without touching a block per level. It reads like a
 // std::vector<LevelInfoCfg> that hands out copies; the board reads a glass in place.
 class LevelArray {
@@ -51,7 +51,7 @@ class LevelArray {
     for (const LevelInfoCfg& level : levels) push_back(level);
   }
 
-  std::size_t size() const { return levelStart_.size() - 1; }
+  std::size_t size() const { return levelEnd_.size(); }
   bool empty() const { return size() == 0; }
   LevelInfoCfg operator[](std::size_t level) const;
   LevelInfoCfg back() const { return (*this)[size() - 1]; }
@@ -59,10 +59,11 @@ class LevelArray {
   const_iterator end() const { return {this, size()}; }
 
   // A level's glasses and one glass's units, in place.
-  std::size_t GlassCount(std::size_t level) const { return levelStart_[level + 1] - levelStart_[level]; }
+  std::size_t GlassCount(std::size_t level) const { return levelEnd_[level] - FirstGlass(level); }
   std::span<const int> Units(std::size_t level, std::size_t glass) const {
-    const std::size_t g = levelStart_[level] + glass;
-    return {units_.data() + glassStart_[g], glassStart_[g + 1] - glassStart_[g]};
+    const std::size_t g = FirstGlass(level) + glass;
+    const std::size_t first = g == 0 ? 0 : glassEnd_[g - 1];
+    return {units_.data() + first, glassEnd_[g] - first};
   }
 
   void push_back(const LevelInfoCfg& level);
@@ -74,22 +75,25 @@ class LevelArray {
   // how many each glass holds. Far cheaper than a call per glass for a 10,000-level file.
   void ReserveUnits(std::size_t units) { units_.reserve(units); }
   void AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses) {
-    std::uint32_t at = glassStart_.back();
-    for (std::size_t g = 0; g < glasses; ++g) glassStart_.push_back(at += glassUnits[g]);
-    units_.insert(units_.end(), units, units + (at - units_.size()));
-    levelStart_.push_back(static_cast<std::uint32_t>(glassStart_.size() - 1));
+    const std::size_t first = units_.size();
+    auto at = static_cast<std::uint32_t>(first);
+    for (std::size_t g = 0; g < glasses; ++g) glassEnd_.push_back(at += glassUnits[g]);
+    units_.insert(units_.end(), units, units + (at - first));
+    levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
   }
 
   friend bool operator==(const LevelArray& x, const LevelArray& y) {
-    return x.units_ == y.units_ && x.glassStart_ == y.glassStart_ && x.levelStart_ == y.levelStart_;
+    return x.units_ == y.units_ && x.glassEnd_ == y.glassEnd_ && x.levelEnd_ == y.levelEnd_;
   }
 
  private:
+  std::size_t FirstGlass(std::size_t level) const { return level == 0 ? 0 : levelEnd_[level - 1]; }
+
   std::vector<int> units_;
-  // glassStart_[g] is where glass g's units begin, levelStart_[n] level n's first glass; each
-  // ends with the total, so glass and level n end where n + 1 begins.
-  std::vector<std::uint32_t> glassStart_{0};
-  std::vector<std::uint32_t> levelStart_{0};
+  // glassEnd_[g] is where glass g's units end and glass g + 1's begin, levelEnd_[n] the same
+  // for level n's glasses. An empty (or moved-from) array is a valid one with no levels.
+  std::vector<std::uint32_t> glassEnd_;
+  std::vector<std::uint32_t> levelEnd_;
 };
 
 // All levels; level n is a[n - 1].
