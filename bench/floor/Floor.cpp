@@ -105,14 +105,23 @@ bool ReadDrawList(const std::string& file, std::vector<Call>& calls) {
   return true;
 }
 
+bool Exists(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+// The reference canvas is 768 units wide; "1x/" holds the copies made at one pixel a unit.
+constexpr int kCanvasWidth = 768;
+
+// The file the game itself reads for a picture: on a screen no denser than the canvas, the
+// one-pixel-a-unit copy where there is one, else the picture as shipped.
 std::string FindPicture(const Args& a, const std::string& path) {
-  for (const std::string& root : a.resources) {
-    const std::string file = root + "/" + path + ".png";
-    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-      std::fclose(f);
-      return file;
-    }
-  }
+  if (a.width <= kCanvasWidth)
+    for (const std::string& root : a.resources)
+      if (const std::string file = root + "/1x/" + path + ".png"; Exists(file)) return file;
+  for (const std::string& root : a.resources)
+    if (const std::string file = root + "/" + path + ".png"; Exists(file)) return file;
   return {};
 }
 
