@@ -1,0 +1,31 @@
+#pragma once
+
+struct SDL_Surface;
+struct SDL_Rect;
+
+namespace eng {
+
+// A picture's pixels where the software renderer keeps them: 32 bits a pixel, rows `pitch`
+// bytes apart, ARGB8888 with straight alpha.
+struct PixelRows {
+  const void* data = nullptr;
+  int pitch = 0;
+  int w = 0;
+  int h = 0;
+};
+
+// Pictures drawn one to one straight into the surface a software renderer draws into, with
+// the very pixels SDL's software renderer would make: SDL blends a straight-alpha picture
+// one pixel at a time, this blends four at a time. Untinted, unfaded copies only; the rest
+// is left to SDL.
+
+// True when pictures can be drawn into `target` this way: a 32-bit surface with red, green
+// and blue in the bytes of RGB888, and an SDL that blends a test pattern of every alpha onto
+// it exactly as BlitBlend does (the first call checks; other SDL builds blend otherwise).
+bool SurfaceBlitMatchesSdl(SDL_Surface* target);
+
+// The straight-alpha picture blended as SDL_BLENDMODE_BLEND blends it, its top left at
+// (x, y), inside `clip` (in the target's pixels) only.
+void BlitBlend(const PixelRows& picture, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+
+}  // namespace eng
