@@ -156,8 +156,8 @@ void Renderer::Submit() {
                            ToByte(clearColor.a));
     SDL_RenderClear(renderer_);
   }
-  // Untinted, unfaded see-through pictures drawn one to one are blended straight into the
-  // target; whatever SDL has queued before one is drawn first, so the order stays.
+  // Untinted, unfaded pictures drawn one to one go straight into the target; whatever SDL
+  // has queued before one is drawn first, so the order stays.
   const bool straight = target_ && DrawsStraightIntoTarget();
   bool queued = true;
   SDL_Rect clip{0, 0, straight ? target_->w : 0, straight ? target_->h : 0};
@@ -168,12 +168,17 @@ void Renderer::Submit() {
       clip = c.clipOn ? c.rect : whole;
       continue;
     }
-    if (straight && c.kind == Call::Kind::Copy && c.rows.data && c.blend == SDL_BLENDMODE_BLEND &&
-        c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255 &&
-        c.rect.w == c.rows.w && c.rect.h == c.rows.h) {
+    if (straight && c.kind == Call::Kind::Copy && c.rows.data &&
+        (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE) && c.colour.r == 255 &&
+        c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255 && c.rect.w == c.rows.w &&
+        c.rect.h == c.rows.h) {
       if (queued) SDL_RenderFlush(renderer_);
       queued = false;
-      BlitBlend(c.rows, target_, c.rect.x, c.rect.y, clip);
+      // Unblended means opaque (see DrawImage).
+      if (c.blend == SDL_BLENDMODE_NONE)
+        BlitCopy(c.rows, target_, c.rect.x, c.rect.y, clip);
+      else
+        BlitBlend(c.rows, target_, c.rect.x, c.rect.y, clip);
       continue;
     }
     queued = true;

@@ -209,4 +209,13 @@ void BlitBlend(const PixelRows& picture, SDL_Surface* target, int x, int y, cons
   }
 }
 
+void BlitCopy(const PixelRows& picture, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+  SDL_Rect r{};
+  if (!picture.data || !Visible(picture, target, x, y, clip, r)) return;
+  for (int row = 0; row < r.h; ++row)
+    std::memcpy(static_cast<Uint8*>(target->pixels) + (r.y + row) * target->pitch + r.x * 4,
+                static_cast<const Uint8*>(picture.data) + (r.y - y + row) * picture.pitch + (r.x - x) * 4,
+                static_cast<size_t>(r.w) * 4);
+}
+
 }  // namespace eng

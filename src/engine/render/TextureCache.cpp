@@ -126,12 +126,11 @@ SurfacePtr Resized(SDL_Surface* argb, int w, int h) {
   return nullptr;
 }
 
-// A streaming texture of the pixels, with where the software renderer keeps them in `rows`:
-// it locks a streaming texture by handing out its own pixels. None when it hands out other
-// memory (another renderer) or fails.
-SDL_Texture* UploadWithRows(SDL_Renderer* renderer, SDL_Surface* argb, PixelRows& rows) {
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+// A streaming texture of the pixels (of the format, ARGB8888 or RGB888: the same bytes), with
+// where the software renderer keeps them in `rows`: it locks a streaming texture by handing
+// out its own pixels. None when it hands out other memory (another renderer) or fails.
+SDL_Texture* UploadWithRows(SDL_Renderer* renderer, SDL_Surface* argb, Uint32 format, PixelRows& rows) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
   if (!t) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
@@ -160,12 +159,13 @@ SDL_Texture* UploadWithRows(SDL_Renderer* renderer, SDL_Surface* argb, PixelRows
 }
 
 // Uploads straight-alpha ARGB8888 pixels. Opaque pictures go into RGB888 textures: on the
-// RGB888 target SDL copies them row by row without converting a pixel. With `rows`, a
-// see-through picture's pixels stay at hand (see UploadWithRows) where that works.
+// RGB888 target SDL copies them row by row without converting a pixel. With `rows`, the
+// pixels stay at hand (see UploadWithRows) where that works.
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque, PixelRows* rows) {
   if (rows) *rows = {};
-  if (rows && !opaque) {
-    if (SDL_Texture* t = UploadWithRows(renderer, argb, *rows)) return t;
+  if (rows) {
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* t = UploadWithRows(renderer, argb, format, *rows)) return t;
   }
   if (opaque) {
     // The same bytes: RGB888 ignores what ARGB8888 keeps in the alpha byte.

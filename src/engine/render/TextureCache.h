@@ -96,9 +96,8 @@ class TextureCache {
   // renderer would otherwise stretch it every frame, else the texture itself. `rows`, when
   // given, tells where its pixels are (no data when they are not at hand).
   SDL_Texture* ForSize(Texture& texture, int w, int h, PixelRows* rows = nullptr);
-  // With the software renderer, see-through pictures loaded from now on keep their pixels
-  // where the renderer can be bypassed (Texture::rows), so they can be blended straight
-  // into its target.
+  // With the software renderer, pictures loaded from now on keep their pixels where the
+  // renderer can be bypassed (Texture::rows), so they can be drawn straight into its target.
   void KeepPixelRows(bool on) { keepRows_ = on && software_; }
   // Counts frames, so resized copies not used for a while are the first to go.
   void NextFrame() { ++frame_; }
