@@ -165,8 +165,8 @@ void GameManager::StartLevel() {
   }
   glassList.clear();
 
-  const LevelInfoCfg& cfg = levelCfgList.a[static_cast<size_t>(level - 1)];
-  const int g = static_cast<int>(cfg.b.size());
+  const size_t levelIndex = static_cast<size_t>(level - 1);
+  const int g = static_cast<int>(levelCfgList.a.GlassCount(levelIndex));
   const bool extra = eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) == 1;
   const int total = extra ? g + 1 : g;
   const std::vector<eng::Vec2> posList = GetPositionList(total);
@@ -175,7 +175,8 @@ void GameManager::StartLevel() {
   units.reserve(static_cast<size_t>(Common::maxWaterNum));
   for (int i = 0; i < g; ++i) {
     units.clear();
-    for (int value : cfg.b[static_cast<size_t>(i)].c) units.push_back(static_cast<WaterType>(value));
+    for (int value : levelCfgList.a.Units(levelIndex, static_cast<size_t>(i)))
+      units.push_back(static_cast<WaterType>(value));
     InitOneGlass(i, posList, units);
   }
   if (extra) InitOneGlass(g, posList, {});

@@ -9,6 +9,34 @@
 #include <limits>
 #include <utility>
 
+LevelInfoCfg LevelArray::operator[](std::size_t level) const {
+  LevelInfoCfg out;
+  out.b.resize(GlassCount(level));
+  for (std::size_t g = 0; g < out.b.size(); ++g) {
+    const std::span<const int> units = Units(level, g);
+    out.b[g].c.assign(units.begin(), units.end());
+  }
+  return out;
+}
+
+void LevelArray::push_back(const LevelInfoCfg& level) {
+  for (const GlassInfoCfg& glass : level.b) {
+    units_.insert(units_.end(), glass.c.begin(), glass.c.end());
+    glassEnd_.push_back(static_cast<std::uint32_t>(units_.size()));
+  }
+  levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
+}
+
+void LevelArray::resize(std::size_t levels) {
+  if (levels > size()) {
+    levelEnd_.resize(levels, static_cast<std::uint32_t>(glassEnd_.size()));
+    return;
+  }
+  levelEnd_.resize(levels);
+  glassEnd_.resize(levelEnd_.empty() ? 0 : levelEnd_.back());
+  units_.resize(glassEnd_.empty() ? 0 : glassEnd_.back());
+}
+
 namespace {
 
 using Json = nlohmann::json;
@@ -99,10 +127,9 @@ class LevelFileReader {
     return Slot::Skip;
   }
 
-  std::string LevelName() const { return "level " + std::to_string(list.a.size()); }
-  std::string GlassName() const {
-    return LevelName() + ", glass " + std::to_string(list.a.back().b.size() - 1);
-  }
+  // Inside a level: the levels before it are in the list, this one is being read.
+  std::string LevelName() const { return "level " + std::to_string(list.a.size() + 1); }
+  std::string GlassName() const { return LevelName() + ", glass " + std::to_string(level.b.size() - 1); }
 
   // The prefix of a fault found in an object of ours, empty at the top of the file.
   std::string Where(Context object) const {
@@ -134,13 +161,12 @@ class LevelFileReader {
       case Slot::Glasses:
         return Fail(LevelName() + ": \"b\" is not an array" + was);
       case Slot::GlassItem:
-        return Fail(LevelName() + ", glass " + std::to_string(list.a.back().b.size()) + " is not an object" +
-                    was);
+        return Fail(LevelName() + ", glass " + std::to_string(level.b.size()) + " is not an object" + was);
       case Slot::Units:
         return Fail(GlassName() + ": \"c\" is not an array of integers" + was);
       case Slot::UnitItem:
         return Fail(GlassName() + ": \"c\" is not an array of integers (unit " +
-                    std::to_string(list.a.back().b.back().c.size()) + " is " + kind + ")");
+                    std::to_string(level.b.back().c.size()) + " is " + kind + ")");
       case Slot::Skip:
         break;
     }
@@ -168,7 +194,7 @@ class LevelFileReader {
     if (slot != Slot::UnitItem) {
       return WrongKind(slot, "a number");
     }
-    UnitList& units = list.a.back().b.back().c;
+    std::vector<int>& units = level.b.back().c;
     if (!fits) {
       return Fail(GlassName() + ": \"c\" is not an array of integers (unit " + std::to_string(units.size()) +
                   " is out of the integer range)");
@@ -203,7 +229,7 @@ class LevelFileReader {
         Push(Context::LevelArray);
         break;
       case Slot::LevelItem:
-        list.a.emplace_back();
+        level.b.clear();
         sawB = false;
         Push(Context::Level);
         break;
@@ -211,7 +237,7 @@ class LevelFileReader {
         Push(Context::GlassArray);
         break;
       case Slot::GlassItem: {
-        std::vector<GlassInfoCfg>& glasses = list.a.back().b;
+        std::vector<GlassInfoCfg>& glasses = level.b;
         if (static_cast<int>(glasses.size()) >= LEVEL_MAX_GLASS_NUM) {
           return Fail(LevelName() + ": more than " + std::to_string(LEVEL_MAX_GLASS_NUM) + " glasses");
         }
@@ -250,9 +276,10 @@ class LevelFileReader {
         if (!sawB) {
           return Fail(LevelName() + ": \"b\" is missing");
         }
-        if (list.a.back().b.empty()) {
+        if (level.b.empty()) {
           return Fail(LevelName() + ": \"b\" holds no glasses");
         }
+        list.a.push_back(level);
         break;
       case Context::Glass:
         if (!sawC) {
@@ -270,6 +297,8 @@ class LevelFileReader {
   void Push(Context context) { stack[depth++] = context; }
 
   LevelListCfg& list;
+  // The level being read; it joins the list once it is whole.
+  LevelInfoCfg level;
   Context stack[6] = {};
   int depth = 0;
   int skipDepth = 0;
@@ -305,14 +334,14 @@ bool ParseLevelListCfg(std::string_view text, LevelListCfg& out, std::string& er
 
 namespace {
 
-void AppendLevel(std::string& out, const LevelInfoCfg& level) {
+void AppendLevel(std::string& out, const LevelArray& levels, std::size_t level) {
   out += "{\"b\":[";
-  for (std::size_t glass = 0; glass < level.b.size(); ++glass) {
+  for (std::size_t glass = 0; glass < levels.GlassCount(level); ++glass) {
     if (glass > 0) {
       out += ',';
     }
     out += "{\"c\":[";
-    const UnitList& units = level.b[glass].c;
+    const std::span<const int> units = levels.Units(level, glass);
     for (std::size_t unit = 0; unit < units.size(); ++unit) {
       if (unit > 0) {
         out += ',';
@@ -335,7 +364,7 @@ std::string WriteLevels(const LevelListCfg& list, bool byLine) {
       out += ',';
       out += breakLine;
     }
-    AppendLevel(out, list.a[level]);
+    AppendLevel(out, list.a, level);
   }
   out += breakLine;
   out += "]}";

@@ -1,98 +1,19 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <type_traits>
+#include <span>
 #include <string_view>
 #include <vector>
 
 // The level file "Cfg/levelCfg". The field names are the file's keys; nothing else in the
 // file is read.
 
-// A glass's units, bottom first, used like a std::vector<int>. Up to four (all a board glass
-// holds) sit in place, so a level file costs no heap block per glass: 10,000 levels would
-// otherwise take some 130,000 of them at start. More spill to the heap.
-class UnitList {
- public:
-  using value_type = int;
-  using iterator = int*;
-  using const_iterator = const int*;
-
-  UnitList() = default;
-  UnitList(std::initializer_list<int> units) { assign(units.begin(), units.end()); }
-  UnitList(const std::vector<int>& units) { assign(units.begin(), units.end()); }
-  operator std::vector<int>() const { return std::vector<int>(begin(), end()); }
-
-  std::size_t size() const { return spill.empty() ? count : spill.size(); }
-  bool empty() const { return size() == 0; }
-  int* begin() { return spill.empty() ? held.data() : spill.data(); }
-  int* end() { return begin() + size(); }
-  const int* begin() const { return spill.empty() ? held.data() : spill.data(); }
-  const int* end() const { return begin() + size(); }
-  int& operator[](std::size_t i) { return begin()[i]; }
-  const int& operator[](std::size_t i) const { return begin()[i]; }
-  int front() const { return *begin(); }
-  int back() const { return end()[-1]; }
-
-  void reserve(std::size_t) {}
-  void clear() {
-    count = 0;
-    spill.clear();
-  }
-  void push_back(int unit) {
-    if (spill.empty() && count < held.size()) {
-      held[count++] = unit;
-      return;
-    }
-    if (spill.empty()) {
-      spill.assign(held.begin(), held.begin() + count);
-      count = 0;
-    }
-    spill.push_back(unit);
-  }
-  void pop_back() {
-    if (!spill.empty()) {
-      spill.pop_back();
-    } else if (count > 0) {
-      --count;
-    }
-  }
-  template <class It>
-  void assign(It first, It last) {
-    if constexpr (std::is_same_v<It, const int*> || std::is_same_v<It, int*>) {
-      // The level file's case: a few units straight into place.
-      if (last - first <= static_cast<std::ptrdiff_t>(held.size())) {
-        spill.clear();
-        count = static_cast<std::uint8_t>(std::copy(first, last, held.begin()) - held.begin());
-        return;
-      }
-    }
-    clear();
-    for (; first != last; ++first) {
-      push_back(*first);
-    }
-  }
-
-  friend bool operator==(const UnitList& x, const UnitList& y) {
-    return std::equal(x.begin(), x.end(), y.begin(), y.end());
-  }
-  friend bool operator==(const UnitList& x, const std::vector<int>& y) {
-    return std::equal(x.begin(), x.end(), y.begin(), y.end());
-  }
-
- private:
-  std::array<int, 4> held{};
-  std::uint8_t count = 0;
-  std::vector<int> spill;
-};
-
 // One glass: its water units, bottom unit first; each value is a WaterType.
 struct GlassInfoCfg {
-  UnitList c;
+  std::vector<int> c;
 };
 
 // One level: its glasses in board order (position = board index).
@@ -100,9 +21,84 @@ struct LevelInfoCfg {
   std::vector<GlassInfoCfg> b;
 };
 
+// The levels of a file, packed: every glass's units one after another, and where each glass
+// and each level ends. 10,000 levels then take three heap blocks instead of some 140,000, and
+// a start reads them without touching a block per level. It reads like a
+// std::vector<LevelInfoCfg> that hands out copies; the board reads a glass in place.
+class LevelArray {
+ public:
+  class const_iterator {
+   public:
+    using value_type = LevelInfoCfg;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    const_iterator(const LevelArray* levels, std::size_t at) : levels_(levels), at_(at) {}
+    LevelInfoCfg operator*() const { return (*levels_)[at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) { return {levels_, at_++}; }
+    friend bool operator==(const const_iterator& x, const const_iterator& y) { return x.at_ == y.at_; }
+
+   private:
+    const LevelArray* levels_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  LevelArray() = default;
+  LevelArray(std::initializer_list<LevelInfoCfg> levels) {
+    for (const LevelInfoCfg& level : levels) push_back(level);
+  }
+
+  std::size_t size() const { return levelEnd_.size(); }
+  bool empty() const { return size() == 0; }
+  LevelInfoCfg operator[](std::size_t level) const;
+  LevelInfoCfg back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // A level's glasses and one glass's units, in place.
+  std::size_t GlassCount(std::size_t level) const { return levelEnd_[level] - FirstGlass(level); }
+  std::span<const int> Units(std::size_t level, std::size_t glass) const {
+    const std::size_t g = FirstGlass(level) + glass;
+    const std::size_t first = g == 0 ? 0 : glassEnd_[g - 1];
+    return {units_.data() + first, glassEnd_[g] - first};
+  }
+
+  void push_back(const LevelInfoCfg& level);
+  // Levels past the end are cut off; new ones have no glasses.
+  void resize(std::size_t levels);
+  void clear() { resize(0); }
+
+  // Building in place, for readers: a level at a time, as its units one after another and
+  // how many each glass holds. Far cheaper than a call per glass for a 10,000-level file.
+  void ReserveUnits(std::size_t units) { units_.reserve(units); }
+  void AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses) {
+    const std::size_t first = units_.size();
+    auto at = static_cast<std::uint32_t>(first);
+    for (std::size_t g = 0; g < glasses; ++g) glassEnd_.push_back(at += glassUnits[g]);
+    units_.insert(units_.end(), units, units + (at - first));
+    levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
+  }
+
+  friend bool operator==(const LevelArray& x, const LevelArray& y) {
+    return x.units_ == y.units_ && x.glassEnd_ == y.glassEnd_ && x.levelEnd_ == y.levelEnd_;
+  }
+
+ private:
+  std::size_t FirstGlass(std::size_t level) const { return level == 0 ? 0 : levelEnd_[level - 1]; }
+
+  std::vector<int> units_;
+  // glassEnd_[g] is where glass g's units end and glass g + 1's begin, levelEnd_[n] the same
+  // for level n's glasses. An empty (or moved-from) array is a valid one with no levels.
+  std::vector<std::uint32_t> glassEnd_;
+  std::vector<std::uint32_t> levelEnd_;
+};
+
 // All levels; level n is a[n - 1].
 struct LevelListCfg {
-  std::vector<LevelInfoCfg> a;
+  LevelArray a;
 };
 
 // The board pools 16 glasses and keeps one free for the extra glass, and a glass holds four

@@ -1,6 +1,8 @@
 #include "puzzle/LevelFileScan.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -10,12 +12,15 @@ class Scanner {
  public:
   explicit Scanner(std::string_view text) : at(text.data()), end(text.data() + text.size()) {}
 
-  bool Read(LevelListCfg& list) {
+  bool Read(LevelArray& levels) {
     if (!Key('{', 'a') || !Take('[')) {
       return false;
     }
+    // A unit takes two characters at the least ("1,"): one block holds them all, and the
+    // pages it never fills are never touched.
+    levels.ReserveUnits(static_cast<std::size_t>(end - at) / 2);
     do {
-      if (!Level(list)) {
+      if (!Level(levels)) {
         return false;
       }
     } while (Take(','));
@@ -89,7 +94,56 @@ class Scanner {
     return at > first && !more && !leadingZero && (at == end || (*at != '.' && *at != 'e' && *at != 'E'));
   }
 
-  bool Glass(int (&units)[LEVEL_MAX_WATER_NUM], int& count) {
+  // A glass exactly as the tool writes it, `{"c":[12,3]}` with one- or two-digit units: the
+  // bulk of any file, read with no bounds check per character. Anything else leaves `at` where
+  // it was for the careful path.
+  bool TightGlass(int* units, int& count) {
+    // The longest such glass, {"c":[10,10,10,10]}, and the character after it.
+    constexpr std::ptrdiff_t kLongest = 20;
+    if (end - at < kLongest || std::memcmp(at, "{\"c\":[", 6) != 0) {
+      return false;
+    }
+    const char* p = at + 6;
+    count = 0;
+    if (*p != ']') {
+      for (;;) {
+        const unsigned d0 = static_cast<unsigned char>(p[0]) - '0';
+        const unsigned d1 = static_cast<unsigned char>(p[1]) - '0';
+        if (d0 > 9 || count == LEVEL_MAX_WATER_NUM) {
+          return false;
+        }
+        if (d1 <= 9) {
+          // No leading zero ("07"); three digits run on past the check below.
+          if (d0 == 0) {
+            return false;
+          }
+          units[count++] = static_cast<int>(d0 * 10 + d1);
+          p += 2;
+        } else {
+          units[count++] = static_cast<int>(d0);
+          p += 1;
+        }
+        if (*p == ']') {
+          break;
+        }
+        if (*p != ',') {
+          return false;
+        }
+        ++p;
+      }
+    }
+    if (p[1] != '}') {
+      return false;
+    }
+    at = p + 2;
+    return true;
+  }
+
+  // One glass into `units`, its count into `count`.
+  bool Glass(int* units, int& count) {
+    if (TightGlass(units, count)) {
+      return true;
+    }
     count = 0;
     if (!Key('{', 'c') || !Take('[')) {
       return false;
@@ -108,28 +162,26 @@ class Scanner {
     return Take('}');
   }
 
-  bool Level(LevelListCfg& list) {
-    int units[LEVEL_MAX_GLASS_NUM][LEVEL_MAX_WATER_NUM];
-    int counts[LEVEL_MAX_GLASS_NUM];
+  bool Level(LevelArray& levels) {
+    int units[LEVEL_MAX_GLASS_NUM * LEVEL_MAX_WATER_NUM];
+    std::uint8_t glassUnits[LEVEL_MAX_GLASS_NUM];
+    int held = 0;
     int glasses = 0;
     if (!Key('{', 'b') || !Take('[')) {
       return false;
     }
     do {
-      if (glasses == LEVEL_MAX_GLASS_NUM || !Glass(units[glasses], counts[glasses])) {
+      int count = 0;
+      if (glasses == LEVEL_MAX_GLASS_NUM || !Glass(units + held, count)) {
         return false;
       }
-      ++glasses;
+      glassUnits[glasses++] = static_cast<std::uint8_t>(count);
+      held += count;
     } while (Take(','));
     if (!Take(']') || !Take('}')) {
       return false;
     }
-    // Each glass's units in one go: one allocation for the level and one per filled glass.
-    LevelInfoCfg& level = list.a.emplace_back();
-    level.b.resize(static_cast<std::size_t>(glasses));
-    for (int g = 0; g < glasses; ++g) {
-      level.b[static_cast<std::size_t>(g)].c.assign(units[g], units[g] + counts[g]);
-    }
+    levels.AddLevel(units, glassUnits, static_cast<std::size_t>(glasses));
     return true;
   }
 
@@ -141,7 +193,7 @@ class Scanner {
 
 bool ScanPlainLevelFile(std::string_view text, LevelListCfg& out) {
   LevelListCfg list;
-  if (!Scanner(text).Read(list)) {
+  if (!Scanner(text).Read(list.a)) {
     return false;
   }
   out = std::move(list);

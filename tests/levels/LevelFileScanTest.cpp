@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ TEST(LevelFileScan, ReadsTheToolsFormAsAJsonReaderDoes) {
       R"({"a":[{"b":[{"c":[1,2,1,2]},{"c":[2,1,2,1]},{"c":[]}]}]})",
       " {\n \"a\" : [ { \"b\" : [ { \"c\" : [ 0 , 20 ] } ] } ] }\r\n\t",
       R"({"a":[{"b":[{"c":[999999999]}]}]})",
+      // Glasses that start in the tool's form and leave it halfway, with a long tail so the
+      // quick glass reader takes them first.
+      R"({"a":[{"b":[{"c":[12,100,3]},{"c":[1 ,2]},{"c":[4,5] },{"c":[]}]},{"b":[{"c":[0,6]}]}]})",
   };
   for (const std::string& text : files) {
     LevelListCfg list;
@@ -88,30 +92,52 @@ TEST(LevelFileScan, DeclinesAnythingElseAndLeavesTheListAsItWas) {
   }
 }
 
-// Four units sit in place; a fifth (only tools and tests make one) moves them all to the heap,
-// and taking units off again keeps the count right either way.
-TEST(UnitList, HoldsAnyNumberOfUnitsLikeAVector) {
-  UnitList units;
-  std::vector<int> want;
-  for (int i = 1; i <= 6; ++i) {
-    units.push_back(i * 10);
-    want.push_back(i * 10);
-    EXPECT_TRUE(units == want) << i << " units";
-    EXPECT_EQ(units.size(), want.size());
-    EXPECT_EQ(units.back(), want.back());
+// The packed list hands back what went in, also glasses longer than a board's (tools make
+// them), and cutting it short or growing it keeps every level before the cut whole.
+TEST(LevelArray, HoldsLevelsAsTheyWentIn) {
+  const std::vector<LevelInfoCfg> levels = {
+      LevelInfoCfg{{GlassInfoCfg{{1, 2, 1, 2}}, GlassInfoCfg{}, GlassInfoCfg{{3}}}},
+      LevelInfoCfg{{GlassInfoCfg{{4, 5, 6, 7, 8, 9}}}},
+      LevelInfoCfg{},
+      LevelInfoCfg{{GlassInfoCfg{{20}}, GlassInfoCfg{{19, 19}}}},
+  };
+  const auto asLists = [](const LevelArray& array) {
+    std::vector<std::vector<std::vector<int>>> out;
+    for (std::size_t n = 0; n < array.size(); ++n) {
+      auto& glasses = out.emplace_back();
+      for (std::size_t g = 0; g < array.GlassCount(n); ++g) {
+        const std::span<const int> units = array.Units(n, g);
+        glasses.emplace_back(units.begin(), units.end());
+      }
+    }
+    return out;
+  };
+  const auto want = [&](std::size_t count) {
+    std::vector<std::vector<std::vector<int>>> out;
+    for (std::size_t n = 0; n < count; ++n) {
+      auto& glasses = out.emplace_back();
+      if (n < levels.size())
+        for (const GlassInfoCfg& glass : levels[n].b) glasses.push_back(glass.c);
+    }
+    return out;
+  };
+
+  LevelArray array;
+  for (const LevelInfoCfg& level : levels) array.push_back(level);
+  EXPECT_EQ(asLists(array), want(levels.size()));
+  LevelListCfg list;
+  list.a = array;
+  EXPECT_EQ(AsLists(list), want(levels.size())) << "read back as copies";
+
+  for (const std::size_t count : {std::size_t{6}, std::size_t{4}, std::size_t{2}, std::size_t{0}}) {
+    LevelArray cut = array;
+    cut.resize(count);
+    EXPECT_EQ(asLists(cut), want(count)) << count << " levels";
+    cut.push_back(levels[3]);
+    ASSERT_EQ(cut.size(), count + 1);
+    EXPECT_EQ(cut.back().b.size(), 2u) << "a level added after the cut stands on its own";
+    EXPECT_EQ(cut.back().b[1].c, (std::vector<int>{19, 19}));
   }
-  const UnitList copy = units;
-  while (!want.empty()) {
-    units.pop_back();
-    want.pop_back();
-    EXPECT_TRUE(units == want) << want.size() << " units left";
-  }
-  EXPECT_TRUE(units.empty());
-  EXPECT_EQ(static_cast<std::vector<int>>(copy), (std::vector<int>{10, 20, 30, 40, 50, 60}));
-  units.assign(want.begin(), want.end());
-  EXPECT_TRUE(units.empty());
-  EXPECT_TRUE((UnitList{1, 2} == std::vector<int>{1, 2}));
-  EXPECT_FALSE((UnitList{1, 2} == std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

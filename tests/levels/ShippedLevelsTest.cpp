@@ -58,7 +58,7 @@ TEST_F(ShippedLevels, EveryLevelKeepsTheRulesOfTheFile) {
   std::set<int> coloursUsed;
   for (std::size_t i = 0; i < list->a.size(); ++i) {
     SCOPED_TRACE("level " + std::to_string(i + 1));
-    const std::vector<GlassInfoCfg>& glasses = list->a[i].b;
+    const std::vector<GlassInfoCfg> glasses = list->a[i].b;
     ASSERT_LE(glasses.size(), 15u);
     std::map<int, int> counts;
     bool allBeforeDone = true;
@@ -88,7 +88,7 @@ TEST_F(ShippedLevels, EveryLevelKeepsTheRulesOfTheFile) {
 }
 
 TEST_F(ShippedLevels, LevelOneFollowsThePourTutorial) {
-  plain::Glasses board = plain::FromLevel(list->a.front());
+  plain::Glasses board = plain::FromLevel(list->a[0]);
   ASSERT_EQ(board.size(), 3u);
   // Lift glass 2, pour onto glass 1; lift glass 2 again, pour onto glass 0.
   ASSERT_TRUE(plain::Pour(board, 2, 1));
@@ -98,7 +98,7 @@ TEST_F(ShippedLevels, LevelOneFollowsThePourTutorial) {
   EXPECT_TRUE(plain::Won(board));
 
   Solver solver;
-  EXPECT_EQ(solver.Solve(list->a.front()).status, SolveStatus::Solved);
+  EXPECT_EQ(solver.Solve(list->a[0]).status, SolveStatus::Solved);
 }
 
 TEST_F(ShippedLevels, TableDescribesEveryLevel) {
@@ -106,7 +106,7 @@ TEST_F(ShippedLevels, TableDescribesEveryLevel) {
   for (std::size_t i = 0; i < rows->size(); ++i) {
     SCOPED_TRACE("level " + std::to_string(i + 1));
     const LevelRow& row = (*rows)[i];
-    const std::vector<GlassInfoCfg>& glasses = list->a[i].b;
+    const std::vector<GlassInfoCfg> glasses = list->a[i].b;
     std::set<int> colours;
     int units = 0;
     int empties = 0;
@@ -202,7 +202,8 @@ TEST_F(ShippedLevels, GeneratorReproducesTheFirstLevels) {
     prefix.a.push_back(level.level);
   }
   LevelListCfg shipped;
-  shipped.a.assign(list->a.begin(), list->a.begin() + 60);
+  shipped.a = list->a;
+  shipped.a.resize(60);
   EXPECT_EQ(WriteLevelListCfgByLine(prefix), WriteLevelListCfgByLine(shipped));
 }
 

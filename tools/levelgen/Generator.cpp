@@ -181,7 +181,7 @@ LevelInfoCfg DealLevel(const LevelShape& shape, Prng& prng) {
     level.b.assign(static_cast<std::size_t>(filled + shape.empties), GlassInfoCfg{});
     std::size_t next = 0;
     for (int g = 0; g < filled; ++g) {
-      UnitList& glass = level.b[static_cast<std::size_t>(g)].c;
+      std::vector<int>& glass = level.b[static_cast<std::size_t>(g)].c;
       glass.assign(deck.begin() + static_cast<std::ptrdiff_t>(next),
                    deck.begin() + static_cast<std::ptrdiff_t>(next) + heights[static_cast<std::size_t>(g)]);
       next += static_cast<std::size_t>(heights[static_cast<std::size_t>(g)]);
