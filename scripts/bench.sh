@@ -137,7 +137,7 @@ $PAIRS alternating pairs; medians, ranges in brackets. Board: level $LEVEL, 15 g
 |---|---|---|---|---|---|
 | cold start to the first drawn frame, whole process, headless | $(ms <<<"$gs") ms [$(col game_start 1 | range | ms_range)], CPU $(ms <<<"$gsc") ms | $(ms <<<"$fs") ms [$(col floor_start 1 | range | ms_range)], CPU $(ms <<<"$fsc") ms | ${r_start}× | ≤ 1.3× | $(verdict "$r_start" 1.3) |
 | steady frame, 15 glasses and $units units, headless | $gf µs [$(frame_costs game | range)] | $ff µs [$(frame_costs floor | range)] | ${r_frame}× | ≤ 0.8× | $(verdict "$r_frame" 0.8) |
-| the same frame drawn in full anyway (\`--redraw-all\`) | $gff µs [$(frame_costs game_full | range)] | $ff µs | ${r_full}× | report | |
+| the same frame drawn in full anyway (\`--redraw-all\`) | $gff µs [$(frame_costs game_full | range)] | $ff µs | ${r_full}× | ≤ 0.8× | $(verdict "$r_full" 0.8) |
 | peak memory, headless, 120 frames | $(mib <<<"$gm") MiB [$(col game_mem 3 | range | mib_range)] | $(mib <<<"$fm") MiB [$(col floor_mem 3 | range | mib_range)] | ${r_mem}× | ≤ 1.0× | $(verdict "$r_mem" 1.0) |
 | start with 10,000 levels against the shipped 1,200 | $(ms <<<"$gmany") ms [$(col game_many 1 | range | ms_range)] | $(ms <<<"$gship") ms [$(col game_shipped 1 | range | ms_range)] | ${r_many}× | ≤ 1.1× | $(verdict "$r_many" 1.1) |
 | an idle window at 60 frames a second, CPU ($IDLE_RUNS runs, 3 s each after the start) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |

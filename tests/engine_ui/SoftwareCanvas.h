@@ -22,7 +22,8 @@ class SoftwareCanvas : public UiFixture {
     ASSERT_NE(surface, nullptr);
     sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<eng::Renderer>(sdl);
+    // As the headless game has it: pictures drawn straight into the surface where they can be.
+    renderer = std::make_unique<eng::Renderer>(sdl, surface);
     savedRoots = eng::Resources::Roots();
     eng::Resources::SetRoots({dir.Path().string()});
   }

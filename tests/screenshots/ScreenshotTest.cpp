@@ -1,7 +1,8 @@
 // The headless game's screenshots keep their pixels whatever the engine does to draw them
 // faster (pictures reduced to the screen's density on load, an RGB888 target, opaque
-// pictures copied unblended): the game's frame is compared with the same pictures drawn by
-// the floor program, which loads the full-density files and draws them the plain SDL way.
+// pictures copied unblended, pictures drawn straight into the surface): the game's frame is
+// compared with the same pictures drawn by the floor program, which loads the full-density
+// files and draws them the plain SDL way.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>

@@ -178,7 +178,8 @@ bool App::OpenVideo() {
   ReadDisplayRate();
   // Typing goes to text fields only while one has the keyboard.
   SDL_StopTextInput();
-  renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+  // Headless, the surface is ours: pictures are blended straight into it.
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_, target_);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/SurfaceBlit.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
@@ -60,6 +61,9 @@ struct Call {
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_FPoint corners[4]{};  // FillQuad
   bool clipOn = false;      // Clip: to rect, or none
+  // Copy: the texture's pixels, when they can be blended straight into the target. Not
+  // compared: they follow from the texture.
+  PixelRows rows;
 
   bool operator==(const Call& o) const {
     if (kind != o.kind || blend != o.blend || colour.r != o.colour.r || colour.g != o.colour.g ||
@@ -103,8 +107,12 @@ struct Renderer::Calls {
   SDL_Rect clip{};
 };
 
-Renderer::Renderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), calls_(std::make_unique<Calls>()) {
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer),
+      target_(target && SurfaceBlitMatchesSdl(target) ? target : nullptr),
+      textures_(renderer),
+      calls_(std::make_unique<Calls>()) {
+  textures_.KeepPixelRows(target_ != nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   calls_->now.reserve(256);
   calls_->drawn.reserve(256);
@@ -148,11 +156,32 @@ void Renderer::Submit() {
                            ToByte(clearColor.a));
     SDL_RenderClear(renderer_);
   }
+  // Untinted, unfaded pictures drawn one to one go straight into the target; whatever SDL
+  // has queued before one is drawn first, so the order stays.
+  const bool straight = target_ && DrawsStraightIntoTarget();
+  bool queued = true;
+  SDL_Rect clip{0, 0, straight ? target_->w : 0, straight ? target_->h : 0};
+  const SDL_Rect whole = clip;
   for (const Call& c : calls) {
     if (c.kind == Call::Kind::Clip) {
       SDL_RenderSetClipRect(renderer_, c.clipOn ? &c.rect : nullptr);
+      clip = c.clipOn ? c.rect : whole;
       continue;
     }
+    if (straight && c.kind == Call::Kind::Copy && c.rows.data &&
+        (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE) && c.colour.r == 255 &&
+        c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255 && c.rect.w == c.rows.w &&
+        c.rect.h == c.rows.h) {
+      if (queued) SDL_RenderFlush(renderer_);
+      queued = false;
+      // Unblended means opaque (see DrawImage).
+      if (c.blend == SDL_BLENDMODE_NONE)
+        BlitCopy(c.rows, target_, c.rect.x, c.rect.y, clip);
+      else
+        BlitBlend(c.rows, target_, c.rect.x, c.rect.y, clip);
+      continue;
+    }
+    queued = true;
     if (c.kind == Call::Kind::Fill || c.kind == Call::Kind::FillQuad) {
       SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
       SDL_SetRenderDrawBlendMode(renderer_, c.blend);
@@ -185,6 +214,18 @@ void Renderer::Submit() {
   // The pictures the calls name belong to this frame now.
   calls_->drawn.swap(calls_->now);
   calls_->picturesDrawn = calls_->picturesNow;
+}
+
+bool Renderer::DrawsStraightIntoTarget() const {
+  int w = 0, h = 0;
+  if (SDL_GetRenderTarget(renderer_) != nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 ||
+      w != target_->w || h != target_->h)
+    return false;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  return viewport.x == 0 && viewport.y == 0 && viewport.w == w && viewport.h == h && sx == 1.0f && sy == 1.0f;
 }
 
 bool Renderer::CoversOutput(const SDL_Rect& dst) const {
@@ -274,7 +315,7 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, 
   if (box.Upright()) {
     // Whole pixels, so a picture resized once is copied one to one.
     const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
-    call.texture = textures_.ForSize(*tex, w, h);
+    call.texture = textures_.ForSize(*tex, w, h, target_ ? &call.rows : nullptr);
     call.rect = {static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
                  static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};
     calls_->now.push_back(call);

@@ -8,6 +8,7 @@
 
 struct SDL_Renderer;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -23,7 +24,10 @@ class Text;
 // need not be drawn again.
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* renderer);
+  // `target`: the surface a software renderer draws into, when the caller made it. Pictures
+  // drawn one to one are then blended straight into it (the same pixels, far fewer
+  // instructions than SDL's blend of one pixel at a time).
+  explicit Renderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -60,10 +64,15 @@ class Renderer {
   void DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world, float alpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c);
   bool CoversOutput(const SDL_Rect& dst) const;
+  // The renderer draws into the whole of target_, one to one: no render target, viewport
+  // or scale of its own.
+  bool DrawsStraightIntoTarget() const;
   // Calls from here on draw inside the rect only (on), or anywhere.
   void SetClip(bool on, const SDL_Rect& rect);
 
   SDL_Renderer* renderer_;
+  // Null unless pictures can be blended straight into it (SurfaceBlitMatchesSdl).
+  SDL_Surface* target_;
   TextureCache textures_;
   Fonts fonts_;
   std::unique_ptr<Calls> calls_;

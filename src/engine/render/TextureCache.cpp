@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -125,9 +126,47 @@ SurfacePtr Resized(SDL_Surface* argb, int w, int h) {
   return nullptr;
 }
 
+// A streaming texture of the pixels (of the format, ARGB8888 or RGB888: the same bytes), with
+// where the software renderer keeps them in `rows`: it locks a streaming texture by handing
+// out its own pixels. None when it hands out other memory (another renderer) or fails.
+SDL_Texture* UploadWithRows(SDL_Renderer* renderer, SDL_Surface* argb, Uint32 format, PixelRows& rows) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+  if (!t) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch) == 0 &&
+      SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    SDL_UnlockTexture(t);
+    // The same memory on a second lock, holding the pixels just uploaded.
+    void* again = nullptr;
+    int againPitch = 0;
+    bool same = false;
+    if (SDL_LockTexture(t, nullptr, &again, &againPitch) == 0) {
+      same = again == pixels && againPitch == pitch;
+      SDL_UnlockTexture(t);
+    }
+    const size_t rowBytes = static_cast<size_t>(argb->w) * 4;
+    for (int y = 0; same && y < argb->h; ++y)
+      same = std::memcmp(static_cast<const Uint8*>(pixels) + y * pitch,
+                         static_cast<const Uint8*>(argb->pixels) + y * argb->pitch, rowBytes) == 0;
+    if (same) {
+      rows = {pixels, pitch, argb->w, argb->h};
+      return t;
+    }
+  }
+  SDL_DestroyTexture(t);
+  return nullptr;
+}
+
 // Uploads straight-alpha ARGB8888 pixels. Opaque pictures go into RGB888 textures: on the
-// RGB888 target SDL copies them row by row without converting a pixel.
-SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque) {
+// RGB888 target SDL copies them row by row without converting a pixel. With `rows`, the
+// pixels stay at hand (see UploadWithRows) where that works.
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque, PixelRows* rows) {
+  if (rows) *rows = {};
+  if (rows) {
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* t = UploadWithRows(renderer, argb, format, *rows)) return t;
+  }
   if (opaque) {
     // The same bytes: RGB888 ignores what ARGB8888 keeps in the alpha byte.
     if (SDL_Texture* t =
@@ -144,6 +183,7 @@ void Texture::Release() {
   if (handle || !sized.empty()) ++g_changes;
   if (handle) SDL_DestroyTexture(handle);
   handle = nullptr;
+  rows = {};
   for (Sized& v : sized)
     if (v.handle) SDL_DestroyTexture(v.handle);
   sized.clear();
@@ -208,7 +248,8 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
       held = 0.0f;
   }
   const bool opaque = AllOpaque(argb.get());
-  SDL_Texture* handle = Upload(renderer_, argb.get(), opaque);
+  PixelRows rows;
+  SDL_Texture* handle = Upload(renderer_, argb.get(), opaque, keepRows_ ? &rows : nullptr);
   if (!handle) {
     Log::Warning("Picture '" + std::string(path) + "': " + SDL_GetError());
     return false;
@@ -220,6 +261,7 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
   tex.height = argb->h;
   tex.density = density;
   tex.opaque = opaque;
+  tex.rows = rows;
   tex.unitWidth = unitWidth;
   tex.unitHeight = unitHeight;
   tex.heldDensity = held;
@@ -265,11 +307,16 @@ std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int
   return tex;
 }
 
-SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
-  if (!software_ || !t.handle || w <= 0 || h <= 0 || (w == t.width && h == t.height)) return t.handle;
+SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
+  if (rows) *rows = {};
+  if (!software_ || !t.handle || w <= 0 || h <= 0 || (w == t.width && h == t.height)) {
+    if (rows && t.handle) *rows = t.rows;
+    return t.handle;
+  }
   for (Texture::Sized& v : t.sized) {
     if (v.w == w && v.h == h) {
       v.lastUse = frame_;
+      if (rows) *rows = v.rows;
       return v.handle;
     }
   }
@@ -287,10 +334,13 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
     std::string error;
     SurfacePtr full = DecodeArgb(t.file, density, error);
     SurfacePtr sized = full ? Resized(full.get(), w, h) : nullptr;
-    SDL_Texture* handle = sized ? Upload(renderer_, sized.get(), t.opaque) : nullptr;
+    PixelRows sizedRows;
+    SDL_Texture* handle =
+        sized ? Upload(renderer_, sized.get(), t.opaque, keepRows_ ? &sizedRows : nullptr) : nullptr;
     if (!handle) return t.handle;
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    KeepSized(t, w, h, handle);
+    KeepSized(t, w, h, handle, sizedRows);
+    if (rows) *rows = sizedRows;
     return handle;
   }
   // The copy is drawn by the renderer itself, from the texture to a texture of the new
@@ -311,11 +361,11 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h) {
     SDL_DestroyTexture(handle);
     return t.handle;
   }
-  KeepSized(t, w, h, handle);
+  KeepSized(t, w, h, handle, {});
   return handle;
 }
 
-void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle) {
+void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows) {
   ++g_changes;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   if (t.sized.size() >= kMaxSizedCopies) {
@@ -324,7 +374,7 @@ void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle) {
     SDL_DestroyTexture(oldest->handle);
     t.sized.erase(oldest);
   }
-  t.sized.push_back({w, h, handle, frame_});
+  t.sized.push_back({w, h, handle, rows, frame_});
 }
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/SurfaceBlit.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -39,6 +41,9 @@ struct Texture {
   float unitHeight = 0.0f;
   // No pixel is see-through: drawn without blending when not faded.
   bool opaque = false;
+  // Where the software renderer keeps the pixels, when the cache was asked to keep them at
+  // hand (TextureCache::KeepPixelRows); no data otherwise.
+  PixelRows rows;
   Texture() = default;
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -53,6 +58,7 @@ struct Texture {
   struct Sized {
     int w = 0, h = 0;
     SDL_Texture* handle = nullptr;
+    PixelRows rows;
     unsigned long long lastUse = 0;
   };
   std::vector<Sized> sized;
@@ -87,8 +93,12 @@ class TextureCache {
   static unsigned long long Changes();
 
   // What to draw for the texture shown w×h pixels: a copy resized once when the software
-  // renderer would otherwise stretch it every frame, else the texture itself.
-  SDL_Texture* ForSize(Texture& texture, int w, int h);
+  // renderer would otherwise stretch it every frame, else the texture itself. `rows`, when
+  // given, tells where its pixels are (no data when they are not at hand).
+  SDL_Texture* ForSize(Texture& texture, int w, int h, PixelRows* rows = nullptr);
+  // With the software renderer, pictures loaded from now on keep their pixels where the
+  // renderer can be bypassed (Texture::rows), so they can be drawn straight into its target.
+  void KeepPixelRows(bool on) { keepRows_ = on && software_; }
   // Counts frames, so resized copies not used for a while are the first to go.
   void NextFrame() { ++frame_; }
 
@@ -101,13 +111,14 @@ class TextureCache {
 
  private:
   bool Load(Texture& tex, std::string_view path);
-  void KeepSized(Texture& t, int w, int h, SDL_Texture* handle);
+  void KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows);
 
   SDL_Renderer* renderer_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::vector<std::weak_ptr<Texture>> adopted_;
   size_t adoptedAtLastSweep_ = 0;
   bool software_ = false;
+  bool keepRows_ = false;
   unsigned long long frame_ = 0;
   float screenDensity_ = 0.0f;
 };
