@@ -86,6 +86,8 @@ for ((i = 0; i < PAIRS; ++i)); do
   run game_full_long game --redraw-all --frames $((FRAMES + 1))
   run game_mem game --frames 120
   run floor_mem floor --frames 120
+  run floor1x_start floor --one-density-copies --frames 1
+  run floor1x_mem floor --one-density-copies --frames 120
   LEVELS=many run game_many game --frames 1
   run game_shipped game --frames 1
 done
@@ -120,6 +122,7 @@ gs=$(col game_start 1 | median); fs=$(col floor_start 1 | median)
 gsc=$(col game_start 2 | median); fsc=$(col floor_start 2 | median)
 gf=$(frame_costs game | median); ff=$(frame_costs floor | median); gff=$(frame_costs game_full | median)
 gm=$(col game_mem 3 | median); fm=$(col floor_mem 3 | median)
+f1s=$(col floor1x_start 1 | median); f1m=$(col floor1x_mem 3 | median)
 gmany=$(col game_many 1 | median); gship=$(col game_shipped 1 | median)
 idle=$(paste "$WORK/idle_long" "$WORK/idle_short" |
   awk '{ printf "%.2f\n", 100 * ($2 - $6) / ($1 - $5) }' | sort -n)
@@ -139,6 +142,8 @@ $PAIRS alternating pairs; medians, ranges in brackets. Board: level $LEVEL, 15 g
 | steady frame, 15 glasses and $units units, headless | $gf µs [$(frame_costs game | range)] | $ff µs [$(frame_costs floor | range)] | ${r_frame}× | ≤ 0.8× | $(verdict "$r_frame" 0.8) |
 | the same frame drawn in full anyway (\`--redraw-all\`) | $gff µs [$(frame_costs game_full | range)] | $ff µs | ${r_full}× | ≤ 0.8× | $(verdict "$r_full" 0.8) |
 | peak memory, headless, 120 frames | $(mib <<<"$gm") MiB [$(col game_mem 3 | range | mib_range)] | $(mib <<<"$fm") MiB [$(col floor_mem 3 | range | mib_range)] | ${r_mem}× | ≤ 1.0× | $(verdict "$r_mem" 1.0) |
+| cold start, against a floor that reads the game's 1× copies too (\`--one-density-copies\`) | $(ms <<<"$gs") ms | $(ms <<<"$f1s") ms [$(col floor1x_start 1 | range | ms_range)] | $(ratio "$gs" "$f1s")× | report | |
+| peak memory, against that floor | $(mib <<<"$gm") MiB | $(mib <<<"$f1m") MiB [$(col floor1x_mem 3 | range | mib_range)] | $(ratio "$gm" "$f1m")× | report | |
 | start with 10,000 levels against the shipped 1,200 | $(ms <<<"$gmany") ms [$(col game_many 1 | range | ms_range)] | $(ms <<<"$gship") ms [$(col game_shipped 1 | range | ms_range)] | ${r_many}× | ≤ 1.1× | $(verdict "$r_many" 1.1) |
 | an idle window at 60 frames a second, CPU ($IDLE_RUNS runs, 3 s each after the start) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |
 EOF

@@ -5,7 +5,7 @@
 // runs it next to the game; the game's figures are read as multiples of this one's.
 //
 //   cupful_floor [--headless] [--frames N] [--size WxH] [--screenshot FILE]
-//                [--font FILE] --draw-list FILE --resources DIR [--resources DIR ...]
+//                [--font FILE] [--one-density-copies] --draw-list FILE --resources DIR...
 //
 // The draw list holds one drawing call a line, tab-separated, in drawing order (the
 // script makes it from the game's scene dump), coordinates in screen pixels:
@@ -46,6 +46,9 @@ struct Args {
   std::string screenshot, drawList;
   std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::vector<std::string> resources;
+  // Read the game's one-pixel-a-unit copies ("1x/") where it would, instead of the pictures
+  // as shipped: the floor of a program that shares the game's asset pipeline.
+  bool oneDensityCopies = false;
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -66,6 +69,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.font = argv[++i];
     else if (arg == "--resources" && more)
       a.resources.push_back(argv[++i]);
+    else if (arg == "--one-density-copies")
+      a.oneDensityCopies = true;
     else
       return false;
   }
@@ -114,10 +119,10 @@ bool Exists(const std::string& file) {
 // The reference canvas is 768 units wide; "1x/" holds the copies made at one pixel a unit.
 constexpr int kCanvasWidth = 768;
 
-// The file the game itself reads for a picture: on a screen no denser than the canvas, the
-// one-pixel-a-unit copy where there is one, else the picture as shipped.
+// The picture as shipped, or with --one-density-copies the file the game itself reads: on a
+// screen no denser than the canvas, the one-pixel-a-unit copy where there is one.
 std::string FindPicture(const Args& a, const std::string& path) {
-  if (a.width <= kCanvasWidth)
+  if (a.oneDensityCopies && a.width <= kCanvasWidth)
     for (const std::string& root : a.resources)
       if (const std::string file = root + "/1x/" + path + ".png"; Exists(file)) return file;
   for (const std::string& root : a.resources)
