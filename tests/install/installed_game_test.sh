@@ -28,6 +28,7 @@ case "$how" in
     grep -q "Package: cupful" <<<"$info" || fail "the package is not named cupful: $info"
     grep -q "Depends:.*libsdl2-2.0-0" <<<"$info" || fail "the package does not depend on SDL: $info"
     grep -q "Depends:.*libsdl2-mixer-2.0-0" <<<"$info" || fail "the package does not depend on SDL_mixer: $info"
+    grep -q "Depends:.*libcurl4" <<<"$info" || fail "the package does not depend on libcurl: $info"
     mkdir -p "$tmp/root"
     dpkg-deb -x "$deb" "$tmp/root"
     mv "$tmp/root/usr" "$tmp/prefix"

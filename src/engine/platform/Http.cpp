@@ -1,26 +1,33 @@
 #include "engine/platform/Http.h"
 
-#include <curl/curl.h>
+#include "engine/platform/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace eng {
 
 namespace {
 
-// The one transfer engine of the process, made on first use.
+using platform_detail::CurlLibrary;
+
+// The one transfer engine of the process, made on first use; without libcurl it has no
+// `api` and every request fails as one that cannot start.
 struct Transfers {
+  const CurlLibrary* api = platform_detail::Curl();
   CURLM* multi = nullptr;
   size_t inFlight = 0;
 
   Transfers() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
+    if (!api) return;
+    api->global_init(CURL_GLOBAL_DEFAULT);
+    multi = api->multi_init();
   }
   ~Transfers() {
-    if (multi) curl_multi_cleanup(multi);
-    curl_global_cleanup();
+    if (!api) return;
+    if (multi) api->multi_cleanup(multi);
+    api->global_cleanup();
   }
 };
 
@@ -87,40 +94,47 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(const std::string& url, const std
   request->limits_ = limits;
   request->impl_ = std::make_unique<Impl>();
   Transfers& transfers = Shared();
+  const CurlLibrary* api = transfers.api;
+  if (!api) {
+    request->done_ = true;
+    request->error_ = std::string("cannot start an HTTP transfer: libcurl not loaded (") +
+                      platform_detail::CurlLoadError() + ")";
+    return request;
+  }
   Impl& impl = *request->impl_;
-  impl.easy = curl_easy_init();
+  impl.easy = api->easy_init();
   if (!impl.easy || !transfers.multi) {
     request->done_ = true;
     request->error_ = "cannot start an HTTP transfer";
     return request;
   }
   for (const HttpHeader& h : headers)
-    impl.headers = curl_slist_append(impl.headers, (h.name + ": " + h.value).c_str());
+    impl.headers = api->slist_append(impl.headers, (h.name + ": " + h.value).c_str());
   // No "Expect: 100-continue" round trip before larger bodies.
-  impl.headers = curl_slist_append(impl.headers, "Expect:");
+  impl.headers = api->slist_append(impl.headers, "Expect:");
 
   CURL* e = impl.easy;
-  curl_easy_setopt(e, CURLOPT_URL, request->url_.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_POST, 1L);
-  curl_easy_setopt(e, CURLOPT_POSTFIELDS, request->requestBody_.data());
-  curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->requestBody_.size()));
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl.headers);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, request.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, request.get());
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+  api->easy_setopt(e, CURLOPT_URL, request->url_.c_str());
+  api->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(e, CURLOPT_POST, 1L);
+  api->easy_setopt(e, CURLOPT_POSTFIELDS, request->requestBody_.data());
+  api->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->requestBody_.size()));
+  api->easy_setopt(e, CURLOPT_HTTPHEADER, impl.headers);
+  api->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+  api->easy_setopt(e, CURLOPT_WRITEDATA, request.get());
+  api->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+  api->easy_setopt(e, CURLOPT_HEADERDATA, request.get());
+  api->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  api->easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
   // An answer that announces its size is refused before it arrives; one that does not is
   // cut off in the body callback.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxAnswerBytes));
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, impl.errorBuffer);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, request.get());
-  if (curl_multi_add_handle(transfers.multi, e) != CURLM_OK) {
+  api->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxAnswerBytes));
+  api->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  api->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(e, CURLOPT_ERRORBUFFER, impl.errorBuffer);
+  api->easy_setopt(e, CURLOPT_PRIVATE, request.get());
+  if (api->multi_add_handle(transfers.multi, e) != CURLM_OK) {
     request->done_ = true;
     request->error_ = "cannot start an HTTP transfer";
     return request;
@@ -128,7 +142,7 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(const std::string& url, const std
   impl.attached = true;
   ++transfers.inFlight;
   int running = 0;
-  curl_multi_perform(transfers.multi, &running);
+  api->multi_perform(transfers.multi, &running);
   return request;
 }
 
@@ -141,32 +155,35 @@ std::unique_ptr<HttpRequest> HttpRequest::Refused(std::string error) {
 
 HttpRequest::~HttpRequest() {
   if (!impl_) return;
+  // An Impl holds curl handles only where libcurl was loaded.
+  const CurlLibrary* api = Shared().api;
+  if (!api) return;
   if (impl_->attached) {
-    Transfers& transfers = Shared();
-    curl_multi_remove_handle(transfers.multi, impl_->easy);
-    --transfers.inFlight;
+    api->multi_remove_handle(Shared().multi, impl_->easy);
+    --Shared().inFlight;
   }
-  if (impl_->easy) curl_easy_cleanup(impl_->easy);
-  if (impl_->headers) curl_slist_free_all(impl_->headers);
+  if (impl_->easy) api->easy_cleanup(impl_->easy);
+  if (impl_->headers) api->slist_free_all(impl_->headers);
 }
 
 void HttpRequest::Finish(int curlCode) {
   done_ = true;
+  Transfers& transfers = Shared();
+  const CurlLibrary* api = transfers.api;
   if (impl_->attached) {
-    Transfers& transfers = Shared();
-    curl_multi_remove_handle(transfers.multi, impl_->easy);
+    api->multi_remove_handle(transfers.multi, impl_->easy);
     impl_->attached = false;
     --transfers.inFlight;
   }
   const auto code = static_cast<CURLcode>(curlCode);
   if (code == CURLE_OK) {
-    curl_easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &status_);
+    api->easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &status_);
     return;
   }
   if (cutOff_ || code == CURLE_FILESIZE_EXCEEDED) {
     error_ = "answer cut off: larger than " + std::to_string(limits_.maxAnswerBytes) + " bytes";
   } else {
-    error_ = curl_easy_strerror(code);
+    error_ = api->easy_strerror(code);
     if (impl_->errorBuffer[0] != '\0') error_ += std::string(" (") + impl_->errorBuffer + ")";
   }
   // What arrived of a failed answer is not an answer.
@@ -178,13 +195,15 @@ void HttpRequest::Finish(int curlCode) {
 bool HttpRequest::Poll() {
   if (done_) return true;
   Transfers& transfers = Shared();
+  // A request that is not done was started, so libcurl is there.
+  const CurlLibrary* api = transfers.api;
   int running = 0;
-  curl_multi_perform(transfers.multi, &running);
+  api->multi_perform(transfers.multi, &running);
   int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(transfers.multi, &queued)) {
+  while (CURLMsg* msg = api->multi_info_read(transfers.multi, &queued)) {
     if (msg->msg != CURLMSG_DONE) continue;
     HttpRequest* owner = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+    api->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
     if (owner) owner->Finish(msg->data.result);
   }
   return done_;
