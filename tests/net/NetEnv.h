@@ -26,8 +26,10 @@ class NetEnv : public storage_test::StorageEnv {
   }
 
   // Steps frames (sleeping a little between them, as real frames take time) until no
-  // request is in flight; false when that took longer than `seconds`.
-  bool RunUntilAnswered(double seconds = 5.0) {
+  // request is in flight; false when that took longer than `seconds`. A guard against a
+  // hang, not a measure: the first request of a process opens libcurl and reads the system's
+  // certificates, which under the sanitizers' slow unwinder takes seconds by itself.
+  bool RunUntilAnswered(double seconds = 30.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (net->InFlight() > 0) {
       if (std::chrono::steady_clock::now() > end) return false;

@@ -32,8 +32,10 @@ class ClientServerTest : public storage_test::StorageEnv {
     StorageEnv::TearDown();
   }
 
+  // A guard against a hang, not a measure (the first request opens libcurl and reads the
+  // system's certificates, slow under the sanitizers).
   bool RunUntilAnswered() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (net->InFlight() > 0) {
       if (std::chrono::steady_clock::now() > end) return false;
       Frame();
