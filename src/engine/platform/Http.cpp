@@ -156,11 +156,12 @@ std::unique_ptr<HttpRequest> HttpRequest::Refused(std::string error) {
 HttpRequest::~HttpRequest() {
   if (!impl_) return;
   // An Impl holds curl handles only where libcurl was loaded.
-  const CurlLibrary* api = Shared().api;
+  Transfers& transfers = Shared();
+  const CurlLibrary* api = transfers.api;
   if (!api) return;
   if (impl_->attached) {
-    api->multi_remove_handle(Shared().multi, impl_->easy);
-    --Shared().inFlight;
+    api->multi_remove_handle(transfers.multi, impl_->easy);
+    --transfers.inFlight;
   }
   if (impl_->easy) api->easy_cleanup(impl_->easy);
   if (impl_->headers) api->slist_free_all(impl_->headers);

@@ -162,8 +162,8 @@ SDL_Texture* UploadWithRows(SDL_Renderer* renderer, SDL_Surface* argb, Uint32 fo
 // RGB888 target SDL copies them row by row without converting a pixel. With `rows`, the
 // pixels stay at hand (see UploadWithRows) where that works.
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque, PixelRows* rows) {
-  if (rows) *rows = {};
   if (rows) {
+    *rows = {};
     const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     if (SDL_Texture* t = UploadWithRows(renderer, argb, format, *rows)) return t;
   }
