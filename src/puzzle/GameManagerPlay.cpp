@@ -128,6 +128,7 @@ void GameManager::BackPath() {
   src->Refresh();
   des->Refresh();
   if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (GuideManager* guide = GuideManager::Instance()) guide->OnUndo(static_cast<int>(history.size()));
 }
 
 void GameManager::AddBackNum() {

@@ -306,12 +306,19 @@ void AdManager::OnRewardedAdOpening(const ads::AdEventArgs&) {
 void AdManager::OnRewardedFailedToShow(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedFailedToShow");
   RequestAndLoadRewardedAd();
+  // The offer that asked has already closed: without a word the player would not know why
+  // nothing came.
+  if (rewardVideoCallBack)
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::videoNotReady));
   DecideReward(false);
 }
 
 void AdManager::OnRewardedClosed(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedClosed");
   RequestAndLoadRewardedAd();
+  // Still pending means closed before the reward was due.
+  if (rewardVideoCallBack)
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::watchToEnd));
   DecideReward(false);
 }
 
