@@ -316,8 +316,7 @@ void AdManager::OnRewardedFailedToShow(const ads::AdEventArgs&) {
   RequestAndLoadRewardedAd();
   // The offer that asked has already closed: without a word the player would not know why
   // nothing came.
-  if (rewardVideoCallBack)
-    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::videoNotReady));
+  if (rewardVideoCallBack) ShowTip(CommonStr::videoNotReady);
   DecideReward(false);
 }
 
@@ -325,8 +324,7 @@ void AdManager::OnRewardedClosed(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedClosed");
   RequestAndLoadRewardedAd();
   // Still pending means closed before the reward was due.
-  if (rewardVideoCallBack)
-    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::watchToEnd));
+  if (rewardVideoCallBack) ShowTip(CommonStr::watchToEnd);
   DecideReward(false);
 }
 

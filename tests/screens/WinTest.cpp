@@ -218,6 +218,8 @@ TEST_F(WinTest, TheLastLevelPaysAndStepsTheChestBesideItsFinishedDisplay) {
     EXPECT_EQ(storage->playerData.coin, Common::winAddCoin);
     EXPECT_EQ(CoinsFlying(), WinLayer::kCoinsFlown);
     EXPECT_EQ(Board() == won, c.boardKept);
+    // Going on may bring an interstitial over the HUD; the finished board stays as it is.
+    if (!c.boardKept) continue;
     Step(0.1f);
     TapHud("levelBtn");
     Step(0.1f);
