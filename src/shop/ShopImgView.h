@@ -14,9 +14,9 @@ class ShopBgItem : public ShopSlotItem<ShopImgView> {
   std::string_view TypeName() const override { return "ShopBgItem"; }
 };
 
-// The backgrounds page: nine slots in three columns, filled row by row, owned backgrounds
-// first in the order received; a random background for coins; a rewarded video for free
-// coins. A touch inside its list stops a fling.
+// The backgrounds page: nine slots in one column, owned backgrounds first in the order
+// received; a random background for coins; a rewarded video for free coins. A touch inside
+// its list stops a fling.
 class ShopImgView : public ShopSlotPage<ShopImgView, ShopBgItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopBgItem";
