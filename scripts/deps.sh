@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   librsvg2-bin libpng-dev libvorbis-dev sqlite3 jq
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libboost-dev
   clang libclang-rt-14-dev
 )
 missing=()
