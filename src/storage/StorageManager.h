@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,20 @@ class StorageManager : public Singleton<StorageManager> {
   // The secret the server gave with the account, beside the record (whose form it leaves
   // alone), with the userId it belongs to.
   static constexpr const char* STORAGE_ACCOUNT_SECRET = "account_secret";
+
+  // What the record asks of the layers above it: the screen manager (a tip, the notice that
+  // the server's record replaced this one, the background), the device bridge (its id) and
+  // the server link (an upload). The top layer fills them in (startup/LayerWiring.cpp); one
+  // left empty does nothing (an empty id).
+  struct Links {
+    std::function<void(std::string_view)> showTip;
+    std::function<void()> openAccountChangeNotice;
+    std::function<void()> refreshBackground;
+    std::function<std::string()> deviceUuid;
+    std::function<void()> uploadRecord;
+  };
+  // Made on first use, so the top layer may fill it in before any scene exists.
+  static Links& Outward();
 
   // The current record; always present after Init.
   StorageData playerData;

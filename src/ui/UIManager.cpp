@@ -13,7 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "screens/UiLayer.h"
+#include "ui/Hud.h"
 #include "ui/PanelBase.h"
 #include "ui/TipLayer.h"
 
@@ -41,9 +41,11 @@ const bool registered = [] {
 
 }  // namespace
 
-bool UIManager::IsPadRatio(int width, int height) {
-  if (width <= 0) return false;
-  return static_cast<float>(height) / static_cast<float>(width) <= kPadRatio;
+bool UIManager::IsPadRatio(int width, int height) { return ScreenShape::IsPad(width, height); }
+
+Hud* UIManager::CurrentHud() {
+  UIManager* ui = Instance();
+  return ui ? ui->uiController.Get() : nullptr;
 }
 
 void UIManager::Awake() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/core/Log.h"
@@ -77,7 +77,7 @@ class ScreensEnv : public ::testing::Test {
     ui = UIManager::Instance();
     game = GameManager::Instance();
     ASSERT_TRUE(storage && ui && game);
-    hud = ui->uiController.Get();
+    hud = dynamic_cast<UiLayer*>(ui->uiController.Get());
     ASSERT_NE(hud, nullptr);
     // The start-up gift of a background is not what these tests are about.
     storage->playerData.freeBgId = GameDirector::kFreeBgId;
