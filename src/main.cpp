@@ -4,7 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Options.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/ads/AdSettings.h"
 
 int main(int argc, char** argv) {

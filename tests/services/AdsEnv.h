@@ -17,7 +17,7 @@
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/AdManager.h"
 #include "services/ads/AdSettings.h"
 #include "services/ads/SimulatedSdk.h"
