@@ -41,10 +41,7 @@ const bool registered = [] {
 
 }  // namespace
 
-bool UIManager::IsPadRatio(int width, int height) {
-  if (width <= 0) return false;
-  return static_cast<float>(height) / static_cast<float>(width) <= kPadRatio;
-}
+bool UIManager::IsPadRatio(int width, int height) { return ScreenShape::IsPad(width, height); }
 
 void UIManager::Awake() {
   const eng::ScreenInfo& screen = eng::CurrentScene().Screen();
