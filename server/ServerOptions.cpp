@@ -106,7 +106,9 @@ std::string ServerUsage() {
          "  --max-connections-per-address N  (default 32; trusted proxies are not limited)\n"
          "  --request-timeout MS  a whole request, first byte to last (default 5000)\n"
          "  --idle-timeout MS   a kept-alive connection's silence (default 5000)\n"
-         "  --csv FILE          report: where the CSV goes (default level-report.csv)\n";
+         "  --csv FILE          report: where the CSV goes (default level-report.csv); its times\n"
+         "                      are in milliseconds, the printed table's in seconds\n"
+         "  --version           print the version and quit\n";
 }
 
 bool LoadSigningKey(const ServerOptions& options, std::string& key, std::string& error) {
