@@ -21,10 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<nlohmann::json> RunScript(const eng::test::TempDir& dir, const std::string& script,
-                                      std::string& err, const std::string& options = "") {
+                                      std::string& err, const char* binary = CUPFUL_BINARY,
+                                      const std::string& options = "") {
   std::ofstream(dir.File("script.txt")) << script << "quit\n";
-  const std::string cmd = std::string("'") + CUPFUL_BINARY + "' --headless --data-dir '" + dir.File("data") +
-                          "' " + options + " --script - < '" + dir.File("script.txt") + "' > '" +
+  const std::string cmd = std::string("'") + binary + "' --headless --data-dir '" + dir.File("data") + "' " +
+                          options + " --script - < '" + dir.File("script.txt") + "' > '" +
                           dir.File("out.txt") + "' 2> '" + dir.File("err.txt") + "'";
   const int status = std::system(cmd.c_str());
   std::ifstream errIn(dir.File("err.txt"));
@@ -116,7 +117,7 @@ TEST(PanelAutomation, TheDebugPanelIsReachedByTapsAndTypedInto) {
                                d +
                                "DebugLayer\n"       // 9
                                "kv player_data\n",  // 10
-                           err);
+                           err, CUPFUL_DEBUG_BINARY);
   ASSERT_EQ(a.size(), 12u) << err;
   for (const auto& answer : a) EXPECT_EQ(answer["ok"], true) << answer.dump();
   const nlohmann::json debug = ComponentOf(a[9]["node"], "DebugLayer");
@@ -179,7 +180,8 @@ TEST(PanelAutomation, PanelsAndTheTutorialCardUnderTheNotch) {
           "levelBtn\nframes 2\ndump " + d + "CheckPoint\ntap " + d + "CheckPoint/bg/closeBtn\n" + "tap " +
           hud + "shopBtn\nframes 30\ndump " + d + "ShopLayer\ntap " + d + "ShopLayer/top/closeBtn\n" +
           "frames 30\n" + pours + "dump " + d + "WinLayer\n";
-      const auto a = RunScript(dir, script, err, route.options + (route.native ? "" : std::to_string(notch)));
+      const auto a = RunScript(dir, script, err, CUPFUL_BINARY,
+                               route.options + (route.native ? "" : std::to_string(notch)));
       ASSERT_FALSE(a.empty()) << err;
       for (const auto& answer : a) ASSERT_EQ(answer["ok"], true) << answer.dump();
       std::map<std::string, float> tops;
@@ -209,6 +211,29 @@ TEST(PanelAutomation, PanelsAndTheTutorialCardUnderTheNotch) {
       ASSERT_NE(card, tops.end()) << "no tutorial card on level 1";
       EXPECT_GE(card->second, rowBottom - 0.5f) << "the top row overlaps the tutorial card";
     }
+  }
+}
+
+// The player's binary and the testers' one, from one build: only the testers' settings show
+// the debug button, and only a tap there opens the debug panel.
+TEST(PanelAutomation, OnlyTheTestersBinaryShowsTheDebugButton) {
+  struct Case {
+    const char* binary;
+    bool debug;
+  } cases[] = {{CUPFUL_BINARY, false}, {CUPFUL_DEBUG_BINARY, true}};
+  for (const Case& c : cases) {
+    eng::test::TempDir dir;
+    std::string err;
+    const std::string d = kDialogs;
+    const auto a = RunScript(dir,
+                             kToTheSettings + "dump " + d + "Setup/bg/debugBtn\n" +  // 4
+                                 "tap " + d + "Setup/bg/debugBtn\n" +                // 5
+                                 "frames 1\n" +                                      // 6
+                                 "dump " + d + "DebugLayer\n",                       // 7
+                             err, c.binary);
+    ASSERT_EQ(a.size(), 9u) << c.binary << "\n" << err;
+    EXPECT_EQ(a[4]["node"]["active"], c.debug) << c.binary << " " << a[4].dump().substr(0, 300);
+    EXPECT_EQ(a[7]["ok"], c.debug) << c.binary << " " << a[7].dump().substr(0, 300);
   }
 }
 
