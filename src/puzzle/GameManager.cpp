@@ -26,10 +26,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<GameManager>("GameManager");
-  return true;
-}();
+const eng::Registrar<GameManager> registrar;
 
 template <class T>
 void RemoveOne(std::vector<T*>& list, const T* item) {

@@ -19,10 +19,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<GuideManager>("GuideManager");
-  return true;
-}();
+const eng::Registrar<GuideManager> registrar;
 
 // One row of the pour script: the tap it accepts, and where the hand and picture go next
 // (glass -1: the hand is removed; picture 0: the picture is hidden, -1: left as it is).

@@ -6,6 +6,6 @@ class EnjoyLayer : public PanelBase {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/Enjoyus";
 
-  std::string_view TypeName() const override { return "EnjoyLayer"; }
+  ENG_COMPONENT("EnjoyLayer")
   void OnClickSkip() { Close(); }
 };

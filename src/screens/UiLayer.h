@@ -37,7 +37,7 @@ class UiLayer : public eng::Component {
   // The HUD the screen manager holds; none before the scene has one.
   static UiLayer* Current();
 
-  std::string_view TypeName() const override { return "UiLayer"; }
+  ENG_COMPONENT("UiLayer")
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;

@@ -10,7 +10,7 @@ class ShopCupView;
 class ShopEleItem : public ShopTouchItem {
  public:
   static constexpr std::string_view kPicturePrefix = "UIpicture/eleItemPic";
-  std::string_view TypeName() const override { return "ShopEleItem"; }
+  ENG_COMPONENT("ShopEleItem")
 
   void Init(int i, ShopCupView* view);
   void UpdateInfo(int id);
@@ -25,7 +25,7 @@ class ShopCupView : public ShopSlotPage<ShopCupView, ShopEleItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopCupItem";
 
-  std::string_view TypeName() const override { return "ShopCupView"; }
+  ENG_COMPONENT("ShopCupView")
   void Start() override;
   // This page does no per-frame touch check: only the start of a drag stops a fling.
   void Update(float) override {}

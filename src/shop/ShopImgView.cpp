@@ -9,12 +9,8 @@ constexpr int kColumns = 3;
 constexpr float kColumnStep = 225.0f;
 constexpr float kRowStep = 260.0f;
 
-const bool registered = [] {
-  auto item = eng::Registry::Get().Register<ShopBgItem>("ShopBgItem");
-  ShopBgItem::BindItemFieldsFor(item);
-  ShopImgView::RegisterPage("ShopImgView");
-  return true;
-}();
+const eng::Registrar<ShopBgItem> itemRegistrar([](auto& type) { ShopBgItem::BindItemFieldsFor(type); });
+const eng::Registrar<ShopImgView> pageRegistrar([](auto& type) { ShopImgView::BindPageFields(type); });
 }  // namespace
 
 void ShopBgItem::Init(int i, ShopImgView* view) {

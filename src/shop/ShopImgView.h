@@ -10,7 +10,7 @@ class ShopImgView;
 class ShopBgItem : public ShopTouchItem {
  public:
   static constexpr std::string_view kPicturePrefix = "UIpicture/bgItemPic";
-  std::string_view TypeName() const override { return "ShopBgItem"; }
+  ENG_COMPONENT("ShopBgItem")
 
   void Init(int i, ShopImgView* view);
   void UpdateInfo(int id);
@@ -26,7 +26,7 @@ class ShopImgView : public ShopSlotPage<ShopImgView, ShopBgItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopBgItem";
 
-  std::string_view TypeName() const override { return "ShopImgView"; }
+  ENG_COMPONENT("ShopImgView")
   void Start() override;
 
   void OnClickItem(int index);
