@@ -6,6 +6,7 @@
 #include "engine/platform/Md5.h"
 #include "net/AnswerReader.h"
 #include "net/NetSettings.h"
+#include "net/RequestSum.h"
 #include "storage/StorageData.h"
 #include "storage/StorageManager.h"
 #include "storage/StorageRules.h"
@@ -75,7 +76,7 @@ void NetManager::Awake() {
 std::string NetManager::GetMD5(const std::string& msg) { return eng::Md5Hex(msg); }
 
 std::string NetManager::CalcSum(const std::string& data) {
-  const std::string sum = GetMD5(data + SIGING_KEY);
+  const std::string sum = RequestSum(data, SIGING_KEY);
   eng::Log::Info("QADEBUG NetManager calcSum sum =  " + sum);
   return sum;
 }

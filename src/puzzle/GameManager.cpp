@@ -17,7 +17,7 @@
 #include "engine/scene/Template.h"
 #include "net/NetManager.h"
 #include "puzzle/BoardLayout.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"

@@ -6,7 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "puzzle/BoardSound.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"

@@ -9,7 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "puzzle/BoardSound.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
 

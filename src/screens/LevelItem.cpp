@@ -5,7 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "screens/LevelLayer.h"
 #include "storage/StorageManager.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/AudioManager.h"
 #include "services/VirateManager.h"
 #include "ui/UIManager.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "services/AdManager.h"
 #include "storage/StorageManager.h"

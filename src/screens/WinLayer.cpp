@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "services/AdManager.h"
 #include "services/VirateManager.h"

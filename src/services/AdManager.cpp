@@ -5,7 +5,7 @@
 #include "app/EventManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/ads/AdSettings.h"
 #include "services/ads/PlatformSdk.h"
 #include "storage/StorageManager.h"

@@ -1,7 +1,7 @@
 #include "shop/ShopCupView.h"
 
 #include "engine/core/NumberText.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "shop/ShopConfirmLayer.h"
 #include "storage/StorageManager.h"
 

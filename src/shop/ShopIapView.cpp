@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextInput.h"
 #include "net/NetManager.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GuideManager.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopRules.h"

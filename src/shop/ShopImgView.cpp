@@ -1,6 +1,6 @@
 #include "shop/ShopImgView.h"
 
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "shop/ShopConfirmLayer.h"
 #include "storage/StorageManager.h"
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/GuideManager.h"
 #include "services/AudioManager.h"

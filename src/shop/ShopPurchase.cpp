@@ -1,6 +1,6 @@
 #include "shop/ShopPurchase.h"
 
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/AdManager.h"
 #include "shop/ShopRules.h"
 #include "storage/StorageManager.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/AdManager.h"
 #include "shop/ShopRules.h"
 #include "storage/StorageManager.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Singleton.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "storage/StorageData.h"
 
 // Owns the one player record: loads or creates it at start-up, offers every change to it,

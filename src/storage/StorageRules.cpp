@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "puzzle/Common.h"
+#include "app/Common.h"
 
 void RepairRecord(StorageData& data, std::string_view platformText) {
   if (data.curLevel <= 0) {

@@ -2,7 +2,7 @@
 
 #include "ScreensEnv.h"
 #include "engine/ui/Image.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GuideManager.h"
 #include "shop/ShopLayer.h"
 

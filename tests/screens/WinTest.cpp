@@ -3,7 +3,7 @@
 #include "ScreensEnv.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/ui/Slider.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "screens/WinLayer.h"
 #include "ui/EffectManager.h"
 

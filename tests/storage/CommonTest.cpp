@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/ElementCfg.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "StorageTestEnv.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 
 namespace storage_test {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/AudioManager.h"
 #include "services/VirateManager.h"
 

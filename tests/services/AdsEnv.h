@@ -16,7 +16,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Text.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "services/AdManager.h"
 #include "services/ads/AdSettings.h"
 #include "services/ads/SimulatedSdk.h"

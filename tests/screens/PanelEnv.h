@@ -24,10 +24,7 @@ class PanelEnv : public DirectorEnv {
   void SetUp() override {
     DirectorEnv::SetUp();
     savedRoots = eng::Resources::Roots();
-    // Our stand-ins (the win screen) before the game's resources.
-    std::vector<std::string> roots{AUDIO_SETTINGS_TEST_DATA};
-    for (std::string& r : eng::Resources::DefaultRoots()) roots.push_back(std::move(r));
-    eng::Resources::SetRoots(std::move(roots));
+    eng::Resources::SetRoots(eng::Resources::DefaultRoots());
     eng::PointerInput::Get().Reset();
     // Headless, as the game's automation runs: the players keep their state, no device.
     eng::Audio::Shutdown();

@@ -34,7 +34,7 @@
 
 namespace board_test {
 
-// Levels of tests/board/data/Cfg/levelCfg.json, by what each is for.
+// Levels of tests/puzzle/data/Cfg/levelCfg.json, by what each is for.
 enum Level : int {
   kOnePourWin = 1,     // [1,1,1] [1] []: pouring glass 1 onto glass 0 wins
   kPourCases = 2,      // ten glasses for the pour and selection rules; glass 9 complete

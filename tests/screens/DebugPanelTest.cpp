@@ -2,7 +2,7 @@
 
 #include "PanelEnv.h"
 #include "engine/ui/TextInput.h"
-#include "puzzle/Common.h"
+#include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "screens/DebugLayer.h"
 #include "screens/UiLayer.h"

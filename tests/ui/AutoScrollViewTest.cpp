@@ -32,7 +32,7 @@ class AutoScrollViewTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     savedRoots = eng::Resources::Roots();
-    std::vector<std::string> roots{AUDIO_SETTINGS_TEST_DATA};
+    std::vector<std::string> roots{UI_TEST_DATA};
     for (std::string& r : eng::Resources::DefaultRoots()) roots.push_back(std::move(r));
     eng::Resources::SetRoots(std::move(roots));
   }

@@ -1,4 +1,4 @@
-#include "puzzle/Common.h"
+#include "app/Common.h"
 
 #include <limits>
 
