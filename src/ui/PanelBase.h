@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ class PanelBase : public eng::Component {
   std::string skinPathBase;
   // The values given at opening.
   std::vector<std::any> args;
+
+  // How Close reaches the screen manager, which knows its panels while they do not know it:
+  // the top layer points this at UIManager::ClosePanel (startup/LayerWiring.cpp). Called
+  // with the class-name key; left empty, Close does nothing.
+  static std::function<void(const std::string&)>& CloseRequest();
 
  protected:
   void Close();

@@ -38,10 +38,7 @@ const eng::Registrar<UIManager> registrar([](auto& type) {
 
 }  // namespace
 
-bool UIManager::IsPadRatio(int width, int height) {
-  if (width <= 0) return false;
-  return static_cast<float>(height) / static_cast<float>(width) <= kPadRatio;
-}
+bool UIManager::IsPadRatio(int width, int height) { return ScreenShape::IsPad(width, height); }
 
 void UIManager::Awake() {
   const eng::ScreenInfo& screen = eng::CurrentScene().Screen();

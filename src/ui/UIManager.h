@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenShape.h"
 #include "app/Singleton.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Math.h"
@@ -31,7 +32,7 @@ class UIManager : public Singleton<UIManager> {
   static constexpr const char* TIP_PREFAB = "Prefabs/ui/TipLayer";
   static constexpr const char* BG_PICTURE = "UIpicture/game_bg_";
   // Height ÷ width at or below this is a pad-shaped screen.
-  static constexpr float kPadRatio = 1.7f;
+  static constexpr float kPadRatio = ScreenShape::kPadRatio;
   // The id whose background is the animated object instead of a picture.
   static constexpr int kAnimatedBgId = 7;
   // One way of the finger's back-and-forth, in seconds.

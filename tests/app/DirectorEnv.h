@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "TempDir.h"
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/core/Platform.h"

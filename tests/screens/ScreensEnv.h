@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/core/Log.h"

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScreenShape.h"
 #include "engine/core/Log.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/UIManager.h"
 
 namespace ads {
 
@@ -223,7 +223,7 @@ void AdOverlay::Update(float realSeconds) {
     layer->SetAsLastSibling();
   const eng::ScreenInfo& screen = layer->GetScene()->Screen();
   const float height =
-      UIManager::IsPadRatio(screen.width, screen.height) ? kPadBannerHeight : kPhoneBannerHeight;
+      ScreenShape::IsPad(screen.width, screen.height) ? kPadBannerHeight : kPhoneBannerHeight;
   for (BannerEntry& b : banners_) {
     eng::Node* node = b.node.Get();
     if (!node) continue;
