@@ -21,8 +21,8 @@
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
+#include "ui/Hud.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -116,7 +116,7 @@ bool GameManager::IsPad() const {
 // Level lifecycle
 
 void GameManager::StartLevel() {
-  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
   if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
   StorageManager* storage = StorageManager::Instance();
@@ -179,7 +179,7 @@ void GameManager::StartLevel() {
   if (extra) InitOneGlass(g, posList, {});
 
   if (GuideManager* guide = GuideManager::Instance()) guide->StartLevel(level);
-  if (UiLayer* hud = UiLayer::Current()) hud->UpdateAddPlateMask(extra);
+  if (Hud* hud = UIManager::CurrentHud()) hud->UpdateAddPlateMask(extra);
 }
 
 void GameManager::StopBoardAnimations() {
@@ -226,7 +226,7 @@ bool GameManager::IsMaxLevel() const {
 }
 
 void GameManager::refreshUi() {
-  if (UiLayer* hud = UiLayer::Current()) hud->UpdateLevel();
+  if (Hud* hud = UIManager::CurrentHud()) hud->UpdateLevel();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,7 +278,7 @@ void GameManager::AddOneGlass() {
   const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
   for (Glass* glass : glassList) glass->UpdatePos(posList);
   InitOneGlass(count, posList, {});
-  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
 }
 
 // ---------------------------------------------------------------------------------------------

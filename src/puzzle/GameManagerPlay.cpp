@@ -4,14 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/Text.h"
 #include "puzzle/BoardSound.h"
 #include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "screens/UiLayer.h"
 #include "services/AdManager.h"
+#include "ui/Hud.h"
+#include "ui/UIManager.h"
 
 namespace {
 // Units equal to the top, counted down from the top without a break.
@@ -127,7 +127,7 @@ void GameManager::BackPath() {
   des->isFinish = false;
   src->Refresh();
   des->Refresh();
-  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
 }
 
 void GameManager::AddBackNum() {
@@ -159,10 +159,5 @@ void GameManager::WatchAddBack() {
 }
 
 void GameManager::RefreshBackTxt() {
-  UiLayer* hud = UiLayer::Current();
-  if (!hud) return;
-  const int left = MAX_BACK_NUM - curBackNum;
-  if (eng::Node* badge = hud->backNormal.Get()) badge->SetActive(left > 0);
-  if (eng::Text* text = hud->leftNumTxt.Get())
-    text->SetText(left > 0 ? std::to_string(left) : std::string("video"));
+  if (Hud* hud = UIManager::CurrentHud()) hud->ShowBackCount(MAX_BACK_NUM - curBackNum);
 }

@@ -10,12 +10,11 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Image.h"
 #include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
-#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
+#include "ui/Hud.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -103,16 +102,11 @@ void GuideManager::HideHand() {
 }
 
 void GuideManager::ShowGuidePic(int index) {
-  UiLayer* hud = UiLayer::Current();
-  eng::Image* image = hud ? hud->guideImg.Get() : nullptr;
-  if (!image) return;
-  image->GetNode()->SetActive(true);
-  image->SetPicture(kGuidePicture + std::to_string(index));
+  if (Hud* hud = UIManager::CurrentHud()) hud->ShowGuidePicture(kGuidePicture + std::to_string(index));
 }
 
 void GuideManager::HideGuidePic() {
-  UiLayer* hud = UiLayer::Current();
-  if (eng::Image* image = hud ? hud->guideImg.Get() : nullptr) image->GetNode()->SetActive(false);
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideGuidePicture();
 }
 
 bool GuideManager::needGuideTicket() const {
@@ -124,7 +118,7 @@ bool GuideManager::needGuideTicket() const {
 // The finger's mask leaves only the shop button to tap: without a shop to open, the player
 // would be held on the board for good.
 void GuideManager::ShowGuide1() {
-  if (!needGuideTicket() || !eng::TemplateExists(UiLayer::kShopPanel)) return;
+  if (!needGuideTicket() || !eng::TemplateExists(Hud::kShopPanel)) return;
   UIManager* ui = UIManager::Instance();
   ShowFinger(ui ? ui->shopObj.Get() : nullptr, {150, -80, 0}, {200, -130, 0}, 1.0f, 0);
 }

@@ -13,7 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "screens/UiLayer.h"
+#include "ui/Hud.h"
 #include "ui/PanelBase.h"
 #include "ui/TipLayer.h"
 
@@ -39,6 +39,11 @@ const eng::Registrar<UIManager> registrar([](auto& type) {
 }  // namespace
 
 bool UIManager::IsPadRatio(int width, int height) { return ScreenShape::IsPad(width, height); }
+
+Hud* UIManager::CurrentHud() {
+  UIManager* ui = Instance();
+  return ui ? ui->uiController.Get() : nullptr;
+}
 
 void UIManager::Awake() {
   const eng::ScreenInfo& screen = eng::CurrentScene().Screen();

@@ -16,8 +16,8 @@ class CanvasScaler;
 class Node;
 }  // namespace eng
 
+class Hud;
 class PanelBase;
-class UiLayer;
 
 // The screen manager: the layers, the phone-or-pad decision, the background picture, panels
 // opened by path, short tips and the tutorial's pointing finger. Placed in the main scene,
@@ -68,12 +68,14 @@ class UIManager : public Singleton<UIManager> {
 
   // Whether a screen of this size counts as pad-shaped.
   static bool IsPadRatio(int width, int height);
+  // The HUD the screen manager holds; none before the scene has one.
+  static Hud* CurrentHud();
 
   // Set in the scene.
   eng::Ref<eng::Node> gameLayer;
   eng::Ref<eng::Node> uiLayer;
   // The HUD; the puzzle and the effects reach it through this typed reference.
-  eng::Ref<UiLayer> uiController;
+  eng::Ref<Hud> uiController;
   eng::Ref<eng::Node> dialogLayer;
   eng::Ref<eng::Node> maskLayer;
   eng::Ref<eng::Node> tipLayer;

@@ -75,7 +75,7 @@ class ScreensEnv : public ::testing::Test {
     ui = UIManager::Instance();
     game = GameManager::Instance();
     ASSERT_TRUE(storage && ui && game);
-    hud = ui->uiController.Get();
+    hud = dynamic_cast<UiLayer*>(ui->uiController.Get());
     ASSERT_NE(hud, nullptr);
     // The start-up gift of a background is not what these tests are about.
     storage->playerData.freeBgId = GameDirector::kFreeBgId;
