@@ -94,7 +94,7 @@ void BM_StartLevel15Glasses(benchmark::State& state) {
   Board board;
   for (auto _ : state) {
     board.manager->StartLevel();
-    benchmark::DoNotOptimize(board.manager->glassList.data());
+    benchmark::DoNotOptimize(board.manager->glassList.size());
   }
 }
 BENCHMARK(BM_StartLevel15Glasses)->Unit(benchmark::kMicrosecond);

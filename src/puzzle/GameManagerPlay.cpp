@@ -30,6 +30,7 @@ void GameManager::SelectOne(int index) {
     if (guide->SelectOne(selectIndex, index)) return;
 
   Glass* tapped = glassList[static_cast<size_t>(index)];
+  if (!tapped) return;
   const bool flightsIn = FlightsInto(index) > 0;
   if (selectIndex == NOT_SELECT) {
     if (flightsIn || tapped->isEmpty()) return;
@@ -37,11 +38,13 @@ void GameManager::SelectOne(int index) {
     tapped->MoveUp();
     return;
   }
-  if (selectIndex < 0 || selectIndex >= static_cast<int>(glassList.size())) {
+  Glass* lifted = selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size())
+                      ? glassList[static_cast<size_t>(selectIndex)]
+                      : nullptr;
+  if (!lifted) {
     selectIndex = NOT_SELECT;
     return;
   }
-  Glass* lifted = glassList[static_cast<size_t>(selectIndex)];
   if (index == selectIndex) {
     selectIndex = NOT_SELECT;
     lifted->MoveDown();
@@ -70,6 +73,7 @@ void GameManager::SelectOne(int index) {
 void GameManager::Pour(int desIndex) {
   Glass* src = glassList[static_cast<size_t>(selectIndex)];
   Glass* des = glassList[static_cast<size_t>(desIndex)];
+  if (!src || !des) return;
   const WaterType colour = src->getTopWaterType();
   const int room = des->getLeftNum();
   const int moveNum = std::min(TopRun(src->myWaterList), room);
@@ -85,11 +89,13 @@ void GameManager::Pour(int desIndex) {
 bool GameManager::checkCanMove() const {
   for (size_t i = 0; i < glassList.size(); ++i) {
     const Glass* a = glassList[i];
+    if (!a) continue;
     if (a->isEmpty()) return true;
     const int run = TopRun(a->myWaterList);
     for (size_t j = 0; j < glassList.size(); ++j) {
       if (j == i) continue;
       const Glass* b = glassList[j];
+      if (!b) continue;
       if (b->isEmpty()) return true;
       if (b->getTopWaterType() == a->getTopWaterType() &&
           Common::maxWaterNum - static_cast<int>(b->myWaterList.size()) >= run)
@@ -108,7 +114,7 @@ void GameManager::BackPath() {
   if (history.empty()) return;
   if (selectIndex != NOT_SELECT) {
     if (selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size()))
-      glassList[static_cast<size_t>(selectIndex)]->QuickDown();
+      if (Glass* lifted = glassList[static_cast<size_t>(selectIndex)]) lifted->QuickDown();
     selectIndex = NOT_SELECT;
   }
   curBackNum += 1;
@@ -120,6 +126,7 @@ void GameManager::BackPath() {
   if (p.src < 0 || p.src >= count || p.des < 0 || p.des >= count) return;
   Glass* src = glassList[static_cast<size_t>(p.src)];
   Glass* des = glassList[static_cast<size_t>(p.des)];
+  if (!src || !des) return;
   for (int i = 0; i < p.num && !des->myWaterList.empty(); ++i) {
     src->myWaterList.push_back(des->myWaterList.back());
     des->myWaterList.pop_back();

@@ -65,6 +65,7 @@ void GameManager::LandUnit(const Landing& landing) {
 void GameManager::PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType) {
   Glass* src = glassList[static_cast<size_t>(srcIndex)];
   Glass* des = glassList[static_cast<size_t>(desIndex)];
+  if (!src || !des) return;
   moveIndexMap[desIndex] += 1;
 
   Element* element = src->GetMoveElement();
@@ -114,6 +115,7 @@ void GameManager::FlyToLanding(eng::Scene& scene, eng::Node& node, eng::TweenSpe
 void GameManager::PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum) {
   Glass* src = glassList[static_cast<size_t>(srcIndex)];
   Glass* des = glassList[static_cast<size_t>(desIndex)];
+  if (!src || !des) return;
   moveIndexMap[desIndex] += moveNum;
   auto unitsLeft = std::make_shared<int>(moveNum);
   eng::Scene* scene = GetNode()->GetScene();

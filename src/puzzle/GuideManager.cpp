@@ -44,7 +44,8 @@ void ShowFinger(eng::Node* target, eng::Vec3 start, eng::Vec3 end, float scale, 
 eng::Node* GuideManager::GlassNode(int index) {
   GameManager* game = GameManager::Instance();
   if (!game || index < 0 || index >= static_cast<int>(game->glassList.size())) return nullptr;
-  return game->glassList[static_cast<size_t>(index)]->GetNode();
+  Glass* glass = game->glassList[static_cast<size_t>(index)];
+  return glass ? glass->GetNode() : nullptr;
 }
 
 void GuideManager::StartLevel(int level) {
