@@ -172,16 +172,18 @@ void NetManager::UploadPlayerData() {
   SendRecord("UploadPlayerData", "QADEBUG NetManager UploadPlayerData playStr:");
 }
 
-void NetManager::Suggest(const std::string& content) {
+void NetManager::Suggest(const std::string& content, std::function<void(bool)> done) {
   if (content.empty()) return;
   nlohmann::ordered_json body;
   body["userId"] = UserIdOrEmpty();
   body["suggest"] = content;
   const std::string text = Compact(body);
   eng::Log::Info("QADEBUG NetManager Suggest sendStr:" + text);
-  Send("suggest", text, [](bool success, const eng::HttpRequest&, const nlohmann::json*) {
-    eng::Log::Info(std::string("QADEBUG NetManager: Suggest=") + TrueFalse(success));
-  });
+  Send("suggest", text,
+       [done = std::move(done)](bool success, const eng::HttpRequest&, const nlohmann::json*) {
+         eng::Log::Info(std::string("QADEBUG NetManager: Suggest=") + TrueFalse(success));
+         if (done) done(success);
+       });
 }
 
 void NetManager::BiLevelTime(int32_t level, int32_t time) {

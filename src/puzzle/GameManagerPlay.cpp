@@ -135,6 +135,7 @@ void GameManager::BackPath() {
   src->Refresh();
   des->Refresh();
   if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
+  if (GuideManager* guide = GuideManager::Instance()) guide->OnUndo(static_cast<int>(history.size()));
 }
 
 void GameManager::AddBackNum() {

@@ -1,5 +1,6 @@
 #include "puzzle/GuideManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,20 +21,20 @@
 namespace {
 const eng::Registrar<GuideManager> registrar;
 
-// One row of the pour script: the tap it accepts, and where the hand and picture go next
-// (glass -1: the hand is removed; picture 0: the picture is hidden, -1: left as it is).
+// One row of the pour script: the tap it accepts.
 struct ScriptRow {
   bool lifted;  // whether a glass must already be lifted
   int glass;    // the glass that must be tapped
-  int nextHand;
-  int nextPicture;
 };
-constexpr ScriptRow kScript[] = {
-    {false, 2, 1, 2},
-    {true, 1, 2, 3},
-    {false, 2, 0, 0},
-    {true, 0, -1, -1},
+constexpr ScriptRow kScript[] = {{false, 2}, {true, 1}, {false, 2}, {true, 0}};
+
+// What each step of the script shows while it waits for its tap: the glass under the hand
+// and the picture (0: hidden).
+struct StepShow {
+  int hand;
+  int picture;
 };
+constexpr StepShow kStepShows[] = {{2, 1}, {1, 2}, {2, 3}, {0, 0}};
 
 void ShowFinger(eng::Node* target, eng::Vec3 start, eng::Vec3 end, float scale, int tip) {
   if (!target) return;
@@ -52,12 +53,31 @@ void GuideManager::StartLevel(int level) {
   if (level == 1) {
     isGuiding = true;
     guideIndex = 0;
-    ShowHand(GlassNode(2));
-    ShowGuidePic(1);
+    ShowStep(0);
   } else {
+    // Another level laid out in the middle of the script (a restored record, the level
+    // list) must not keep its picture and hand over the new board.
     isGuiding = false;
+    HideHand();
+    HideGuidePic();
   }
   ShowGuide1();
+}
+
+void GuideManager::ShowStep(int step) {
+  const StepShow& show = kStepShows[step];
+  ShowHand(GlassNode(show.hand));
+  if (show.picture > 0)
+    ShowGuidePic(show.picture);
+  else
+    HideGuidePic();
+}
+
+void GuideManager::OnUndo(int pours) {
+  if (!isGuiding || guideIndex >= kDoneIndex) return;
+  // Two steps per pour (lift, then pour); an undo leaves no glass lifted.
+  guideIndex = std::clamp(pours * 2, 0, kDoneIndex - 1);
+  ShowStep(guideIndex);
 }
 
 bool GuideManager::SelectOne(int selectIndex, int curIndex) {
@@ -67,13 +87,11 @@ bool GuideManager::SelectOne(int selectIndex, int curIndex) {
   const ScriptRow& row = kScript[guideIndex];
   const bool lifted = selectIndex != NOT_SELECT;
   if (lifted != row.lifted || curIndex != row.glass) return true;
-  if (row.nextHand >= 0)
-    ShowHand(GlassNode(row.nextHand));
+  guideIndex += 1;
+  if (guideIndex < kDoneIndex)
+    ShowStep(guideIndex);
   else
     HideHand();
-  if (row.nextPicture > 0) ShowGuidePic(row.nextPicture);
-  if (row.nextPicture == 0) HideGuidePic();
-  guideIndex += 1;
   return false;
 }
 

@@ -7,5 +7,6 @@ class EnjoyLayer : public PanelBase {
   static constexpr const char* skinPath = "Prefabs/ui/Enjoyus";
 
   ENG_COMPONENT("EnjoyLayer")
+  bool IsNotice() const override { return true; }
   void OnClickSkip() { Close(); }
 };

@@ -314,12 +314,17 @@ void AdManager::OnRewardedAdOpening(const ads::AdEventArgs&) {
 void AdManager::OnRewardedFailedToShow(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedFailedToShow");
   RequestAndLoadRewardedAd();
+  // The offer that asked has already closed: without a word the player would not know why
+  // nothing came.
+  if (rewardVideoCallBack) ShowTip(CommonStr::videoNotReady);
   DecideReward(false);
 }
 
 void AdManager::OnRewardedClosed(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedClosed");
   RequestAndLoadRewardedAd();
+  // Still pending means closed before the reward was due.
+  if (rewardVideoCallBack) ShowTip(CommonStr::watchToEnd);
   DecideReward(false);
 }
 

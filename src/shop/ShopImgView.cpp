@@ -5,9 +5,7 @@
 #include "storage/StorageManager.h"
 
 namespace {
-constexpr int kColumns = 3;
-constexpr float kColumnStep = 225.0f;
-constexpr float kRowStep = 260.0f;
+constexpr float kRowStep = 250.0f;
 
 const eng::Registrar<ShopBgItem> itemRegistrar([](auto& type) { ShopBgItem::BindItemFieldsFor(type); });
 const eng::Registrar<ShopImgView> pageRegistrar([](auto& type) { ShopImgView::BindPageFields(type); });
@@ -31,13 +29,11 @@ void ShopBgItem::OnClick() {
 
 void ShopImgView::Start() {
   bgNum = 9;
-  // Three columns across the page, filled row by row so the slot order reads as the purchase
-  // order; rows 260 apart.
+  // One column down the middle of the page, rows 250 apart, in the order gained.
   MakeSlots(kItemPrefab, bgNum, Common::buyBgCoin, [](int i, eng::Vec2 area) {
-    const float x = area.x * 0.5f + kColumnStep * static_cast<float>(i % kColumns - 1);
-    return eng::Vec3{x, -150.0f - kRowStep * static_cast<float>(i / kColumns), 0.0f};
+    return eng::Vec3{area.x * 0.5f, -150.0f - kRowStep * static_cast<float>(i), 0.0f};
   });
-  SetContentHeight(static_cast<float>((bgNum - 1) / kColumns) * kRowStep + 150.0f + 150.0f);
+  SetContentHeight(static_cast<float>(bgNum - 1) * kRowStep + 150.0f + 150.0f);
   Refresh();
 }
 

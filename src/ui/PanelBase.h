@@ -31,6 +31,9 @@ class PanelBase : public eng::Component {
   virtual void OnClosed() {}
   // Bound to the panel's close button, called by the tap-outside closer and by the back key.
   virtual void OnClickClose();
+  // A notice is shown one at a time: one opened while another is open waits, in order,
+  // until those before it have closed.
+  virtual bool IsNotice() const { return false; }
 
   // Entered in the screen manager's table. A panel that has left it (closed, about to be
   // destroyed) takes no more taps.

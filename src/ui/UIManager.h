@@ -110,6 +110,14 @@ class UIManager : public Singleton<UIManager> {
   void PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finger);
   // Takes out entries whose panel is gone without being closed.
   void DropDeadPanels();
+  bool NoticeOpen() const;
+  // Opens the first waiting notice once no notice is open.
+  void OpenNextNotice();
+  struct WaitingNotice {
+    std::string skinPath;
+    std::vector<std::any> args;
+  };
+  std::vector<WaitingNotice> noticeQueue_;
 
   // The picture the scene gave the background, shown when a chosen one is missing.
   std::string scenePicture_;
