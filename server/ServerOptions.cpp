@@ -63,7 +63,9 @@ std::string ServerUsage() {
          "  --listen HOST:PORT  where to listen (default 127.0.0.1:8765; port 0 picks a free one)\n"
          "  --db FILE           the SQLite database (default cupful-server.db)\n"
          "  --key-file FILE     the signing key's file (default: the CUPFUL_SIGNING_KEY variable)\n"
-         "  --csv FILE          report: where the CSV goes (default level-report.csv)\n";
+         "  --csv FILE          report: where the CSV goes (default level-report.csv); its times\n"
+         "                      are in milliseconds, the printed table's in seconds\n"
+         "  --version           print the version and quit\n";
 }
 
 bool LoadSigningKey(const ServerOptions& options, std::string& key, std::string& error) {

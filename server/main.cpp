@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "GameService.h"
 #include "HttpFront.h"
@@ -8,6 +9,11 @@
 #include "SqliteStore.h"
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("cupful-server %s\n", CUPFUL_VERSION);
+      return 0;
+    }
   server::ServerOptions options;
   std::string error;
   if (!server::ParseServerOptions(argc, argv, options, error)) {
