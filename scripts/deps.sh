@@ -14,7 +14,7 @@ RUN=(
   nlohmann-json3-dev libtweeny-dev libsqlite3-dev
   fonts-dejavu-core fonts-wqy-microhei
   librsvg2-bin libpng-dev libvorbis-dev
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libboost-dev
 )
 PACKAGE=(file)
 TEST=(

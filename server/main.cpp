@@ -47,6 +47,12 @@ int main(int argc, char** argv) {
     std::printf("wrote %s\n", options.csv.c_str());
     return 0;
   }
-  server::GameService service(*store, key);
-  return server::Serve(options.host, options.port, service);
+  std::string accountKey;
+  if (!server::LoadOrMakeAccountKey(options, accountKey, error)) {
+    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+    return 1;
+  }
+  const server::RateRules rules;
+  server::GameService service(*store, key, accountKey, {}, options.rateLimits ? &rules : nullptr);
+  return server::Serve(options, service);
 }
