@@ -13,10 +13,7 @@
 #include "ui/EffectManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<CoinItem>("CoinItem").Field("coinNum", &CoinItem::coinNum);
-  return true;
-}();
+const eng::Registrar<CoinItem> registrar([](auto& type) { type.Field("coinNum", &CoinItem::coinNum); });
 
 const EffectManager* PayingOut() {
   const EffectManager* effects = EffectManager::Existing();

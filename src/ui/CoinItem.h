@@ -16,7 +16,7 @@ class Text;
 // inside the counter's box.
 class CoinItem : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "CoinItem"; }
+  ENG_COMPONENT("CoinItem")
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;
