@@ -5,6 +5,7 @@
 // on).
 class VirateManager : public Singleton<VirateManager> {
  public:
+  ENG_COMPONENT("VirateManager")
   static constexpr const char* STORAGE_VIRATE_CLOSE = "setting_virate_close";
 
   bool IsEnable() const;
