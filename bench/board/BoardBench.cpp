@@ -16,7 +16,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "screens/UiLayer.h"
@@ -37,7 +36,6 @@ class Board {
     std::string error;
     eng::Prefs::Install(eng::KvStore::Open((dir / "prefs.db").string(), error));
     eng::Log::SetStderrEnabled(false);
-    eng::RegisterWidgets();
     eng::Scene::SetCurrent(&scene);
     ResetSingletons();
     EventManager::Instance()->Init();
