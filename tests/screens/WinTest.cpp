@@ -137,7 +137,7 @@ TEST_F(WinTest, TheVideoPaysTenTimesAndAsksForNoInterstitial) {
 // A video that cannot be shown leaves the screen open with nothing changed; the player can
 // still go on for the ordinary reward.
 TEST_F(WinTest, AFailedVideoLeavesTheScreenOpen) {
-  platform = eng::PlatformKind::Mac;
+  startPlatform = eng::PlatformKind::Mac;
   StartOver();
   NoVideoWillLoad();
   Boot(5, 0, 5);
