@@ -31,7 +31,7 @@ tap $SHOP/tabs/tab3
 wait 0.3
 screenshot $OUT/shop_tickets.png
 tap $SHOP/viewport/viewRoot/ticketPage/list/listRoot/ticket2/buyBtn
-tap $SHOP/viewport/viewRoot/ticketPage/layers/buyLayer2/panel/buyBtn
+tap $SHOP/layers/buyLayer2/panel/buyBtn
 wait 1.5
 screenshot $OUT/shop_ticket_running.png"
 record confirm 12 '[3,5,2]' '[4,7]' '[1]' '[1]'

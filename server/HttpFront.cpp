@@ -57,6 +57,12 @@ int Serve(const std::string& host, int port, GameService& service) {
   http.set_tcp_nodelay(true);
   // A game keeps one connection and sends a request per change; let it reuse that.
   http.set_keep_alive_max_count(100);
+  // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share a
+  // port that is taken, splitting the players between two databases.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   for (const char* endpoint : {"login", "suggest", "BiLevelTime"}) {
     const std::string name = endpoint;
     http.Post("/" + name, [&service, name](const httplib::Request& req, httplib::Response& res) {

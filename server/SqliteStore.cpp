@@ -55,17 +55,17 @@ CREATE INDEX IF NOT EXISTS level_times_by_level ON level_times(level);
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::string& error) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::string& error, bool readOnly) {
   std::unique_ptr<SqliteStore> store(new SqliteStore());
-  if (sqlite3_open_v2(file.c_str(), &store->db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+  const int flags =
+      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &store->db_, flags, nullptr) != SQLITE_OK) {
     error = file + ": " + (store->db_ ? sqlite3_errmsg(store->db_) : "cannot open");
     return nullptr;
   }
   sqlite3_busy_timeout(store->db_, 5000);
-  if (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA synchronous=FULL", error) ||
-      !store->Exec(kSchema, error)) {
+  if (!readOnly && (!store->Exec("PRAGMA journal_mode=WAL", error) ||
+                    !store->Exec("PRAGMA synchronous=FULL", error) || !store->Exec(kSchema, error))) {
     error = file + ": " + error;
     return nullptr;
   }

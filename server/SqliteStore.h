@@ -24,8 +24,10 @@ namespace server {
 // disk flush is shared.
 class SqliteStore final : public GameStore {
  public:
-  // Nullptr with the reason when the file cannot be opened or set up.
-  static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string& error);
+  // Nullptr with the reason when the file cannot be opened or set up. Read-only, an
+  // existing database is opened as it is: a missing file is an error, never created.
+  static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string& error,
+                                           bool readOnly = false);
   ~SqliteStore() override;
 
   bool InTransaction(const std::function<bool()>& work, std::string& error) override;

@@ -18,7 +18,13 @@ int main(int argc, char** argv) {
     std::fputs(server::ServerUsage().c_str(), stdout);
     return 0;
   }
-  std::unique_ptr<server::SqliteStore> store = server::SqliteStore::Open(options.db, error);
+  // Nothing is opened, let alone created, before the command line and the key are known good.
+  std::string key;
+  if (!options.report && !server::LoadSigningKey(options, key, error)) {
+    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+    return 2;
+  }
+  std::unique_ptr<server::SqliteStore> store = server::SqliteStore::Open(options.db, error, options.report);
   if (!store) {
     std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
     return 1;
@@ -34,11 +40,6 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s\n", options.csv.c_str());
     return 0;
-  }
-  std::string key;
-  if (!server::LoadSigningKey(options, key, error)) {
-    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
-    return 2;
   }
   server::GameService service(*store, key);
   return server::Serve(options.host, options.port, service);

@@ -62,8 +62,11 @@ class Board {
     level.b.push_back({{1, 4, 4, 4}});
     for (int i = 0; i < 3; ++i) level.b.push_back({{}});
     for (int i = 0; i < 9; ++i) level.b.push_back({{5 + i % 4, 6 + i % 3, 5 + i % 4, 6 + i % 3}});
-    manager->levelCfgList.a = {level};
-    StorageManager::Instance()->playerData.curLevel = 1;
+    // Played as level 2: the first level's tutorial would swallow the taps (no pour would
+    // start) and build its pointing finger at every StartLevel.
+    manager->levelCfgList.a = {level, level};
+    StorageManager::Instance()->playerData.maxLevel = 2;
+    StorageManager::Instance()->playerData.curLevel = 2;
     manager->StartLevel();
   }
   ~Board() {
@@ -93,7 +96,7 @@ void BM_StartLevel15Glasses(benchmark::State& state) {
   Board board;
   for (auto _ : state) {
     board.manager->StartLevel();
-    benchmark::DoNotOptimize(board.manager->glassList.data());
+    benchmark::DoNotOptimize(board.manager->glassList.size());
   }
 }
 BENCHMARK(BM_StartLevel15Glasses)->Unit(benchmark::kMicrosecond);

@@ -95,7 +95,7 @@ BENCHMARK(BM_IdleFrameWithTheHudLogicOnly)->Unit(benchmark::kMicrosecond);
 // the shop button. Update time only.
 void BM_FrameWithOfferClipCoinsAndFinger(benchmark::State& state) {
   Game game;
-  UiLayer* hud = game.ui->uiController.Get();
+  auto* hud = dynamic_cast<UiLayer*>(game.ui->uiController.Get());
   EffectManager* effects = EffectManager::Instance();
   if (!hud || !effects) {
     state.SkipWithError("no HUD or effects");

@@ -57,6 +57,7 @@ struct Common {
 // Texts shown to the player as tips or titles.
 struct CommonStr {
   static constexpr std::string_view videoNotReady = "Video is not ready";
+  static constexpr std::string_view watchToEnd = "Watch to the end to get the reward";
   static constexpr std::string_view alreadyAddGlass = "Already bought";
   static constexpr std::string_view levelNotOpen = "Please solve the previous level first";
   static constexpr std::string_view clickNextLevel = "More to come!";

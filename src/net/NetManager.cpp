@@ -6,6 +6,7 @@
 #include "engine/platform/Md5.h"
 #include "net/AnswerReader.h"
 #include "net/NetSettings.h"
+#include "net/RequestSum.h"
 #include "storage/StorageData.h"
 #include "storage/StorageManager.h"
 #include "storage/StorageRules.h"
@@ -75,7 +76,7 @@ void NetManager::Awake() {
 std::string NetManager::GetMD5(const std::string& msg) { return eng::Md5Hex(msg); }
 
 std::string NetManager::CalcSum(const std::string& data) {
-  const std::string sum = GetMD5(data + SIGING_KEY);
+  const std::string sum = RequestSum(data, SIGING_KEY);
   eng::Log::Info("QADEBUG NetManager calcSum sum =  " + sum);
   return sum;
 }
@@ -171,16 +172,18 @@ void NetManager::UploadPlayerData() {
   SendRecord("UploadPlayerData", "QADEBUG NetManager UploadPlayerData playStr:");
 }
 
-void NetManager::Suggest(const std::string& content) {
+void NetManager::Suggest(const std::string& content, std::function<void(bool)> done) {
   if (content.empty()) return;
   nlohmann::ordered_json body;
   body["userId"] = UserIdOrEmpty();
   body["suggest"] = content;
   const std::string text = Compact(body);
   eng::Log::Info("QADEBUG NetManager Suggest sendStr:" + text);
-  Send("suggest", text, [](bool success, const eng::HttpRequest&, const nlohmann::json*) {
-    eng::Log::Info(std::string("QADEBUG NetManager: Suggest=") + TrueFalse(success));
-  });
+  Send("suggest", text,
+       [done = std::move(done)](bool success, const eng::HttpRequest&, const nlohmann::json*) {
+         eng::Log::Info(std::string("QADEBUG NetManager: Suggest=") + TrueFalse(success));
+         if (done) done(success);
+       });
 }
 
 void NetManager::BiLevelTime(int32_t level, int32_t time) {

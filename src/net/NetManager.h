@@ -50,7 +50,9 @@ class NetManager : public Singleton<NetManager> {
   // Uploads the local record after a change; the answer may bring the server's copy.
   void UploadPlayerData();
   // Sends the feedback text; empty text sends nothing.
-  void Suggest(const std::string& content);
+  // `done` hears whether the server took the text; it is not called for an empty text,
+  // which is not sent.
+  void Suggest(const std::string& content, std::function<void(bool)> done = {});
   // Reports how long level `level` took to win, in milliseconds.
   void BiLevelTime(int32_t level, int32_t time);
 

@@ -1,7 +1,7 @@
 #include "puzzle/GameManager.h"
 
-#include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -21,8 +21,8 @@
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
+#include "ui/Hud.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -31,10 +31,52 @@ const bool registered = [] {
   return true;
 }();
 
+eng::Node* MakePooled(const char* prefab, eng::Node* layer) {
+  eng::Node* node = eng::Instantiate(prefab, layer);
+  if (!node) {
+    eng::Log::Error(std::string("QADEBUG GameManager cannot build the template ") + prefab);
+    return nullptr;
+  }
+  node->SetActive(false);
+  return node;
+}
+
+// What a pool builds from, and how its warning names it when it runs dry.
+struct PoolKind {
+  const char* prefab;
+  const char* pool;
+  const char* item;
+};
+constexpr PoolKind kGlassKind{GameManager::kGlassPrefab, "glass", "glass"};
+constexpr PoolKind kElementKind{GameManager::kElementPrefab, "move element", "element"};
+constexpr PoolKind kMatKind{GameManager::kMatPrefab, "mat", "mat"};
+
+// A pooled glass or element is a component of its copy of the template; a mat is the copy.
 template <class T>
-void RemoveOne(std::vector<T*>& list, const T* item) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end()) list.erase(it);
+T* BuildPooled(const PoolKind& kind, eng::Node* layer) {
+  eng::Node* node = MakePooled(kind.prefab, layer);
+  if constexpr (std::is_same_v<T, eng::Node>)
+    return node;
+  else
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+void FillPool(RefPool<T>& pool, int count, const PoolKind& kind, eng::Node* layer) {
+  for (int i = 0; i < count; ++i) pool.Add(BuildPooled<T>(kind, layer));
+}
+
+// Takes from the end of the pool. A pool that has run dry builds one more object, which
+// stays in the pool afterwards; play goes on rather than lose a unit.
+template <class T>
+T* TakeFrom(RefPool<T>& pool, const PoolKind& kind, eng::Node* layer) {
+  return pool.Take([&]() -> T* {
+    T* made = BuildPooled<T>(kind, layer);
+    if (made)
+      eng::Log::Warning(std::string("QADEBUG GameManager ") + kind.pool + " pool ran dry: one more " +
+                        kind.item + " built (" + std::to_string(pool.Count() + 1) + " in all)");
+    return made;
+  });
 }
 }  // namespace
 
@@ -48,34 +90,19 @@ void GameManager::Init() {
   elementCacheNum = glassCacheNum / 2;
   // A second Init (a scene reloaded in tests) keeps the pools it already has.
   if (!initDone_) {
-    cacheGlassList.reserve(static_cast<size_t>(glassCacheNum));
-    glassList.reserve(static_cast<size_t>(glassCacheNum));
-    cacheElementList.reserve(static_cast<size_t>(elementCacheNum * 2));
-    elementList.reserve(static_cast<size_t>(elementCacheNum * 2));
-    cacheMatList.reserve(static_cast<size_t>(elementCacheNum * 2));
-    matList.reserve(static_cast<size_t>(elementCacheNum * 2));
+    // Each list has room for its whole pool (the element and mat pools for twice theirs), so
+    // taking and giving back do not allocate during play.
+    glassPool.Reserve(static_cast<size_t>(glassCacheNum));
+    elementPool.Reserve(static_cast<size_t>(elementCacheNum * 2));
+    matPool.Reserve(static_cast<size_t>(elementCacheNum * 2));
     history.reserve(64);
-    for (int i = 0; i < glassCacheNum; ++i)
-      if (eng::Node* node = MakePooled(kGlassPrefab))
-        if (Glass* glass = node->GetComponent<Glass>()) cacheGlassList.push_back(glass);
-    for (int i = 0; i < elementCacheNum; ++i)
-      if (eng::Node* node = MakePooled(kElementPrefab))
-        if (Element* element = node->GetComponent<Element>()) cacheElementList.push_back(element);
-    for (int i = 0; i < elementCacheNum; ++i)
-      if (eng::Node* node = MakePooled(kMatPrefab)) cacheMatList.push_back(node);
+    eng::Node* layer = BoardLayer();
+    FillPool(glassPool, glassCacheNum, kGlassKind, layer);
+    FillPool(elementPool, elementCacheNum, kElementKind, layer);
+    FillPool(matPool, elementCacheNum, kMatKind, layer);
     initDone_ = true;
   }
   ReadLevelCfg();
-}
-
-eng::Node* GameManager::MakePooled(const char* prefab) {
-  eng::Node* node = eng::Instantiate(prefab, BoardLayer());
-  if (!node) {
-    eng::Log::Error(std::string("QADEBUG GameManager cannot build the template ") + prefab);
-    return nullptr;
-  }
-  node->SetActive(false);
-  return node;
 }
 
 void GameManager::ReadLevelCfg() {
@@ -119,7 +146,7 @@ bool GameManager::IsPad() const {
 // Level lifecycle
 
 void GameManager::StartLevel() {
-  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
   if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
   StorageManager* storage = StorageManager::Instance();
@@ -148,22 +175,12 @@ void GameManager::StartLevel() {
   // The old board's flights and lifts would otherwise land in the new board's glasses and
   // drive its counters below zero.
   StopBoardAnimations();
-  for (eng::Node* mat : matList) {
-    mat->SetActive(false);
-    cacheMatList.push_back(mat);
-  }
-  matList.clear();
-  for (Element* element : elementList) {
-    element->GetNode()->SetActive(false);
-    cacheElementList.push_back(element);
-  }
-  elementList.clear();
-  for (Glass* glass : glassList) {
-    glass->GetNode()->SetActive(false);
-    glass->GetNode()->SetName(kPooledGlassName);
-    cacheGlassList.push_back(glass);
-  }
-  glassList.clear();
+  matPool.GiveAll([](eng::Node& mat) { mat.SetActive(false); });
+  elementPool.GiveAll([](Element& element) { element.GetNode()->SetActive(false); });
+  glassPool.GiveAll([](Glass& glass) {
+    glass.GetNode()->SetActive(false);
+    glass.GetNode()->SetName(kPooledGlassName);
+  });
 
   const size_t levelIndex = static_cast<size_t>(level - 1);
   const int g = static_cast<int>(levelCfgList.a.GlassCount(levelIndex));
@@ -182,16 +199,14 @@ void GameManager::StartLevel() {
   if (extra) InitOneGlass(g, posList, {});
 
   if (GuideManager* guide = GuideManager::Instance()) guide->StartLevel(level);
-  if (UiLayer* hud = UiLayer::Current()) hud->UpdateAddPlateMask(extra);
+  if (Hud* hud = UIManager::CurrentHud()) hud->UpdateAddPlateMask(extra);
 }
 
 void GameManager::StopBoardAnimations() {
   eng::Scene* scene = GetNode() ? GetNode()->GetScene() : nullptr;
   if (!scene) return;
-  for (Glass* glass : glassList) glass->StopEverything();
-  for (Glass* glass : cacheGlassList) glass->StopEverything();
-  for (Element* element : elementList) scene->Tweens().KillAllOf(element->GetNode(), true);
-  for (Element* element : cacheElementList) scene->Tweens().KillAllOf(element->GetNode(), true);
+  glassPool.ForEach([](Glass& glass) { glass.StopEverything(); });
+  elementPool.ForEach([scene](Element& element) { scene->Tweens().KillAllOf(element.GetNode(), true); });
 }
 
 void GameManager::StartGame() { StartLevel(); }
@@ -229,7 +244,7 @@ bool GameManager::IsMaxLevel() const {
 }
 
 void GameManager::refreshUi() {
-  if (UiLayer* hud = UiLayer::Current()) hud->UpdateLevel();
+  if (Hud* hud = UIManager::CurrentHud()) hud->UpdateLevel();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,15 +262,8 @@ std::vector<eng::Vec2> GameManager::GetPositionList(int num) const {
 
 Glass* GameManager::InitOneGlass(int index, const std::vector<eng::Vec2>& posList,
                                  const std::vector<WaterType>& waterList) {
-  Glass* glass = nullptr;
-  if (!cacheGlassList.empty()) {
-    glass = cacheGlassList.back();
-    cacheGlassList.pop_back();
-  } else {
-    glass = GrowGlassPool();
-    if (!glass) return nullptr;
-  }
-  glassList.push_back(glass);
+  Glass* glass = TakeFrom(glassPool, kGlassKind, BoardLayer());
+  if (!glass) return nullptr;
   glass->GetNode()->SetActive(true);
   // Named by board index, so automation scripts and dumps can say "Canvas/gameLayer/Glass2".
   glass->GetNode()->SetName(kPooledGlassName + std::to_string(index));
@@ -264,9 +272,10 @@ Glass* GameManager::InitOneGlass(int index, const std::vector<eng::Vec2>& posLis
 }
 
 void GameManager::UpdateGlassImage() {
-  for (Glass* glass : glassList) glass->Refresh();
+  for (Glass* glass : glassList)
+    if (glass) glass->Refresh();
   for (Element* element : elementList)
-    if (element->curType != WaterType::Empty) element->Refresh(element->curType);
+    if (element && element->curType != WaterType::Empty) element->Refresh(element->curType);
 }
 
 bool GameManager::CanOneGlass() const { return eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) != 1; }
@@ -279,9 +288,10 @@ void GameManager::AddOneGlass() {
   eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 1);
   const int count = static_cast<int>(glassList.size());
   const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
-  for (Glass* glass : glassList) glass->UpdatePos(posList);
+  for (Glass* glass : glassList)
+    if (glass) glass->UpdatePos(posList);
   InitOneGlass(count, posList, {});
-  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,7 +300,7 @@ void GameManager::AddOneGlass() {
 void GameManager::CheckFinish() {
   if (winLock || moveElementNum > 0) return;
   for (Glass* glass : glassList)
-    if (!glass->isEmpty() && !glass->isFinish) return;
+    if (glass && !glass->isEmpty() && !glass->isFinish) return;
   if (CanOneGlass()) {
     StorageManager* storage = StorageManager::Instance();
     const int level = storage ? storage->playerData.curLevel : 0;
@@ -317,71 +327,27 @@ eng::Routine GameManager::WinLayerRoutine() {
 // Pools
 
 Element* GameManager::GetMoveElement() {
-  Element* element = nullptr;
-  if (!cacheElementList.empty()) {
-    element = cacheElementList.back();
-    cacheElementList.pop_back();
-  } else {
-    element = GrowElementPool();
-    if (!element) return nullptr;
-  }
-  element->GetNode()->SetAsLastSibling();
-  elementList.push_back(element);
+  Element* element = TakeFrom(elementPool, kElementKind, BoardLayer());
+  if (element) element->GetNode()->SetAsLastSibling();
   return element;
 }
 
 void GameManager::CacheMoveElement(Element* ele) {
   if (!ele) return;
-  RemoveOne(elementList, ele);
   ele->GetNode()->SetActive(false);
-  cacheElementList.push_back(ele);
+  elementPool.Give(ele);
 }
 
 eng::Node* GameManager::GetMat() {
-  eng::Node* mat = nullptr;
-  if (!cacheMatList.empty()) {
-    mat = cacheMatList.back();
-    cacheMatList.pop_back();
-  } else {
-    mat = GrowMatPool();
-    if (!mat) return nullptr;
-  }
-  mat->SetActive(true);
-  matList.push_back(mat);
+  eng::Node* mat = TakeFrom(matPool, kMatKind, BoardLayer());
+  if (mat) mat->SetActive(true);
   return mat;
 }
 
 void GameManager::CacheMat(eng::Node* mat) {
   if (!mat) return;
-  RemoveOne(matList, mat);
   mat->SetActive(false);
-  cacheMatList.push_back(mat);
-}
-
-Glass* GameManager::GrowGlassPool() {
-  eng::Node* node = MakePooled(kGlassPrefab);
-  Glass* glass = node ? node->GetComponent<Glass>() : nullptr;
-  if (glass)
-    eng::Log::Warning("QADEBUG GameManager glass pool ran dry: one more glass built (" +
-                      std::to_string(cacheGlassList.size() + glassList.size() + 1) + " in all)");
-  return glass;
-}
-
-Element* GameManager::GrowElementPool() {
-  eng::Node* node = MakePooled(kElementPrefab);
-  Element* element = node ? node->GetComponent<Element>() : nullptr;
-  if (element)
-    eng::Log::Warning("QADEBUG GameManager move element pool ran dry: one more element built (" +
-                      std::to_string(cacheElementList.size() + elementList.size() + 1) + " in all)");
-  return element;
-}
-
-eng::Node* GameManager::GrowMatPool() {
-  eng::Node* node = MakePooled(kMatPrefab);
-  if (node)
-    eng::Log::Warning("QADEBUG GameManager mat pool ran dry: one more mat built (" +
-                      std::to_string(cacheMatList.size() + matList.size() + 1) + " in all)");
-  return node;
+  matPool.Give(mat);
 }
 
 int GameManager::FlightsInto(int index) const {
@@ -396,6 +362,7 @@ void GameManager::Dump(nlohmann::json& out) const {
   nlohmann::json glasses = nlohmann::json::array();
   for (size_t i = 0; i < glassList.size(); ++i) {
     const Glass* glass = glassList[i];
+    if (!glass) continue;
     nlohmann::json units = nlohmann::json::array();
     for (WaterType unit : glass->myWaterList) units.push_back(static_cast<int>(unit));
     glasses.push_back({{"index", static_cast<int>(i)},

@@ -13,6 +13,7 @@
 #include "puzzle/ElementCfg.h"
 #include "puzzle/LevelCfg.h"
 #include "puzzle/MovePath.h"
+#include "puzzle/RefPool.h"
 #include "puzzle/WaterType.h"
 
 class Glass;
@@ -41,13 +42,18 @@ class GameManager : public Singleton<GameManager> {
   static constexpr float kFlightStepSeconds = 0.2f;
 
   std::map<int, ElementCfg> elementCfgMap;
-  std::vector<Glass*> cacheGlassList;
-  std::vector<Element*> cacheElementList;
-  std::vector<eng::Node*> cacheMatList;
-  std::vector<Glass*> glassList;
-  std::vector<Element*> elementList;
+  // The three pools, filled by Init; the board takes from them and gives back to them only.
+  RefPool<Glass> glassPool;
+  RefPool<Element> elementPool;
+  RefPool<eng::Node> matPool;
+  // Each pool's two lists by their own names, to read: hidden in the pool, and in use.
+  const RefList<Glass>& cacheGlassList = glassPool.Idle();
+  const RefList<Element>& cacheElementList = elementPool.Idle();
+  const RefList<eng::Node>& cacheMatList = matPool.Idle();
+  const RefList<Glass>& glassList = glassPool.InUse();
+  const RefList<Element>& elementList = elementPool.InUse();
+  const RefList<eng::Node>& matList = matPool.InUse();
   std::vector<MovePath> history;
-  std::vector<eng::Node*> matList;
   std::map<int, int> moveIndexMap;
   LevelListCfg levelCfgList;
   int glassCacheNum = 16;
@@ -129,10 +135,5 @@ class GameManager : public Singleton<GameManager> {
                     eng::Vec3 end);
   // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
   void StopBoardAnimations();
-  // Builds one more pooled object when a pool runs dry; it stays in the pool afterwards.
-  Glass* GrowGlassPool();
-  Element* GrowElementPool();
-  eng::Node* GrowMatPool();
-  eng::Node* MakePooled(const char* prefab);
   bool initDone_ = false;
 };

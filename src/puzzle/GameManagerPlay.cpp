@@ -4,14 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/Text.h"
 #include "puzzle/BoardSound.h"
 #include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
-#include "screens/UiLayer.h"
 #include "services/AdManager.h"
+#include "ui/Hud.h"
+#include "ui/UIManager.h"
 
 namespace {
 // Units equal to the top, counted down from the top without a break.
@@ -30,6 +30,7 @@ void GameManager::SelectOne(int index) {
     if (guide->SelectOne(selectIndex, index)) return;
 
   Glass* tapped = glassList[static_cast<size_t>(index)];
+  if (!tapped) return;
   const bool flightsIn = FlightsInto(index) > 0;
   if (selectIndex == NOT_SELECT) {
     if (flightsIn || tapped->isEmpty()) return;
@@ -37,11 +38,13 @@ void GameManager::SelectOne(int index) {
     tapped->MoveUp();
     return;
   }
-  if (selectIndex < 0 || selectIndex >= static_cast<int>(glassList.size())) {
+  Glass* lifted = selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size())
+                      ? glassList[static_cast<size_t>(selectIndex)]
+                      : nullptr;
+  if (!lifted) {
     selectIndex = NOT_SELECT;
     return;
   }
-  Glass* lifted = glassList[static_cast<size_t>(selectIndex)];
   if (index == selectIndex) {
     selectIndex = NOT_SELECT;
     lifted->MoveDown();
@@ -70,6 +73,7 @@ void GameManager::SelectOne(int index) {
 void GameManager::Pour(int desIndex) {
   Glass* src = glassList[static_cast<size_t>(selectIndex)];
   Glass* des = glassList[static_cast<size_t>(desIndex)];
+  if (!src || !des) return;
   const WaterType colour = src->getTopWaterType();
   const int room = des->getLeftNum();
   const int moveNum = std::min(TopRun(src->myWaterList), room);
@@ -85,11 +89,13 @@ void GameManager::Pour(int desIndex) {
 bool GameManager::checkCanMove() const {
   for (size_t i = 0; i < glassList.size(); ++i) {
     const Glass* a = glassList[i];
+    if (!a) continue;
     if (a->isEmpty()) return true;
     const int run = TopRun(a->myWaterList);
     for (size_t j = 0; j < glassList.size(); ++j) {
       if (j == i) continue;
       const Glass* b = glassList[j];
+      if (!b) continue;
       if (b->isEmpty()) return true;
       if (b->getTopWaterType() == a->getTopWaterType() &&
           Common::maxWaterNum - static_cast<int>(b->myWaterList.size()) >= run)
@@ -108,7 +114,7 @@ void GameManager::BackPath() {
   if (history.empty()) return;
   if (selectIndex != NOT_SELECT) {
     if (selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size()))
-      glassList[static_cast<size_t>(selectIndex)]->QuickDown();
+      if (Glass* lifted = glassList[static_cast<size_t>(selectIndex)]) lifted->QuickDown();
     selectIndex = NOT_SELECT;
   }
   curBackNum += 1;
@@ -120,6 +126,7 @@ void GameManager::BackPath() {
   if (p.src < 0 || p.src >= count || p.des < 0 || p.des >= count) return;
   Glass* src = glassList[static_cast<size_t>(p.src)];
   Glass* des = glassList[static_cast<size_t>(p.des)];
+  if (!src || !des) return;
   for (int i = 0; i < p.num && !des->myWaterList.empty(); ++i) {
     src->myWaterList.push_back(des->myWaterList.back());
     des->myWaterList.pop_back();
@@ -127,7 +134,8 @@ void GameManager::BackPath() {
   des->isFinish = false;
   src->Refresh();
   des->Refresh();
-  if (UiLayer* hud = UiLayer::Current()) hud->HideTishi();
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
+  if (GuideManager* guide = GuideManager::Instance()) guide->OnUndo(static_cast<int>(history.size()));
 }
 
 void GameManager::AddBackNum() {
@@ -159,10 +167,5 @@ void GameManager::WatchAddBack() {
 }
 
 void GameManager::RefreshBackTxt() {
-  UiLayer* hud = UiLayer::Current();
-  if (!hud) return;
-  const int left = MAX_BACK_NUM - curBackNum;
-  if (eng::Node* badge = hud->backNormal.Get()) badge->SetActive(left > 0);
-  if (eng::Text* text = hud->leftNumTxt.Get())
-    text->SetText(left > 0 ? std::to_string(left) : std::string("video"));
+  if (Hud* hud = UIManager::CurrentHud()) hud->ShowBackCount(MAX_BACK_NUM - curBackNum);
 }

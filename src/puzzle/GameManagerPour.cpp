@@ -9,8 +9,9 @@
 #include "puzzle/BoardSound.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
-#include "screens/UiLayer.h"
 #include "puzzle/Glass.h"
+#include "ui/Hud.h"
+#include "ui/UIManager.h"
 
 // One flying unit from its start to its landing. The units of one multi-unit pour share
 // `unitsLeft`; a single-unit pour has none and tests the destination at its one landing.
@@ -49,7 +50,7 @@ void GameManager::LandUnit(const Landing& landing) {
   // A multi-unit pour tests for moves left after its last landing, before the sound; a
   // single unit after its sound and flight count.
   if (landing.unitsLeft && lastOfPour && !checkCanMove()) {
-    if (UiLayer* hud = UiLayer::Current()) hud->ShowTishi();
+    if (Hud* hud = UIManager::CurrentHud()) hud->ShowTishi();
   }
   PlayBoardSound("tan");
   if (auto it = moveIndexMap.find(landing.desIndex); it != moveIndexMap.end()) {
@@ -57,13 +58,14 @@ void GameManager::LandUnit(const Landing& landing) {
     if (it->second <= 0) moveIndexMap.erase(it);
   }
   if (!landing.unitsLeft && !checkCanMove()) {
-    if (UiLayer* hud = UiLayer::Current()) hud->ShowTishi();
+    if (Hud* hud = UIManager::CurrentHud()) hud->ShowTishi();
   }
 }
 
 void GameManager::PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType) {
   Glass* src = glassList[static_cast<size_t>(srcIndex)];
   Glass* des = glassList[static_cast<size_t>(desIndex)];
+  if (!src || !des) return;
   moveIndexMap[desIndex] += 1;
 
   Element* element = src->GetMoveElement();
@@ -113,6 +115,7 @@ void GameManager::FlyToLanding(eng::Scene& scene, eng::Node& node, eng::TweenSpe
 void GameManager::PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum) {
   Glass* src = glassList[static_cast<size_t>(srcIndex)];
   Glass* des = glassList[static_cast<size_t>(desIndex)];
+  if (!src || !des) return;
   moveIndexMap[desIndex] += moveNum;
   auto unitsLeft = std::make_shared<int>(moveNum);
   eng::Scene* scene = GetNode()->GetScene();

@@ -1,5 +1,6 @@
 #include "puzzle/GuideManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,12 +11,11 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Image.h"
 #include "app/Common.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
-#include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
+#include "ui/Hud.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -24,20 +24,20 @@ const bool registered = [] {
   return true;
 }();
 
-// One row of the pour script: the tap it accepts, and where the hand and picture go next
-// (glass -1: the hand is removed; picture 0: the picture is hidden, -1: left as it is).
+// One row of the pour script: the tap it accepts.
 struct ScriptRow {
   bool lifted;  // whether a glass must already be lifted
   int glass;    // the glass that must be tapped
-  int nextHand;
-  int nextPicture;
 };
-constexpr ScriptRow kScript[] = {
-    {false, 2, 1, 2},
-    {true, 1, 2, 3},
-    {false, 2, 0, 0},
-    {true, 0, -1, -1},
+constexpr ScriptRow kScript[] = {{false, 2}, {true, 1}, {false, 2}, {true, 0}};
+
+// What each step of the script shows while it waits for its tap: the glass under the hand
+// and the picture (0: hidden).
+struct StepShow {
+  int hand;
+  int picture;
 };
+constexpr StepShow kStepShows[] = {{2, 1}, {1, 2}, {2, 3}, {0, 0}};
 
 void ShowFinger(eng::Node* target, eng::Vec3 start, eng::Vec3 end, float scale, int tip) {
   if (!target) return;
@@ -48,19 +48,39 @@ void ShowFinger(eng::Node* target, eng::Vec3 start, eng::Vec3 end, float scale, 
 eng::Node* GuideManager::GlassNode(int index) {
   GameManager* game = GameManager::Instance();
   if (!game || index < 0 || index >= static_cast<int>(game->glassList.size())) return nullptr;
-  return game->glassList[static_cast<size_t>(index)]->GetNode();
+  Glass* glass = game->glassList[static_cast<size_t>(index)];
+  return glass ? glass->GetNode() : nullptr;
 }
 
 void GuideManager::StartLevel(int level) {
   if (level == 1) {
     isGuiding = true;
     guideIndex = 0;
-    ShowHand(GlassNode(2));
-    ShowGuidePic(1);
+    ShowStep(0);
   } else {
+    // Another level laid out in the middle of the script (a restored record, the level
+    // list) must not keep its picture and hand over the new board.
     isGuiding = false;
+    HideHand();
+    HideGuidePic();
   }
   ShowGuide1();
+}
+
+void GuideManager::ShowStep(int step) {
+  const StepShow& show = kStepShows[step];
+  ShowHand(GlassNode(show.hand));
+  if (show.picture > 0)
+    ShowGuidePic(show.picture);
+  else
+    HideGuidePic();
+}
+
+void GuideManager::OnUndo(int pours) {
+  if (!isGuiding || guideIndex >= kDoneIndex) return;
+  // Two steps per pour (lift, then pour); an undo leaves no glass lifted.
+  guideIndex = std::clamp(pours * 2, 0, kDoneIndex - 1);
+  ShowStep(guideIndex);
 }
 
 bool GuideManager::SelectOne(int selectIndex, int curIndex) {
@@ -70,13 +90,11 @@ bool GuideManager::SelectOne(int selectIndex, int curIndex) {
   const ScriptRow& row = kScript[guideIndex];
   const bool lifted = selectIndex != NOT_SELECT;
   if (lifted != row.lifted || curIndex != row.glass) return true;
-  if (row.nextHand >= 0)
-    ShowHand(GlassNode(row.nextHand));
+  guideIndex += 1;
+  if (guideIndex < kDoneIndex)
+    ShowStep(guideIndex);
   else
     HideHand();
-  if (row.nextPicture > 0) ShowGuidePic(row.nextPicture);
-  if (row.nextPicture == 0) HideGuidePic();
-  guideIndex += 1;
   return false;
 }
 
@@ -106,16 +124,11 @@ void GuideManager::HideHand() {
 }
 
 void GuideManager::ShowGuidePic(int index) {
-  UiLayer* hud = UiLayer::Current();
-  eng::Image* image = hud ? hud->guideImg.Get() : nullptr;
-  if (!image) return;
-  image->GetNode()->SetActive(true);
-  image->SetPicture(kGuidePicture + std::to_string(index));
+  if (Hud* hud = UIManager::CurrentHud()) hud->ShowGuidePicture(kGuidePicture + std::to_string(index));
 }
 
 void GuideManager::HideGuidePic() {
-  UiLayer* hud = UiLayer::Current();
-  if (eng::Image* image = hud ? hud->guideImg.Get() : nullptr) image->GetNode()->SetActive(false);
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideGuidePicture();
 }
 
 bool GuideManager::needGuideTicket() const {
@@ -127,7 +140,7 @@ bool GuideManager::needGuideTicket() const {
 // The finger's mask leaves only the shop button to tap: without a shop to open, the player
 // would be held on the board for good.
 void GuideManager::ShowGuide1() {
-  if (!needGuideTicket() || !eng::TemplateExists(UiLayer::kShopPanel)) return;
+  if (!needGuideTicket() || !eng::TemplateExists(Hud::kShopPanel)) return;
   UIManager* ui = UIManager::Instance();
   ShowFinger(ui ? ui->shopObj.Get() : nullptr, {150, -80, 0}, {200, -130, 0}, 1.0f, 0);
 }

@@ -27,6 +27,10 @@ class GuideManager : public Singleton<GuideManager> {
   void StartLevel(int level);
   // The first check of every tap on a glass; true swallows the tap.
   bool SelectOne(int selectIndex, int curIndex);
+  // After an undo on the board, which now holds `pours` pours and no lifted glass: the
+  // pour script goes back to the step that board stands at, so that the hand never asks for
+  // a tap that the script (or the rules) would refuse.
+  void OnUndo(int pours);
   void ShowHand(eng::Node* target);
   void HideHand();
   void ShowGuidePic(int index);
@@ -50,4 +54,6 @@ class GuideManager : public Singleton<GuideManager> {
  private:
   // Glass `index` of the board, none when the board has fewer.
   static eng::Node* GlassNode(int index);
+  // Shows the hand and picture of pour-script step `step` (0 … 3).
+  void ShowStep(int step);
 };

@@ -8,5 +8,6 @@ class ChangeAcountLayer : public PanelBase {
   static constexpr const char* skinPath = "Prefabs/ui/ChangeAcountLayer";
 
   std::string_view TypeName() const override { return "ChangeAcountLayer"; }
+  bool IsNotice() const override { return true; }
   void OnClickOk();
 };

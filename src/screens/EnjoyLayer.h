@@ -7,5 +7,6 @@ class EnjoyLayer : public PanelBase {
   static constexpr const char* skinPath = "Prefabs/ui/Enjoyus";
 
   std::string_view TypeName() const override { return "EnjoyLayer"; }
+  bool IsNotice() const override { return true; }
   void OnClickSkip() { Close(); }
 };

@@ -9,6 +9,7 @@ class GetBgLayer : public PanelBase {
   static constexpr int kGiftBgId = 9;
 
   std::string_view TypeName() const override { return "GetBgLayer"; }
+  bool IsNotice() const override { return true; }
   void Start() override;
   void OnClickClose() override;
 };

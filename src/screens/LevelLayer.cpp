@@ -1,5 +1,7 @@
 #include "screens/LevelLayer.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -28,8 +30,10 @@ void LevelLayer::Start() {
   GameManager* game = GameManager::Instance();
   if (!storage || !game) return;
   const StorageData& data = storage->playerData;
-  if (eng::Text* t = title.Get()) t->SetText(std::to_string(data.curLevel));
   const int levels = game->GetMaxLevel();
+  // After the last level the record names the one past it, which does not exist.
+  if (eng::Text* t = title.Get())
+    t->SetText(std::to_string(std::clamp(data.curLevel, 1, std::max(levels, 1))));
   std::vector<AutoScrollItemInfo> items;
   items.reserve(static_cast<size_t>(levels) + 1);
   for (int n = 1; n <= levels; ++n) {

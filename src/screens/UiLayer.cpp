@@ -85,11 +85,6 @@ constexpr const char* kStateNames[] = {"hidden", "shown", "closing"};
 constexpr const char* kOfferNames[] = {"backFiveLayer", "refreshLayer", "addGlassLayer"};
 }  // namespace
 
-UiLayer* UiLayer::Current() {
-  UIManager* ui = UIManager::Instance();
-  return ui ? ui->uiController.Get() : nullptr;
-}
-
 void UiLayer::Start() {
   SetText(backCoinNumTxt, std::to_string(Common::costNumBack));
   SetText(refreshCoinNumTxt, std::to_string(Common::costNumRefresh));
@@ -154,6 +149,23 @@ void UiLayer::ShowTishi() {
 void UiLayer::HideTishi() {
   SetShown(tishiEffect, false);
   if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Stop();
+}
+
+void UiLayer::ShowBackCount(int left) {
+  if (eng::Node* badge = backNormal.Get()) badge->SetActive(left > 0);
+  if (eng::Text* text = leftNumTxt.Get())
+    text->SetText(left > 0 ? std::to_string(left) : std::string("video"));
+}
+
+void UiLayer::ShowGuidePicture(const std::string& picture) {
+  eng::Image* image = guideImg.Get();
+  if (!image) return;
+  image->GetNode()->SetActive(true);
+  image->SetPicture(picture);
+}
+
+void UiLayer::HideGuidePicture() {
+  if (eng::Image* image = guideImg.Get()) image->GetNode()->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 
 #include "app/EventManager.h"
 #include "engine/anim/Routine.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "ui/Hud.h"
 
 namespace eng {
 class AnimationPlayer;
@@ -19,23 +19,19 @@ class Text;
 // The HUD over the board, a fixed part of the main scene (template "Prefabs/ui/UiLayer"
 // under Canvas/uiLayer): the level number, undo with its count, restart, the extra glass,
 // the level list, the shop, the settings, and the three coin-or-video offers that slide out
-// of the undo, restart and add-glass buttons. The puzzle reaches it through
-// UIManager::uiController.
-class UiLayer : public eng::Component {
+// of the undo, restart and add-glass buttons. The puzzle reaches it as the Hud that
+// UIManager::uiController holds.
+class UiLayer : public Hud {
  public:
   static constexpr const char* kOpenClip = "game_topright_backfive_open";
   static constexpr const char* kCloseClip = "game_topright_backfive_close";
   static constexpr const char* kTishiClip = "game_topright_refresh_tishi";
   static constexpr const char* kLevelPanel = "Prefabs/ui/CheckPoint";
-  static constexpr const char* kShopPanel = "Prefabs/ui/ShopLayer";
   static constexpr const char* kSettingPanel = "Prefabs/ui/Setup";
 
   // The three offers, in the order the dump lists them.
   enum class Offer { Back, Refresh, AddGlass };
   enum class OfferState { Hidden, Shown, Closing };
-
-  // The HUD the screen manager holds; none before the scene has one.
-  static UiLayer* Current();
 
   std::string_view TypeName() const override { return "UiLayer"; }
   void Start() override;
@@ -44,10 +40,14 @@ class UiLayer : public eng::Component {
   void Dump(nlohmann::json& out) const override;
 
   // --- Calls from the puzzle ---
-  void UpdateLevel();
-  void UpdateAddPlateMask(bool isActive);
-  void ShowTishi();
-  void HideTishi();
+  void UpdateLevel() override;
+  void UpdateAddPlateMask(bool isActive) override;
+  void ShowTishi() override;
+  void HideTishi() override;
+  void ShowBackCount(int left) override;
+  void ShowGuidePicture(const std::string& picture) override;
+  void HideGuidePicture() override;
+  eng::Node* ShopButton() const override { return shopObj.Get(); }
 
   // --- Button handlers ---
   void OnClickBack();

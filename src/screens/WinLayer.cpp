@@ -126,15 +126,6 @@ void WinLayer::OnShowing() {
     SetShown(oneBtn, true);
     SetShown(twoBtn, false);
   }
-  // After the last level the finished display's one button pays nothing: no reward, chest
-  // or video choice is shown behind it that would promise coins.
-  if (curLevel == game->GetMaxLevel()) {
-    SetShown(rewardObj, false);
-    SetShown(progressRoot, false);
-    SetShown(beiguang, false);
-    SetShown(oneBtn, false);
-    SetShown(twoBtn, false);
-  }
   if (eng::Node* card = GetNode()->FindChild("panel"))
     FitCard(*card, {&progressRoot, &rewardObj, &oneBtn, &twoBtn, &finishAllObj});
   game->AddLevel();
@@ -203,26 +194,31 @@ void WinLayer::ClickNextLevel() {
     if (curLevel % 10 == 0)
       if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kEnjoyPanel);
   }
-  if (needGetCoin) {
-    StorageManager* storage = StorageManager::Instance();
-    EffectManager* effects = EffectManager::Instance();
-    if (isWatchVideo) {
-      if (storage) storage->AddCoin(Common::winVideoCoin);
-      if (effects) effects->PlayCoinAnim(kVideoCoinsFlown);
-    } else {
-      if (storage) storage->AddCoin(Common::winAddCoin);
-      if (effects) effects->PlayCoinAnim(kCoinsFlown);
-    }
-  }
+  PayDue();
   if (GameManager* game = GameManager::Instance()) game->StartGame();
 }
 
-// Closes and leaves the finished board: no coins, no ad, no new level (the record already
-// names the next level).
+void WinLayer::PayDue() {
+  if (!needGetCoin) return;
+  StorageManager* storage = StorageManager::Instance();
+  EffectManager* effects = EffectManager::Instance();
+  if (isWatchVideo) {
+    if (storage) storage->AddCoin(Common::winVideoCoin);
+    if (effects) effects->PlayCoinAnim(kVideoCoinsFlown);
+  } else {
+    if (storage) storage->AddCoin(Common::winAddCoin);
+    if (effects) effects->PlayCoinAnim(kCoinsFlown);
+  }
+}
+
+// Closes and leaves the finished board: no ad and no new level (the record already names the
+// next level). The win of the newest level still pays what it showed: an OK that forfeits
+// the shown reward would be a trap.
 void WinLayer::OnClickFinish() {
   if (done_ || !IsOpen()) return;
   done_ = true;
   Close();
+  PayDue();
 }
 
 void WinLayer::Dump(nlohmann::json& out) const {

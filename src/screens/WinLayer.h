@@ -37,6 +37,9 @@ class WinLayer : public PanelBase {
   void ClickNextLevel();
   void OnClickFinish();
   void PlayAnim(int i);
+  // Adds the coins due for the newest level (the video's or the plain reward) with their
+  // flying coins; nothing on a replay.
+  void PayDue();
 
   // Set in the template.
   eng::Ref<eng::Node> oneBtn;

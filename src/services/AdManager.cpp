@@ -9,11 +9,14 @@
 #include "services/ads/AdSettings.h"
 #include "services/ads/PlatformSdk.h"
 #include "storage/StorageManager.h"
-#include "ui/UIManager.h"
 
 namespace {
 
 const ads::AdUnitIds& Units() { return Common::isDebug ? ads::TestAdUnits() : ads::ProductionAdUnits(); }
+
+void ShowTip(std::string_view text) {
+  if (const auto& show = AdManager::Outward().showTip) show(text);
+}
 
 }  // namespace
 
@@ -44,6 +47,11 @@ bool AdManager::PlatformHasAds() {
 }
 
 AdManager::~AdManager() { ShutdownSdk(); }
+
+AdManager::Links& AdManager::Outward() {
+  static Links links;
+  return links;
+}
 
 void AdManager::OnManagerQuit() { ShutdownSdk(); }
 void AdManager::OnManagerDestroy() { ShutdownSdk(); }
@@ -247,7 +255,7 @@ void AdManager::ShowRewardedAd(RewardCallBack callBack) {
     return;
   }
   if (!rewardedAd) {
-    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::videoNotReady));
+    ShowTip(CommonStr::videoNotReady);
     DecideReward(false);
     RequestAndLoadRewardedAd();
     return;
@@ -257,7 +265,7 @@ void AdManager::ShowRewardedAd(RewardCallBack callBack) {
     rewardedAd->Show();
     return;
   }
-  if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::videoNotReady));
+  ShowTip(CommonStr::videoNotReady);
   DecideReward(false);
 }
 
@@ -306,12 +314,17 @@ void AdManager::OnRewardedAdOpening(const ads::AdEventArgs&) {
 void AdManager::OnRewardedFailedToShow(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedFailedToShow");
   RequestAndLoadRewardedAd();
+  // The offer that asked has already closed: without a word the player would not know why
+  // nothing came.
+  if (rewardVideoCallBack) ShowTip(CommonStr::videoNotReady);
   DecideReward(false);
 }
 
 void AdManager::OnRewardedClosed(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedClosed");
   RequestAndLoadRewardedAd();
+  // Still pending means closed before the reward was due.
+  if (rewardVideoCallBack) ShowTip(CommonStr::watchToEnd);
   DecideReward(false);
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/Singleton.h"
 #include "engine/anim/Routine.h"
@@ -15,6 +16,13 @@
 class AdManager : public Singleton<AdManager> {
  public:
   using RewardCallBack = std::function<void(bool)>;
+  // What the manager asks of the screen manager above it (a tip); the top layer fills it in
+  // (startup/LayerWiring.cpp), and left empty it does nothing.
+  struct Links {
+    std::function<void(std::string_view)> showTip;
+  };
+  // Made on first use, so the top layer may fill it in before any scene exists.
+  static Links& Outward();
   // What the manager knows of one format, for the automation dump and tests.
   enum class AdState { None, Loading, Loaded, Failed, Showing };
 

@@ -1,22 +1,17 @@
 #pragma once
 #include <string_view>
 
+#include "app/Common.h"
+#include "shop/ShopConfirmLayer.h"
 #include "shop/ShopSlotPage.h"
-#include "shop/ShopTouchItem.h"
 
 class ShopCupView;
 
 // One cup-skin slot.
-class ShopEleItem : public ShopTouchItem {
+class ShopEleItem : public ShopSlotItem<ShopCupView> {
  public:
   static constexpr std::string_view kPicturePrefix = "UIpicture/eleItemPic";
   std::string_view TypeName() const override { return "ShopEleItem"; }
-
-  void Init(int i, ShopCupView* view);
-  void UpdateInfo(int id);
-  void OnClick();
-
-  eng::Ref<ShopCupView> curView;
 };
 
 // The cup skins page: eight slots in two columns, owned skins first in the order bought; a
@@ -24,6 +19,16 @@ class ShopEleItem : public ShopTouchItem {
 class ShopCupView : public ShopSlotPage<ShopCupView, ShopEleItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopCupItem";
+  static constexpr SlotGoods kGoods{
+      .bought = &StorageData::elementList,
+      .inUse = &StorageManager::GetCurElement,
+      .use = &StorageManager::SetCurElement,
+      .add = &StorageManager::AddElement,
+      .price = Common::buyEleCoin,
+      .allOwnedTip = CommonStr::allAnimalOpen,
+      .confirmPath = ShopCupConfirmLayer::skinPath,
+      .picturePrefix = ShopEleItem::kPicturePrefix,
+  };
 
   std::string_view TypeName() const override { return "ShopCupView"; }
   void Start() override;
@@ -31,10 +36,7 @@ class ShopCupView : public ShopSlotPage<ShopCupView, ShopEleItem> {
   void Update(float) override {}
 
   void OnClickItem(int index);
-  void OnClickBuy();
 
   int eleNum = 8;
-
- protected:
-  const std::vector<int32_t>& Bought() const override;
+  int SlotCount() const { return eleNum; }
 };

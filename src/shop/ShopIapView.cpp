@@ -155,6 +155,13 @@ eng::Routine ShopIapView::WaitStop() {
   GuideManager::Instance()->ShowGuide4(shop ? shop->GuideObj(2) : nullptr);
 }
 
+bool ShopIapView::ModalShown() const {
+  if (IsShown(bugLayer)) return true;
+  for (const auto& layer : buyLayers)
+    if (IsShown(layer)) return true;
+  return false;
+}
+
 void ShopIapView::OnClickBugShow() {
   eng::Log::Info("OnClickBugShow");
   SetShown(bugLayer, true);
@@ -166,10 +173,15 @@ void ShopIapView::OnClickBugSend() {
   eng::Log::Info("OnClickBugSend=" + text);
   SetShown(bugLayer, false);
   if (text.empty()) return;
-  if (NetManager* net = NetManager::Instance()) net->Suggest(text);
-  // A word back, whether or not the server answers: the player should not wonder whether
-  // the button did anything.
-  if (UIManager* ui = UIManager::Instance()) ui->ShowTip(kFeedbackThanks);
+  NetManager* net = NetManager::Instance();
+  if (!net) return;
+  // The word back waits for the server: thanks only once it took the text; otherwise the box
+  // opens again with the text in it, to be sent again.
+  eng::Ref<ShopIapView> self(this);
+  net->Suggest(text, [self](bool accepted) {
+    if (UIManager* ui = UIManager::Instance()) ui->ShowTip(accepted ? kFeedbackThanks : kFeedbackFailed);
+    if (ShopIapView* view = self.Get(); view && !accepted) SetShown(view->bugLayer, true);
+  });
 }
 
 void ShopIapView::OnClickBugHide() { SetShown(bugLayer, false); }

@@ -18,7 +18,8 @@ class TextInput;
 class ShopIapView : public ShopView {
  public:
   // The tip shown when feedback has been sent.
-  static constexpr const char* kFeedbackThanks = "Thanks! Your message is on its way.";
+  static constexpr const char* kFeedbackThanks = "Thanks! We got your message.";
+  static constexpr const char* kFeedbackFailed = "Could not send it. Please try again.";
   static constexpr int kTicketCount = 4;
   static constexpr float kListHeight = 1500.0f;
   // The clip each ticket plays after its purchase: from the ads-on look to the ticket look.
@@ -32,6 +33,8 @@ class ShopIapView : public ShopView {
   // drag stops a fling on this page.
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
+  // A ticket's confirmation or the feedback box is open.
+  bool ModalShown() const override;
 
   void Refresh();
   void hideAllBuyLayer();

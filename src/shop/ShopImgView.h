@@ -1,22 +1,17 @@
 #pragma once
 #include <string_view>
 
+#include "app/Common.h"
+#include "shop/ShopConfirmLayer.h"
 #include "shop/ShopSlotPage.h"
-#include "shop/ShopTouchItem.h"
 
 class ShopImgView;
 
 // One background slot.
-class ShopBgItem : public ShopTouchItem {
+class ShopBgItem : public ShopSlotItem<ShopImgView> {
  public:
   static constexpr std::string_view kPicturePrefix = "UIpicture/bgItemPic";
   std::string_view TypeName() const override { return "ShopBgItem"; }
-
-  void Init(int i, ShopImgView* view);
-  void UpdateInfo(int id);
-  void OnClick();
-
-  eng::Ref<ShopImgView> curView;
 };
 
 // The backgrounds page: nine slots in one column, owned backgrounds first in the order
@@ -25,15 +20,20 @@ class ShopBgItem : public ShopTouchItem {
 class ShopImgView : public ShopSlotPage<ShopImgView, ShopBgItem> {
  public:
   static constexpr const char* kItemPrefab = "Prefabs/ui/ShopBgItem";
+  static constexpr SlotGoods kGoods{
+      .bought = &StorageData::bgList,
+      .inUse = &StorageManager::GetCurBg,
+      .use = &StorageManager::SetCurBg,
+      .add = &StorageManager::AddBg,
+      .price = Common::buyBgCoin,
+      .allOwnedTip = CommonStr::allBgOpen,
+      .confirmPath = ShopBgConfirmLayer::skinPath,
+      .picturePrefix = ShopBgItem::kPicturePrefix,
+  };
 
   std::string_view TypeName() const override { return "ShopImgView"; }
   void Start() override;
 
-  void OnClickItem(int index);
-  void OnClickBuy();
-
   int bgNum = 9;
-
- protected:
-  const std::vector<int32_t>& Bought() const override;
+  int SlotCount() const { return bgNum; }
 };

@@ -151,7 +151,18 @@ void ShopLayer::ScrollToTap(int index) {
   MoveStrip(viewPosXList[static_cast<size_t>(index)], true);
 }
 
+bool ShopLayer::ModalShown() const {
+  for (const auto& view : viewList)
+    if (const ShopView* v = view.Get(); v && v->ModalShown()) return true;
+  return false;
+}
+
 void ShopLayer::OnBeginDrag(eng::Vec2 screen) {
+  // A drag over an open confirmation would page the strip away from under it.
+  if (ModalShown()) {
+    dragDir = kDragIgnored;
+    return;
+  }
   dragDir = 0;
   beginDragTouchPos = ShopPointer(screen);
   if (eng::Node* strip = viewRoot.Get()) beginDragViewPos = strip->localPosition;
@@ -163,7 +174,7 @@ void ShopLayer::OnBeginDrag(eng::Vec2 screen) {
 void ShopLayer::OnDrag(eng::Vec2 screen, eng::Vec2 /*delta*/) {
   // The engine moves the pointer to the release point just before the release; the list
   // measures its fling from the last real move, so that step is not a drag here.
-  if (eng::PointerInput::Get().InReleaseMove()) return;
+  if (eng::PointerInput::Get().InReleaseMove() || dragDir == kDragIgnored) return;
   const eng::Vec3 p = ShopPointer(screen);
   if (dragDir == 0) {
     const float dx = std::fabs(p.x - beginDragTouchPos.x);
@@ -183,7 +194,7 @@ void ShopLayer::OnDrag(eng::Vec2 screen, eng::Vec2 /*delta*/) {
 }
 
 void ShopLayer::OnEndDrag(eng::Vec2 screen) {
-  if (dragDir == 0) return;
+  if (dragDir == 0 || dragDir == kDragIgnored) return;
   if (dragDir == 2) {
     if (ShopView* view = CurrentView()) view->OnEndDrag(screen);
     return;
@@ -215,10 +226,11 @@ void ShopLayer::OnClickClose() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("Music/game");
 }
 
+// OK leaves as the close button does: a rebuilt level would throw away the board in play
+// (a free restart) and keep the shop's music and the old background on screen.
 void ShopLayer::OnClickOk() {
   eng::Log::Info("QADEBUG ShopLayer OnClickOk");
-  Close();
-  if (GameManager* game = GameManager::Instance()) game->StartGame();
+  OnClickClose();
 }
 
 void ShopLayer::Dump(nlohmann::json& out) const {

@@ -26,6 +26,8 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
   // A sideways swipe longer than this (screen pixels) turns the page.
   static constexpr float kPageSwipe = 150.0f;
   static constexpr float kPageMoveTime = 0.2f;
+  // dragDir of a drag begun while a page's confirmation was open: it moves nothing.
+  static constexpr int kDragIgnored = -1;
 
   // The open shop; none while no shop has had its first frame.
   static ShopLayer* Inst();
@@ -57,6 +59,8 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
   eng::Node* GuideObj(size_t index) const;
   // The guide target the tutorial's finger points at now; -1 for none.
   int GuideTarget() const;
+  // A page's confirmation is open.
+  bool ModalShown() const;
 
   eng::Ref<eng::Text> titleTxt;
   eng::Ref<eng::Node> viewRoot;

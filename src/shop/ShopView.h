@@ -36,6 +36,9 @@ class ShopView : public eng::Component {
 
   // The list's position: the y of scrollRoot.
   float ScrollY() const;
+  // A layer of the page that must be answered first (a confirmation) is open: nothing
+  // behind it, the strip included, takes the pointer.
+  virtual bool ModalShown() const { return false; }
 
   float dragOffset = 100.0f;
   float contentHeight = 0.0f;

@@ -9,14 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/Prefs.h"
-#include "net/NetManager.h"
-#include "services/PlatformUtil.h"
 #include "storage/StorageRules.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-const char* const kChangeAccountPanel = "Prefabs/ui/ChangeAcountLayer";
 
 std::string PlatformText() {
   switch (eng::CurrentPlatform()) {
@@ -29,20 +24,20 @@ std::string PlatformText() {
   }
 }
 
-// The screen manager and the device bridge are reached through these, so every call
-// the record makes into them sits in one place.
+// The layers above are reached through these, so every call the record makes into them
+// sits in one place.
 void ShowTip(std::string_view text) {
-  if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(text));
+  if (const auto& show = StorageManager::Outward().showTip) show(text);
 }
 void OpenAccountChangeNotice() {
-  if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kChangeAccountPanel);
+  if (const auto& open = StorageManager::Outward().openAccountChangeNotice) open();
 }
 void RefreshBackground() {
-  if (UIManager* ui = UIManager::Instance()) ui->RefreshBg();
+  if (const auto& refresh = StorageManager::Outward().refreshBackground) refresh();
 }
 std::string DeviceUuid() {
-  PlatformUtil* platform = PlatformUtil::Instance();
-  return platform ? platform->GetUUID() : std::string();
+  const auto& uuid = StorageManager::Outward().deviceUuid;
+  return uuid ? uuid() : std::string();
 }
 
 // The fault of a stored value that is not a text; empty for a text.
@@ -128,7 +123,12 @@ void StorageManager::SaveToLocal() {
 void StorageManager::Save() { needSave = true; }
 
 void StorageManager::SaveToServer() {
-  if (NetManager* net = NetManager::Instance()) net->UploadPlayerData();
+  if (const auto& upload = Outward().uploadRecord) upload();
+}
+
+StorageManager::Links& StorageManager::Outward() {
+  static Links links;
+  return links;
 }
 
 StorageData& StorageManager::GetPlayData() { return playerData; }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,20 @@ class StorageManager : public Singleton<StorageManager> {
   // Where a stored text that does not read as a record is kept, so no progress is thrown
   // away and the server copy can still restore it.
   static constexpr const char* STORAGE_PLAYER_DATA_UNREADABLE = "player_data_unreadable";
+
+  // What the record asks of the layers above it: the screen manager (a tip, the notice that
+  // the server's record replaced this one, the background), the device bridge (its id) and
+  // the server link (an upload). The top layer fills them in (startup/LayerWiring.cpp); one
+  // left empty does nothing (an empty id).
+  struct Links {
+    std::function<void(std::string_view)> showTip;
+    std::function<void()> openAccountChangeNotice;
+    std::function<void()> refreshBackground;
+    std::function<std::string()> deviceUuid;
+    std::function<void()> uploadRecord;
+  };
+  // Made on first use, so the top layer may fill it in before any scene exists.
+  static Links& Outward();
 
   // The current record; always present after Init.
   StorageData playerData;

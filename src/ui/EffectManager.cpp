@@ -9,8 +9,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "screens/UiLayer.h"
 #include "services/AudioManager.h"
+#include "ui/Hud.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -45,8 +45,9 @@ void EffectManager::PlayCoinAnim(int num) {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("coin");
   UIManager* ui = UIManager::Instance();
   // The HUD's shop button; the scene's own reference to it while no HUD is there.
-  const UiLayer* hud = ui ? ui->uiController.Get() : nullptr;
-  const eng::Node* target = hud && hud->shopObj ? hud->shopObj.Get() : ui ? ui->shopObj.Get() : nullptr;
+  const Hud* hud = ui ? ui->uiController.Get() : nullptr;
+  const eng::Node* shop = hud ? hud->ShopButton() : nullptr;
+  const eng::Node* target = shop ? shop : ui ? ui->shopObj.Get() : nullptr;
   eng::Scene* scene = eng::Scene::Current();
   // More than the pool flies the whole pool rather than reading past it.
   const int count = std::clamp(num, 0, static_cast<int>(coinList.size()));

@@ -5,7 +5,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "ui/UIManager.h"
 
 namespace {
 const bool registered = [] {
@@ -24,7 +23,12 @@ bool PanelBase::JustOpened() const {
 }
 
 void PanelBase::Close() {
-  if (UIManager* ui = UIManager::Instance()) ui->ClosePanel(PanelName());
+  if (const auto& request = CloseRequest()) request(PanelName());
+}
+
+std::function<void(const std::string&)>& PanelBase::CloseRequest() {
+  static std::function<void(const std::string&)> request;
+  return request;
 }
 
 void PanelBase::Dump(nlohmann::json& out) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ class PanelBase : public eng::Component {
   virtual void OnClosed() {}
   // Bound to the panel's close button, called by the tap-outside closer and by the back key.
   virtual void OnClickClose();
+  // A notice is shown one at a time: one opened while another is open waits, in order,
+  // until those before it have closed.
+  virtual bool IsNotice() const { return false; }
 
   // Entered in the screen manager's table. A panel that has left it (closed, about to be
   // destroyed) takes no more taps.
@@ -44,6 +48,11 @@ class PanelBase : public eng::Component {
   std::string skinPathBase;
   // The values given at opening.
   std::vector<std::any> args;
+
+  // How Close reaches the screen manager, which knows its panels while they do not know it:
+  // the top layer points this at UIManager::ClosePanel (startup/LayerWiring.cpp). Called
+  // with the class-name key; left empty, Close does nothing.
+  static std::function<void(const std::string&)>& CloseRequest();
 
  protected:
   void Close();

@@ -13,7 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "screens/UiLayer.h"
+#include "ui/Hud.h"
 #include "ui/PanelBase.h"
 #include "ui/TipLayer.h"
 
@@ -41,9 +41,11 @@ const bool registered = [] {
 
 }  // namespace
 
-bool UIManager::IsPadRatio(int width, int height) {
-  if (width <= 0) return false;
-  return static_cast<float>(height) / static_cast<float>(width) <= kPadRatio;
+bool UIManager::IsPadRatio(int width, int height) { return ScreenShape::IsPad(width, height); }
+
+Hud* UIManager::CurrentHud() {
+  UIManager* ui = Instance();
+  return ui ? ui->uiController.Get() : nullptr;
 }
 
 void UIManager::Awake() {
@@ -76,6 +78,9 @@ void UIManager::Init() {
   const int bgId = eng::Prefs::GetInt(CUR_BG_ID, 1);
   curBgId = bgId;
   ShowBg(bgId);
+  // The remembered picture may lag the record (a choice left by a path that did not
+  // refresh, a record changed elsewhere): the record decides what the player sees.
+  RefreshBg();
   if (eng::Node* mask = maskLayer.Get()) mask->SetActive(false);
 }
 
@@ -95,7 +100,23 @@ void UIManager::DropDeadPanels() {
   const size_t before = panelDict.size();
   std::erase_if(panelDict,
                 [](const auto& entry) { return !entry.second.Get() || entry.second->IsDestroying(); });
-  if (panelDict.size() != before) UpdateMask();
+  if (panelDict.size() != before) {
+    UpdateMask();
+    OpenNextNotice();
+  }
+}
+
+bool UIManager::NoticeOpen() const {
+  for (const auto& [key, ref] : panelDict)
+    if (const PanelBase* panel = ref.Get(); panel && panel->IsOpen() && panel->IsNotice()) return true;
+  return false;
+}
+
+void UIManager::OpenNextNotice() {
+  if (noticeQueue_.empty() || NoticeOpen()) return;
+  WaitingNotice next = std::move(noticeQueue_.front());
+  noticeQueue_.erase(noticeQueue_.begin());
+  OpenPanel(next.skinPath, next.args);
 }
 
 PanelBase* UIManager::GetPanel(const std::string& key) const {
@@ -134,6 +155,14 @@ void UIManager::OpenPanel(const std::string& skinPath, const std::vector<std::an
   if (!tree->GetComponent<PanelBase>()) {
     eng::Log::Error("panelMgr.OpenPanel fail, no PanelBase at the root of the template,skinPath = " +
                     skinPath);
+    return;
+  }
+  // Notices over each other hide each other's words and buttons: this one waits its turn.
+  if (tree->GetComponent<PanelBase>()->IsNotice() && NoticeOpen()) {
+    const bool waiting = std::any_of(noticeQueue_.begin(), noticeQueue_.end(),
+                                     [&](const WaitingNotice& n) { return n.skinPath == skinPath; });
+    if (!waiting) noticeQueue_.push_back({skinPath, args});
+    eng::Log::Info("QADEBUG UIManager OpenPanel " + skinPath + " waits for the notice shown");
     return;
   }
   eng::Node* parent = dialogLayer.Get();
@@ -176,6 +205,7 @@ void UIManager::ClosePanel(const std::string& name) {
   panel->OnClosed();
   if (eng::Scene* scene = panel->GetNode()->GetScene()) scene->Destroy(panel->GetNode());
   if (panelDict.empty()) UpdateMask();
+  if (panel->IsNotice()) OpenNextNotice();
 }
 
 void UIManager::ShowTip(const std::string& str) {

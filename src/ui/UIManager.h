@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenShape.h"
 #include "app/Singleton.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Math.h"
@@ -15,8 +16,8 @@ class CanvasScaler;
 class Node;
 }  // namespace eng
 
+class Hud;
 class PanelBase;
-class UiLayer;
 
 // The screen manager: the layers, the phone-or-pad decision, the background picture, panels
 // opened by path, short tips and the tutorial's pointing finger. Placed in the main scene,
@@ -30,7 +31,7 @@ class UIManager : public Singleton<UIManager> {
   static constexpr const char* TIP_PREFAB = "Prefabs/ui/TipLayer";
   static constexpr const char* BG_PICTURE = "UIpicture/game_bg_";
   // Height ÷ width at or below this is a pad-shaped screen.
-  static constexpr float kPadRatio = 1.7f;
+  static constexpr float kPadRatio = ScreenShape::kPadRatio;
   // The id whose background is the animated object instead of a picture.
   static constexpr int kAnimatedBgId = 7;
   // One way of the finger's back-and-forth, in seconds.
@@ -66,12 +67,14 @@ class UIManager : public Singleton<UIManager> {
 
   // Whether a screen of this size counts as pad-shaped.
   static bool IsPadRatio(int width, int height);
+  // The HUD the screen manager holds; none before the scene has one.
+  static Hud* CurrentHud();
 
   // Set in the scene.
   eng::Ref<eng::Node> gameLayer;
   eng::Ref<eng::Node> uiLayer;
   // The HUD; the puzzle and the effects reach it through this typed reference.
-  eng::Ref<UiLayer> uiController;
+  eng::Ref<Hud> uiController;
   eng::Ref<eng::Node> dialogLayer;
   eng::Ref<eng::Node> maskLayer;
   eng::Ref<eng::Node> tipLayer;
@@ -106,6 +109,14 @@ class UIManager : public Singleton<UIManager> {
   void PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finger);
   // Takes out entries whose panel is gone without being closed.
   void DropDeadPanels();
+  bool NoticeOpen() const;
+  // Opens the first waiting notice once no notice is open.
+  void OpenNextNotice();
+  struct WaitingNotice {
+    std::string skinPath;
+    std::vector<std::any> args;
+  };
+  std::vector<WaitingNotice> noticeQueue_;
 
   // The picture the scene gave the background, shown when a chosen one is missing.
   std::string scenePicture_;

@@ -12,7 +12,7 @@
 #include "app/CrashReport.h"
 #include "app/CrashReportManager.h"
 #include "app/EventManager.h"
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 #include "app/ScreenOrientation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"

@@ -26,6 +26,7 @@ using server_test::ServerProcess;
 constexpr const char* kDevKey = "cupful-local-dev";
 const std::string kBoard = "Main/Canvas/gameLayer/";
 const std::string kNotice = "Prefabs/ui/ChangeAcountLayer";
+const std::string kGift = "Prefabs/event/20221029_Halloween/Update_Compensation";
 
 using eng::test::ReadFile;
 using eng::test::ShellQuote;
@@ -52,15 +53,22 @@ struct GameRun {
   }
   std::vector<std::string> Panels() const {
     std::vector<std::string> panels;
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
-      for (const auto& c : node.value("components", nlohmann::json::array()))
-        if (c.value("type", "") == "UIManager")
-          for (const auto& p : c["panels"]) panels.push_back(p.get<std::string>());
-      for (const auto& child : node.value("children", nlohmann::json::array())) walk(child);
-    };
-    for (const auto& a : answers)
-      if (a.contains("node")) walk(a["node"]);
+    for (const auto& one : PanelsPerDump()) panels.insert(panels.end(), one.begin(), one.end());
     return panels;
+  }
+  // The open panels' keys, one list per `dump` answer, in order.
+  std::vector<std::vector<std::string>> PanelsPerDump() const {
+    std::vector<std::vector<std::string>> out;
+    std::function<void(const nlohmann::json&, std::vector<std::string>&)> walk =
+        [&](const nlohmann::json& node, std::vector<std::string>& panels) {
+          for (const auto& c : node.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "UIManager")
+              for (const auto& p : c["panels"]) panels.push_back(p.get<std::string>());
+          for (const auto& child : node.value("children", nlohmann::json::array())) walk(child, panels);
+        };
+    for (const auto& a : answers)
+      if (a.contains("node")) walk(a["node"], out.emplace_back());
+    return out;
   }
 };
 
@@ -138,12 +146,21 @@ TEST_F(PairTest, ProgressFollowsTheDeviceToAFreshInstall) {
   // The same device (its id kept in the data folder), a new data folder.
   fs::create_directories(Data("second"));
   fs::copy_file(Data("first") / "android_device_id", Data("second") / "android_device_id");
-  const GameRun second = Game("second", "frames 5\nwait 4\nkv player_data\ndump\n");
+  // The fresh install's gift shows first; the notice waits for it to close, then shows.
+  const GameRun second = Game("second",
+                              "frames 5\nwait 4\nkv player_data\ndump Main/UIManager\n"
+                              "tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\nframes 2\n"
+                              "dump Main/UIManager\n");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const StorageData restored = second.Record();
   EXPECT_EQ(restored.userId, mine.userId);
   EXPECT_EQ(restored.maxLevel, 2);
-  EXPECT_TRUE(second.Opened(kNotice));
+  const auto dumps = second.PanelsPerDump();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_TRUE(std::count(dumps[0].begin(), dumps[0].end(), kGift) > 0) << "the gift is shown first";
+  EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), kNotice), 0) << "one notice at a time";
+  EXPECT_EQ(std::count(dumps[1].begin(), dumps[1].end(), kGift), 0);
+  EXPECT_TRUE(std::count(dumps[1].begin(), dumps[1].end(), kNotice) > 0) << "then the notice";
   EXPECT_EQ(OpenDb()->AccountCount(), 1);
 }
 

@@ -12,6 +12,18 @@ TEST(Md5Test, KnownDigestsInLowerCaseHex) {
   EXPECT_EQ(eng::Md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
 }
 
+// The checksum is taken in two parts (text, then key) without joining them: every split of a
+// text must give the digest of the whole.
+TEST(Md5Test, TwoPartsDigestAsTheJoinedText) {
+  const std::string text = "{\"suggest\":\"关卡\"}cupful-local-dev";
+  for (size_t split = 0; split <= text.size(); ++split) {
+    SCOPED_TRACE(split);
+    EXPECT_EQ(eng::Md5Hex(std::string_view(text).substr(0, split), std::string_view(text).substr(split)),
+              eng::Md5Hex(text));
+  }
+  EXPECT_EQ(eng::Md5Hex("", ""), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
 using ChecksumTest = NetEnv;
 
 // Text first, key last, over the UTF-8 bytes; every byte as two lower-case digits.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "BoardEnv.h"
 
 namespace board_test {
@@ -58,6 +60,43 @@ TEST_F(PoolTest, DryPoolGrowsByOneAndKeepsIt) {
   EXPECT_EQ(m.cacheElementList.size(), 9u);
   m.Restart();
   EXPECT_EQ(m.cacheElementList.size(), 9u);
+}
+
+// A move element given back twice (a drop and a landing both ending one lift) is idle once:
+// were it listed twice, two later flights would share one element.
+TEST_F(PoolTest, AnElementGivenBackTwiceIsHandedOutOnce) {
+  GameManager& m = Boot(kThreeBigPours);
+  Element* element = m.GetMoveElement();
+  ASSERT_NE(element, nullptr);
+  m.CacheMoveElement(element);
+  m.CacheMoveElement(element);
+  EXPECT_EQ(m.cacheElementList.size(), 8u);
+  EXPECT_TRUE(m.elementList.empty());
+  std::set<Element*> taken;
+  for (int i = 0; i < 8; ++i) taken.insert(m.GetMoveElement());
+  EXPECT_EQ(taken.size(), 8u);
+  EXPECT_EQ(taken.count(nullptr), 0u);
+}
+
+// The pools hold handles: an object destroyed under them reads as none and is never handed
+// out, and play goes on with the others.
+TEST_F(PoolTest, AnElementDestroyedUnderThePoolIsSkipped) {
+  GameManager& m = Boot(kThreeBigPours);
+  Element* doomed = m.cacheElementList.back();
+  ASSERT_NE(doomed, nullptr);
+  scene->Destroy(doomed->GetNode());
+  Frame();
+  EXPECT_EQ(m.cacheElementList.back(), nullptr);
+  Tap(0);
+  Element* lifted = G(0).GetMoveElement();
+  ASSERT_NE(lifted, nullptr);
+  EXPECT_EQ(m.cacheElementList.size(), 6u);
+  Step(0.1f);
+  Tap(3);
+  Step(1.0f);
+  EXPECT_EQ(Units(G(3)), (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(m.cacheElementList.size(), 7u);
+  for (Element* e : m.cacheElementList) EXPECT_NE(e, nullptr);
 }
 
 // Flights of the old board must not land in the new one.

@@ -94,6 +94,60 @@ TEST_F(GuideTest, RestartingLevelOneStartsTheScriptAgain) {
   EXPECT_EQ(game->selectIndex, GameManager::NOT_SELECT);
 }
 
+// An undo left the script waiting for a pour the rules refused (glass 2's top no longer
+// matched glass 0's), and all guidance was gone. It goes back to the board's step.
+TEST_F(GuideTest, UndoInThePourScriptPutsTheScriptBackInStepWithTheBoard) {
+  Boot(kTutorial);
+  const auto start = Board();
+  struct Row {
+    const char* tap;  // a glass index, or "undo"
+    int guideIndex, hand;
+    const char* picture;
+  } rows[] = {
+      {"2", 1, 1, "UIpicture/new_tanban_02"},
+      {"1", 2, 2, "UIpicture/new_tanban_03"},
+      {"undo", 0, 2, "UIpicture/new_tanban_01"},
+      {"2", 1, 1, "UIpicture/new_tanban_02"},
+      {"1", 2, 2, "UIpicture/new_tanban_03"},
+      {"2", 3, 0, ""},
+      {"undo", 0, 2, "UIpicture/new_tanban_01"},
+      {"2", 1, 1, "UIpicture/new_tanban_02"},
+      {"1", 2, 2, "UIpicture/new_tanban_03"},
+      {"2", 3, 0, ""},
+      {"0", 4, -1, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string("tap ") + r.tap + " at step " + std::to_string(Guide().guideIndex));
+    if (std::string(r.tap) == "undo")
+      TapHud("backBtn");
+    else
+      TapGlass(std::stoi(r.tap));
+    Step(1.0f);
+    EXPECT_EQ(Guide().guideIndex, r.guideIndex);
+    EXPECT_EQ(HandGlass(), r.hand);
+    EXPECT_EQ(Picture(), r.picture);
+    if (std::string(r.tap) == "undo") EXPECT_EQ(Board(), start);
+  }
+  EXPECT_TRUE(game->IsWinLocked()) << "the script led to the win";
+}
+
+// After a restored record laid out a higher level, level 1's card stayed over the board.
+TEST_F(GuideTest, ALevelBuiltFromARestoredRecordHidesTheTutorial) {
+  Boot(kTutorial);
+  ASSERT_EQ(Picture(), "UIpicture/new_tanban_01");
+  StorageData server = storage->playerData;
+  server.userId = "abc";
+  server.maxLevel = server.curLevel = kOpenBoard;
+  storage->CheckServerData(ToJson(server));
+  Step(0.1f);
+  TapPath("Main/Canvas/dialogLayer/ChangeAcountLayer/bg/okBtn");
+  Step(0.1f);
+  EXPECT_EQ(game->glassList.size(), 4u) << "level 2 is laid out";
+  EXPECT_FALSE(Guide().isGuiding);
+  EXPECT_EQ(Picture(), "");
+  EXPECT_EQ(Guide().curHand.Get(), nullptr);
+}
+
 TEST_F(GuideTest, LaterLevelsSwallowNothing) {
   Boot(kOpenBoard);
   EXPECT_FALSE(Guide().isGuiding);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameEnv.h"
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/core/Log.h"
@@ -59,7 +59,7 @@ class ScreensEnv : public GameEnv {
     ui = UIManager::Instance();
     game = GameManager::Instance();
     ASSERT_TRUE(storage && ui && game);
-    hud = ui->uiController.Get();
+    hud = dynamic_cast<UiLayer*>(ui->uiController.Get());
     ASSERT_NE(hud, nullptr);
     // The start-up gift of a background is not what these tests are about.
     storage->playerData.freeBgId = GameDirector::kFreeBgId;

@@ -191,26 +191,42 @@ TEST_F(WinTest, InterstitialAndNoticeFollowTheRule) {
   }
 }
 
-// The last level's screen showed "+25" and the chest behind its finished display, whose
-// button pays nothing.
-TEST_F(WinTest, TheLastLevelShowsItsDisplayAndFinishLeavesTheBoard) {
-  Boot(kLast, 0, kLast);
-  WinTheLevel();
-  ASSERT_NE(Win(), nullptr);
-  EXPECT_TRUE(Shown("finishAllObj"));
-  // Its one button pays nothing, so no reward is on show behind it.
-  for (const char* promise : {"rewardObj", "progressRoot", "oneBtn", "twoBtn"})
-    EXPECT_FALSE(Shown(promise)) << promise;
-  const auto won = Board();
-  eng::LogCapture log;
-  TapPath(kWin + std::string("finishAllObj/finishBtn"));
-  Step(0.1f);
-  EXPECT_EQ(Win(), nullptr);
-  EXPECT_FALSE(ui->IsMaskShown());
-  EXPECT_EQ(Board(), won);
-  EXPECT_EQ(storage->playerData.coin, 0);
-  EXPECT_EQ(log.Count(kInterstitial), 0);
-  EXPECT_EQ(CoinsFlying(), 0);
+// The last level's win used to hide the reward, the chest and the buttons behind its
+// finished display and pay nothing; it pays as any newest level does, and the level list
+// then names the last level, not the one past the file that the record holds.
+TEST_F(WinTest, TheLastLevelPaysAndStepsTheChestBesideItsFinishedDisplay) {
+  struct Case {
+    const char* button;
+    bool boardKept;
+  } cases[] = {{"finishAllObj/finishBtn", true}, {"oneBtn/nextBtn", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    StartOver();
+    Boot(kLast, 0, kLast);
+    WinTheLevel();
+    WinLayer* win = Win();
+    ASSERT_NE(win, nullptr);
+    for (const char* part : {"finishAllObj", "rewardObj", "progressRoot", "oneBtn"})
+      EXPECT_TRUE(Shown(part)) << part;
+    EXPECT_FALSE(Shown("twoBtn"));
+    Step(1.1f);
+    EXPECT_FLOAT_EQ(win->progress->Value(), (kLast % 5) / 5.0f) << "one chest step";
+    const auto won = Board();
+    eng::LogCapture log;
+    TapPath(kWin + std::string(c.button));
+    EXPECT_EQ(Win(), nullptr);
+    EXPECT_EQ(storage->playerData.coin, Common::winAddCoin);
+    EXPECT_EQ(CoinsFlying(), WinLayer::kCoinsFlown);
+    EXPECT_EQ(Board() == won, c.boardKept);
+    // Going on may bring an interstitial over the HUD; the finished board stays as it is.
+    if (!c.boardKept) continue;
+    Step(0.1f);
+    TapHud("levelBtn");
+    Step(0.1f);
+    eng::Node* title = Node("Main/Canvas/dialogLayer/CheckPoint/bg/titleBg/title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<eng::Text>()->GetText(), std::to_string(kLast));
+  }
 }
 
 // A quick double tap delivers both taps in one frame; the second finds the screen gone. A

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,32 @@ TEST_F(ServerBinaryTest, WithoutAKeyItDoesNotStart) {
   const int status = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(ReadFile(temp.File("err")).find("no signing key"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(temp.File("server.db")));
+}
+
+TEST_F(ServerBinaryTest, AReportOfAMissingDatabaseFailsAndCreatesNothing) {
+  const std::string cmd = std::string(CUPFUL_SERVER_BINARY) + " report --db " + temp.File("nothere.db") +
+                          " --csv " + temp.File("r.csv") + " >/dev/null 2>" + temp.File("err");
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(temp.File("err")).find("nothere.db"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(temp.File("nothere.db")));
+  EXPECT_FALSE(std::filesystem::exists(temp.File("r.csv")));
+}
+
+// A second server on a taken port would split the players between two databases.
+TEST_F(ServerBinaryTest, APortInUseFailsAtStartNamingTheAddress) {
+  ServerProcess first(CUPFUL_SERVER_BINARY, Args());
+  ASSERT_FALSE(first.BaseUrl().empty()) << first.FirstLine();
+  std::string address = first.BaseUrl().substr(std::string("http://").size());
+  address.pop_back();
+  const std::string cmd = "timeout 5 " + std::string(CUPFUL_SERVER_BINARY) + " --listen " + address +
+                          " --db " + temp.File("second.db") + " --key-file " + temp.File("key") + " >" +
+                          temp.File("out") + " 2>" + temp.File("err");
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(temp.File("err")).find(address), std::string::npos) << ReadFile(temp.File("err"));
+  EXPECT_EQ(ReadFile(temp.File("out")).find("listening"), std::string::npos);
 }
 
 TEST_F(ServerBinaryTest, ReportPrintsAndWritesCsv) {

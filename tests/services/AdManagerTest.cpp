@@ -191,8 +191,11 @@ TEST_F(AdManagerTest, AVideoWatchedToTheEndPaysOnceAndOneClosedEarlyPaysNothing)
     const char* label;
     float watch;
     std::vector<bool> want;
+    std::vector<std::string> tips;
   };
-  const Case cases[] = {{"watched to the end", 5.2f, {true}}, {"closed after two seconds", 2.0f, {false}}};
+  // Closed early, it used to say nothing at all.
+  const Case cases[] = {{"watched to the end", 5.2f, {true}, {}},
+                        {"closed after two seconds", 2.0f, {false}, {std::string(CommonStr::watchToEnd)}}};
   for (const Case& c : cases) {
     StartLoaded();
     eng::LogCapture log;
@@ -206,11 +209,53 @@ TEST_F(AdManagerTest, AVideoWatchedToTheEndPaysOnceAndOneClosedEarlyPaysNothing)
     CloseFullScreenAd();
     Step(0.5f);
     EXPECT_EQ(answers.got, c.want) << c.label;
+    EXPECT_EQ(Tips(), c.tips) << c.label;
     EXPECT_EQ(FullScreenAd(), nullptr) << c.label;
     EXPECT_EQ(log.Count("QADEBUG AdManager OnRewardedClosed"), 1) << c.label;
     EXPECT_EQ(log.Count("QADEBUG AdManager OnRewardedUserEarnedReward"), c.want[0] ? 1 : 0) << c.label;
     // The next video starts loading as the last one closes.
     EXPECT_EQ(ads->rewardedState, State::Loading) << c.label;
+    Stop();
+  }
+}
+
+// A video that could not be shown closed the offer that asked for it without a word.
+TEST_F(AdManagerTest, AVideoThatFailsToShowSaysItIsNotReady) {
+  StartLoaded();
+  sim->Network().FailNextShows(1);
+  Answers answers;
+  ads->ShowRewardedAd(answers.Callback());
+  Step(0.2f);
+  EXPECT_EQ(FullScreenAd(), nullptr);
+  EXPECT_EQ(answers.got, std::vector<bool>{false});
+  EXPECT_EQ(Tips(), std::vector<std::string>{std::string(CommonStr::videoNotReady)});
+}
+
+// The tap on an interstitial's close button also closed the "Having fun?" notice opened
+// under it: that panel polls the pointer for a touch outside its card.
+TEST_F(AdManagerTest, TheTapThatClosesAnInterstitialReachesNoNoticeBeneath) {
+  for (bool sameFrame : {true, false}) {
+    SCOPED_TRACE(sameFrame ? "press and release in one frame" : "release on the next frame");
+    StartLoaded();
+    UIManager* ui = UIManager::Instance();
+    ads->ShowInterstitialAd(true);
+    ui->OpenPanel("Prefabs/ui/Enjoyus");
+    Step(0.3f);
+    ASSERT_NE(FullScreenAd(), nullptr);
+    ASSERT_NE(ui->GetPanel("EnjoyLayer"), nullptr);
+    const eng::Rect r = eng::ScreenRect(*scene, *FullScreenAd()->Find("closeBtn"));
+    const eng::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
+    if (!sameFrame) Frame();
+    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
+    Frame();
+    Frame();
+    EXPECT_EQ(FullScreenAd(), nullptr) << "the ad closed";
+    EXPECT_NE(ui->GetPanel("EnjoyLayer"), nullptr) << "the notice beneath stays";
+    // The next tap outside its card is the player's own, and closes it.
+    TapAt(at);
+    Frame();
+    EXPECT_EQ(ui->GetPanel("EnjoyLayer"), nullptr);
     Stop();
   }
 }

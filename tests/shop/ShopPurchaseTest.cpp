@@ -32,7 +32,13 @@ TEST_F(ShopPurchaseTest, NewPlayerOwnsTheFirstOfEachWithTheMarkerOnIt) {
   EXPECT_EQ(Backgrounds().itemList[0]->itemImg->Picture(), "UIpicture/bgItemPic001");
   EXPECT_EQ(Skins().buyTxt->GetText(), "1000");
   EXPECT_FLOAT_EQ(Skins().contentHeight, 1200.0f);
-  EXPECT_FLOAT_EQ(Backgrounds().contentHeight, 820.0f);
+  // One column, rows 250 apart.
+  EXPECT_FLOAT_EQ(Backgrounds().contentHeight, 2300.0f);
+  for (size_t i = 0; i < Backgrounds().itemList.size(); ++i) {
+    const eng::Vec3 at = Backgrounds().itemList[i]->GetNode()->localPosition;
+    EXPECT_FLOAT_EQ(at.x, Backgrounds().itemList[0]->GetNode()->localPosition.x) << i;
+    EXPECT_FLOAT_EQ(at.y, -150.0f - 250.0f * static_cast<float>(i)) << i;
+  }
 }
 
 TEST_F(ShopPurchaseTest, PriceIsPaidWithExactlyEnoughCoinsAndRefusedWithOneFewer) {

@@ -102,7 +102,7 @@ TEST_F(ShopTicketTest, PaidTicketOpensItsLayerThenPaysAndPlaysItsClip) {
     EXPECT_EQ(Storage().playerData.coin, 2000) << "the layer only asks";
     // Scrolled down a little, to see whether the purchase brings the top back.
     page.scrollRoot->localPosition.y = page.minDragPosY + 200;
-    Tap(kPage + "/layers/buyLayer" + std::to_string(c.ticket) + "/panel/buyBtn");
+    Tap(std::string("layers/buyLayer") + std::to_string(c.ticket) + "/panel/buyBtn");
     EXPECT_EQ(Storage().playerData.coin, 2000 - c.price);
     EXPECT_EQ(Storage().playerData.buyIdList.back(), c.ticket);
     EXPECT_EQ(Storage().GetNoAdLeftTime(), c.seconds);
@@ -123,12 +123,12 @@ TEST_F(ShopTicketTest, ShortOfCoinsKeepsTheLayerOpenAndAddsNoTime) {
   });
   OpenTickets();
   Tap(kList + "/ticket2/buyBtn");
-  Tap(kPage + "/layers/buyLayer2/panel/buyBtn");
+  Tap("layers/buyLayer2/panel/buyBtn");
   EXPECT_EQ(Storage().playerData.coin, 795);
   EXPECT_EQ(Storage().GetNoAdLeftTime(), 0);
   EXPECT_EQ(LayersShown(), (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(Tips().back(), "Oops, not enough coins");
-  Tap(kPage + "/layers/buyLayer2/panel/cancelBtn");
+  Tap("layers/buyLayer2/panel/cancelBtn");
   EXPECT_EQ(LayersShown(), (std::vector<bool>(4, false)));
 }
 
@@ -253,33 +253,68 @@ class ShopFeedbackTest : public ShopTicketTest {
     Page().scrollRoot->localPosition.y = Page().maxDragPosY;
     Tap(kList + "/feedbackBtn");
     ASSERT_TRUE(Page().bugLayer->ActiveSelf());
-    Tap(kPage + "/layers/bugLayer/panel/input");
+    Tap("layers/bugLayer/panel/input");
     ASSERT_NE(eng::TextInput::Focused(), nullptr);
+  }
+  // The first tip to show within a few seconds of real time; "" when none does.
+  std::string FirstTip() {
+    for (int i = 0; i < 1500; ++i) {
+      if (const auto tips = Tips(); !tips.empty()) return tips.front();
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return "";
   }
   void Type(const std::string& text) {
     OpenBox();
     eng::TextInput::Focused()->InsertText(text);
-    Tap(kPage + "/layers/bugLayer/panel/sendBtn");
+    Tap("layers/bugLayer/panel/sendBtn");
   }
   net_test::ScriptedServer server;
 };
 
 TEST_F(ShopFeedbackTest, TextIsSentAsTypedAndEmptyTextSendsNothing) {
   StartGame();
-  NetManager::Instance()->ip = server.BaseUrl();
+  NetManager* net = NetManager::Instance();
+  net->ip = server.BaseUrl();
+  server.Push({net_test::ScriptedServer::Answer(
+      200, R"({"code":1,"data":""})", "checkSumFlag: " + NetManager::GetMD5(net->SIGING_KEY) + "\r\n")});
   OpenTickets();
   Type("");
   EXPECT_FALSE(Page().bugLayer->ActiveSelf());
   EXPECT_TRUE(Sent(30).empty());
   EXPECT_TRUE(Tips().empty());
   Type("Too \"hard\"\nlevel 12 ✓");
-  EXPECT_EQ(Tips(), (std::vector<std::string>{ShopIapView::kFeedbackThanks})) << "the player hears back";
-  const std::vector<std::string> bodies = Sent(60);
+  EXPECT_TRUE(Tips().empty()) << "no thanks before the server has the text";
+  EXPECT_EQ(FirstTip(), ShopIapView::kFeedbackThanks) << "the player hears back";
+  const std::vector<std::string> bodies = Sent(1);
   ASSERT_EQ(bodies.size(), 1u);
   // One line: the box takes no line breaks; the quotes are escaped by the serialiser.
   EXPECT_NE(bodies[0].find(R"("suggest":"Too \"hard\"level 12 ✓")"), std::string::npos) << bodies[0];
   // The box keeps the text for next time.
   EXPECT_EQ(Page().inputText->GetText(), "Too \"hard\"level 12 ✓");
+  EXPECT_FALSE(Page().bugLayer->ActiveSelf());
+}
+
+// The thanks came at once, also when the text never reached the server.
+TEST_F(ShopFeedbackTest, AFailedSendSaysSoAndKeepsTheTextInTheOpenBox) {
+  StartGame();
+  NetManager::Instance()->ip = server.BaseUrl();  // answers 404
+  OpenTickets();
+  Type("the cat hides glass 3");
+  EXPECT_TRUE(Tips().empty());
+  EXPECT_EQ(FirstTip(), ShopIapView::kFeedbackFailed);
+  EXPECT_TRUE(Page().bugLayer->ActiveSelf()) << "the box is back to send again";
+  EXPECT_EQ(Page().inputText->GetText(), "the cat hides glass 3");
+  // Sent again once the tip has gone, now taken.
+  Frames(70);
+  ASSERT_TRUE(Tips().empty());
+  server.Push({net_test::ScriptedServer::Answer(
+      200, R"({"code":1,"data":""})",
+      "checkSumFlag: " + NetManager::GetMD5(NetManager::Instance()->SIGING_KEY) + "\r\n")});
+  Tap("layers/bugLayer/panel/sendBtn");
+  EXPECT_EQ(FirstTip(), ShopIapView::kFeedbackThanks);
+  EXPECT_EQ(Sent(1).size(), 2u);
 }
 
 TEST_F(ShopFeedbackTest, BoxTakesAtMostFiveHundredCharacters) {

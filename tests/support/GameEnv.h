@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/app/Context.h"

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "services/PlatformUtil.h"
+#include "storage/StorageData.h"
 #include "storage/StorageManager.h"
 
 namespace ui_test {
@@ -74,20 +75,28 @@ class BackgroundTest : public UiEnv {
   }
 };
 
-TEST_F(BackgroundTest, InitShowsTheRememberedOneAndRefreshFollowsTheRecord) {
+// The remembered picture used to stay at start when the record named another one (a choice
+// left by the shop's OK), even across restarts: the record decides.
+TEST_F(BackgroundTest, StartShowsTheRecordsBackgroundOverTheRememberedOne) {
+  StorageData record;
+  record.curBg = 5;
+  record.freeBgId = 9;
+  record.freeBgTime = static_cast<int32_t>(now);
+  eng::Prefs::SetString(StorageManager::STORAGE_PLAYER_DATA, ToJson(record));
   eng::Prefs::SetInt(UIManager::CUR_BG_ID, 3);
   Start();
-  EXPECT_EQ(ui->curBgId, 3);
-  EXPECT_EQ(Picture(), "UIpicture/game_bg_03");
-  EXPECT_FALSE(ui->IsMaskShown());
-
-  ChooseAndRefresh(5);
+  EXPECT_EQ(ui->curBgId, 5);
   EXPECT_EQ(Picture(), "UIpicture/game_bg_05");
   EXPECT_EQ(eng::Prefs::GetInt(UIManager::CUR_BG_ID), 5);
+  EXPECT_FALSE(ui->IsMaskShown());
+
+  ChooseAndRefresh(6);
+  EXPECT_EQ(Picture(), "UIpicture/game_bg_06");
+  EXPECT_EQ(eng::Prefs::GetInt(UIManager::CUR_BG_ID), 6);
 
   // Already shown: nothing is written.
   eng::Prefs::SetInt(UIManager::CUR_BG_ID, 99);
-  ChooseAndRefresh(5);
+  ChooseAndRefresh(6);
   EXPECT_EQ(eng::Prefs::GetInt(UIManager::CUR_BG_ID), 99);
 }
 

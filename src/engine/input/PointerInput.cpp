@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HitTest.h"
@@ -22,6 +23,8 @@ void PointerInput::Reset() {
   target_.Reset();
   lastTapHit_.Reset();
   lastTapClicked_ = false;
+  shield_.Reset();
+  pressShielded_ = false;
 }
 
 void PointerInput::Process(Scene& scene) {
@@ -59,7 +62,12 @@ void PointerInput::Handle(Scene& scene, const PointerEvent& e) {
       dragging_ = false;
       pressPos_ = e.screen;
       Component* owner = nullptr;
-      FindPointerHandler(RaycastTop(scene, e.screen), &owner);
+      Node* hit = RaycastTop(scene, e.screen);
+      pressShielded_ = false;
+      if (const Node* shield = shield_.Get(); shield && !shield->IsDestroying())
+        for (const Node* n = hit; n; n = n->Parent())
+          if (n == shield) pressShielded_ = true;
+      FindPointerHandler(hit, &owner);
       target_ = owner;
       TextInput::OnAnyPress(owner);
       if (PointerHandler* h = handler()) h->OnPointerDown(e.screen);
@@ -106,11 +114,16 @@ void PointerInput::Handle(Scene& scene, const PointerEvent& e) {
 }
 
 namespace Input {
-int TouchCount() { return PointerInput::Get().Held() ? 1 : 0; }
-bool TouchBegan() { return PointerInput::Get().PressedThisFrame(); }
-bool GetMouseButtonDown(int button) { return button == 0 && PointerInput::Get().PressedThisFrame(); }
-bool GetMouseButton(int button) { return button == 0 && PointerInput::Get().Held(); }
-bool GetMouseButtonUp(int button) { return button == 0 && PointerInput::Get().ReleasedThisFrame(); }
+namespace {
+bool Seen() { return !PointerInput::Get().PressShielded(); }
+}  // namespace
+int TouchCount() { return PointerInput::Get().Held() && Seen() ? 1 : 0; }
+bool TouchBegan() { return PointerInput::Get().PressedThisFrame() && Seen(); }
+bool GetMouseButtonDown(int button) {
+  return button == 0 && PointerInput::Get().PressedThisFrame() && Seen();
+}
+bool GetMouseButton(int button) { return button == 0 && PointerInput::Get().Held() && Seen(); }
+bool GetMouseButtonUp(int button) { return button == 0 && PointerInput::Get().ReleasedThisFrame() && Seen(); }
 Vec2 MousePosition() { return PointerInput::Get().Position(); }
 }  // namespace Input
 

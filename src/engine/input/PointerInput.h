@@ -51,6 +51,13 @@ class PointerInput {
   // A tap at once, outside the queue: hit test and button dispatch. True when a button ran.
   bool Tap(Scene& scene, Vec2 screen);
 
+  // A node drawn over everything (a full-screen ad), or none. A press that lands on it is
+  // kept from the code that polls (Input::TouchBegan, GetMouseButton, ...) until the next
+  // press, even after the node is gone: a tap that dismisses it reaches nothing beneath.
+  void SetPollShield(Node* node) { shield_ = node; }
+  // The press now held (or just ended) landed on the shield.
+  bool PressShielded() const { return pressShielded_; }
+
  private:
   void Handle(Scene& scene, const PointerEvent& e);
 
@@ -66,6 +73,8 @@ class PointerInput {
   Ref<Component> target_;
   Ref<Node> lastTapHit_;
   bool lastTapClicked_ = false;
+  Ref<Node> shield_;
+  bool pressShielded_ = false;
 };
 
 // Unity-style polling for code that asks instead of being told.

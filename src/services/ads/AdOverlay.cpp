@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScreenShape.h"
 #include "engine/core/Log.h"
+#include "engine/input/PointerInput.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -15,7 +17,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/UIManager.h"
 
 namespace ads {
 
@@ -149,6 +150,8 @@ void AdOverlay::ShowFullScreen(const std::shared_ptr<SimAdState>& state) {
   }
   state->phase = AdPhase::Showing;
   fullScreen_ = std::move(screen);
+  // Panels that poll the pointer (tap outside to close) must not take the ad's taps.
+  eng::PointerInput::Get().SetPollShield(node);
   // The keys go to the ad too; the back key dismisses it, as on a phone.
   std::weak_ptr<AdOverlay*> self = self_;
   eng::Keys::SetCapture([self](std::string_view key) {
@@ -164,6 +167,7 @@ void AdOverlay::CloseFullScreen() {
   FullScreen screen = std::move(*fullScreen_);
   fullScreen_.reset();
   eng::Keys::SetCapture({});
+  eng::PointerInput::Get().SetPollShield(nullptr);
   DestroyNode(screen.node);
   screen.state->phase = AdPhase::Shown;
   network_.Raise(screen.state, {AdEvent::Closed});
@@ -174,6 +178,7 @@ void AdOverlay::RemoveFullScreen(uint64_t id) {
   DestroyNode(fullScreen_->node);
   fullScreen_.reset();
   eng::Keys::SetCapture({});
+  eng::PointerInput::Get().SetPollShield(nullptr);
 }
 
 void AdOverlay::Clear() {
@@ -182,6 +187,7 @@ void AdOverlay::Clear() {
   if (fullScreen_) {
     DestroyNode(fullScreen_->node);
     eng::Keys::SetCapture({});
+    eng::PointerInput::Get().SetPollShield(nullptr);
   }
   fullScreen_.reset();
   DestroyNode(layer_);
@@ -223,7 +229,7 @@ void AdOverlay::Update(float realSeconds) {
     layer->SetAsLastSibling();
   const eng::ScreenInfo& screen = layer->GetScene()->Screen();
   const float height =
-      UIManager::IsPadRatio(screen.width, screen.height) ? kPadBannerHeight : kPhoneBannerHeight;
+      ScreenShape::IsPad(screen.width, screen.height) ? kPadBannerHeight : kPhoneBannerHeight;
   for (BannerEntry& b : banners_) {
     eng::Node* node = b.node.Get();
     if (!node) continue;

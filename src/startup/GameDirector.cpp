@@ -1,4 +1,4 @@
-#include "app/GameDirector.h"
+#include "startup/GameDirector.h"
 
 #include <algorithm>
 
@@ -17,6 +17,7 @@
 #include "services/AudioManager.h"
 #include "services/PlatformUtil.h"
 #include "services/VirateManager.h"
+#include "startup/LayerWiring.h"
 #include "storage/StorageManager.h"
 #include "ui/EffectManager.h"
 #include "ui/UIManager.h"
@@ -36,6 +37,7 @@ void Step(std::string_view name) {
 // before anything listens or raises, and the screen manager before the pools placed under
 // its layers.
 void GameDirector::Awake() {
+  WireLayers();
   ScreenOrientation::orientation = ScreenOrientationKind::Portrait;
   ScreenOrientation::autorotateToPortrait = true;
   ScreenOrientation::autorotateToPortraitUpsideDown = true;
