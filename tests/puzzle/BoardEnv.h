@@ -65,7 +65,7 @@ class BoardEnv : public GameEnv {
     Start();
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
-    hud = ui->uiController.Get();
+    hud = dynamic_cast<UiLayer*>(ui->uiController.Get());
     ASSERT_NE(hud, nullptr);
     backNormal = hud->backNormal.Get();
     leftNumTxt = hud->leftNumTxt.Get();
