@@ -34,7 +34,9 @@ tap $SHOP/viewport/viewRoot/ticketPage/list/listRoot/ticket2/buyBtn
 tap $SHOP/layers/buyLayer2/panel/buyBtn
 wait 1.5
 screenshot $OUT/shop_ticket_running.png"
-record confirm 12 '[3,5,2]' '[4,7]' '[1]' '[1]'
+# Every skin but the last owned: the purchase draws at random among the rest, so one left
+# makes the same picture every time.
+record confirm 12 '[3,5,2,4,6,7]' '[4,7]' '[1]' '[1]'
 shoot confirm "tap $SHOP/viewport/viewRoot/cupPage/actions/buyBtn
 frames 3
 screenshot $OUT/shop_confirm.png"

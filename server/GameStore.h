@@ -35,7 +35,8 @@ class GameStore {
   // Inside a transaction:
   virtual std::optional<std::string> FindUserByDevice(const std::string& deviceId) = 0;
   virtual std::optional<std::string> LoadRecord(const std::string& userId) = 0;
-  // Stores the account's record, and links the device to the account when it has an id.
+  // Stores the account's record, and links the device to the account when it has an id and
+  // is linked to no account yet.
   virtual bool SaveRecord(const std::string& userId, const std::string& deviceId, const std::string& record,
                           int64_t now) = 0;
   virtual bool AddFeedback(const FeedbackRow& row) = 0;

@@ -5,6 +5,12 @@
 #include <fstream>
 #include <string_view>
 
+#include <fcntl.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/address.hpp>
+
 namespace server {
 
 bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, std::string& error) {
@@ -20,7 +26,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
       opts.help = true;
       continue;
     }
-    const bool known = arg == "--listen" || arg == "--db" || arg == "--key-file" || arg == "--csv";
+    const bool known = arg == "--listen" || arg == "--db" || arg == "--key-file" || arg == "--csv" ||
+                       arg == "--account-key-file" || arg == "--rate-limits" || arg == "--trusted-proxy" ||
+                       arg == "--max-connections-per-address" || arg == "--request-timeout" ||
+                       arg == "--idle-timeout";
     if (!known) {
       error = "unknown argument '" + std::string(arg) + "' (see --help)";
       return false;
@@ -49,6 +58,33 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
       opts.db = value;
     } else if (arg == "--key-file") {
       opts.keyFile = value;
+    } else if (arg == "--account-key-file") {
+      opts.accountKeyFile = value;
+    } else if (arg == "--rate-limits") {
+      if (value != "on" && value != "off") {
+        error = "--rate-limits: '" + value + "' is neither on nor off";
+        return false;
+      }
+      opts.rateLimits = value == "on";
+    } else if (arg == "--trusted-proxy") {
+      boost::system::error_code ec;
+      const auto address = boost::asio::ip::make_address(value, ec);
+      if (ec) {
+        error = "--trusted-proxy: '" + value + "' is not an IP address";
+        return false;
+      }
+      opts.trustedProxies.push_back(address.to_string());
+    } else if (arg == "--max-connections-per-address" || arg == "--request-timeout" ||
+               arg == "--idle-timeout") {
+      int number = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (ec != std::errc() || end != value.data() + value.size() || number < 1) {
+        error = std::string(arg) + ": '" + value + "' is not a whole number above 0";
+        return false;
+      }
+      (arg == "--max-connections-per-address" ? opts.maxConnectionsPerAddress
+       : arg == "--request-timeout"           ? opts.requestTimeoutMs
+                                              : opts.idleTimeoutMs) = number;
     } else {
       opts.csv = value;
     }
@@ -63,7 +99,16 @@ std::string ServerUsage() {
          "  --listen HOST:PORT  where to listen (default 127.0.0.1:8765; port 0 picks a free one)\n"
          "  --db FILE           the SQLite database (default cupful-server.db)\n"
          "  --key-file FILE     the signing key's file (default: the CUPFUL_SIGNING_KEY variable)\n"
-         "  --csv FILE          report: where the CSV goes (default level-report.csv)\n";
+         "  --account-key-file FILE  the key account secrets are derived from (default: the\n"
+         "                      database's name + .account-key, made on the first start)\n"
+         "  --rate-limits on|off  the per-address and per-account limits (default on)\n"
+         "  --trusted-proxy ADDR  a proxy whose X-Forwarded-For names the client (repeatable)\n"
+         "  --max-connections-per-address N  (default 32; trusted proxies are not limited)\n"
+         "  --request-timeout MS  a whole request, first byte to last (default 5000)\n"
+         "  --idle-timeout MS   a kept-alive connection's silence (default 5000)\n"
+         "  --csv FILE          report: where the CSV goes (default level-report.csv); its times\n"
+         "                      are in milliseconds, the printed table's in seconds\n"
+         "  --version           print the version and quit\n";
 }
 
 bool LoadSigningKey(const ServerOptions& options, std::string& key, std::string& error) {
@@ -85,6 +130,42 @@ bool LoadSigningKey(const ServerOptions& options, std::string& key, std::string&
     return false;
   }
   key = std::move(found);
+  return true;
+}
+
+bool LoadOrMakeAccountKey(const ServerOptions& options, std::string& key, std::string& error) {
+  const std::string file =
+      options.accountKeyFile.empty() ? options.db + ".account-key" : options.accountKeyFile;
+  std::ifstream in(file);
+  if (in) {
+    std::getline(in, key);
+    if (key.size() < 32) {
+      error = "the account key file " + file + " holds no key";
+      return false;
+    }
+    return true;
+  }
+  unsigned char bytes[32];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    error = "no random account key could be made";
+    return false;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string made;
+  for (unsigned char b : bytes) {
+    made += kHex[b >> 4];
+    made += kHex[b & 0x0f];
+  }
+  // Created for its owner alone, and never over a file that appeared meanwhile.
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  const std::string line = made + "\n";
+  if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || fsync(fd) != 0) {
+    if (fd >= 0) close(fd);
+    error = "cannot write the account key file " + file;
+    return false;
+  }
+  close(fd);
+  key = std::move(made);
   return true;
 }
 

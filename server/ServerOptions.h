@@ -1,11 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace server {
 
 // The command line of cupful-server.
-//   cupful-server [--listen HOST:PORT] [--db FILE] [--key-file FILE]
+//   cupful-server [--listen HOST:PORT] [--db FILE] [--key-file FILE] [--account-key-file FILE]
+//                 [--rate-limits on|off] [--trusted-proxy ADDR]... [--max-connections-per-address N]
+//                 [--request-timeout MS] [--idle-timeout MS]
 //   cupful-server report [--db FILE] [--csv FILE]
 struct ServerOptions {
   bool report = false;
@@ -15,6 +18,17 @@ struct ServerOptions {
   std::string db = "cupful-server.db";
   std::string keyFile;
   std::string csv = "level-report.csv";
+  // The key from which every account's secret is derived; default: the database's name
+  // followed by ".account-key", made on the first start.
+  std::string accountKeyFile;
+  bool rateLimits = true;
+  // Peers whose X-Forwarded-For names the client; anyone else's is ignored.
+  std::vector<std::string> trustedProxies;
+  int maxConnectionsPerAddress = 32;
+  int maxConnections = 4096;
+  // A whole request, from its first byte to its last, and a kept-alive connection's silence.
+  int requestTimeoutMs = 5000;
+  int idleTimeoutMs = 5000;
 };
 
 // False with the fault named; `out` is left as it was.
@@ -24,5 +38,9 @@ std::string ServerUsage();
 // The signing key: the key file's first line, else the environment's CUPFUL_SIGNING_KEY.
 // False with the reason (never the key) when there is none.
 bool LoadSigningKey(const ServerOptions& options, std::string& key, std::string& error);
+
+// The account key: read from its file, or made (256 random bits, the file readable by its
+// owner only) when the file does not exist. False with the reason; the key is never printed.
+bool LoadOrMakeAccountKey(const ServerOptions& options, std::string& key, std::string& error);
 
 }  // namespace server

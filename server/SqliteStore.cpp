@@ -85,8 +85,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
        "INSERT INTO accounts(userId, record, updated) VALUES(?1, ?2, ?3) "
        "ON CONFLICT(userId) DO UPDATE SET record = excluded.record, updated = excluded.updated"},
       {&store->linkDevice_,
-       "INSERT INTO devices(deviceId, userId) VALUES(?1, ?2) "
-       "ON CONFLICT(deviceId) DO UPDATE SET userId = excluded.userId"},
+       "INSERT INTO devices(deviceId, userId) VALUES(?1, ?2) ON CONFLICT(deviceId) DO NOTHING"},
       {&store->addFeedback_, "INSERT INTO feedback(userId, text, at) VALUES(?1, ?2, ?3)"},
       {&store->addLevelTime_, "INSERT INTO level_times(userId, level, time_ms, at) VALUES(?1, ?2, ?3, ?4)"},
       {&store->allFeedback_, "SELECT userId, text, at FROM feedback ORDER BY id"},

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "GameService.h"
 #include "HttpFront.h"
@@ -8,6 +9,11 @@
 #include "SqliteStore.h"
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("cupful-server %s\n", CUPFUL_VERSION);
+      return 0;
+    }
   server::ServerOptions options;
   std::string error;
   if (!server::ParseServerOptions(argc, argv, options, error)) {
@@ -41,6 +47,12 @@ int main(int argc, char** argv) {
     std::printf("wrote %s\n", options.csv.c_str());
     return 0;
   }
-  server::GameService service(*store, key);
-  return server::Serve(options.host, options.port, service);
+  std::string accountKey;
+  if (!server::LoadOrMakeAccountKey(options, accountKey, error)) {
+    std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+    return 1;
+  }
+  const server::RateRules rules;
+  server::GameService service(*store, key, accountKey, {}, options.rateLimits ? &rules : nullptr);
+  return server::Serve(options, service);
 }

@@ -24,8 +24,8 @@ struct GoodInfo {
 // Constants of the economy and the board; read-only after start except the ticket table,
 // which fills itself on first use.
 struct Common {
-  // The build's CUPFUL_DEBUG setting (on except in Release builds): testers' tools. Only
-  // tests change it, to see both kinds of build in one run.
+  // Testers' tools: the build's CUPFUL_DEBUG setting (off unless asked for), set at start by
+  // the testers' binary cupful_debug. Tests change it to see both kinds of build in one run.
   static bool isDebug;
   static constexpr int maxWaterNum = 4;
   static constexpr int buyEleCoin = 1000;

@@ -1,8 +1,12 @@
 #include "net/NetManager.h"
 
+#include <cctype>
+#include <charconv>
+#include <ctime>
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Hmac.h"
 #include "engine/platform/Md5.h"
 #include "net/AnswerReader.h"
 #include "net/NetSettings.h"
@@ -56,6 +60,29 @@ bool AdoptAccountOnly(StorageManager& storage, const std::string& sent, const st
   return true;
 }
 
+// The account a message body names: its "userId" text, else none.
+std::string NamedUserId(const std::string& data) {
+  const nlohmann::json body = nlohmann::json::parse(data, nullptr, false);
+  if (!body.is_object() || !body.contains("userId") || !body["userId"].is_string()) return std::string();
+  return body["userId"].get<std::string>();
+}
+
+bool IsSecret(const std::string& text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Keeps the secret a login answer brought for the account it holds.
+void KeepSecret(const eng::HttpRequest& request, const nlohmann::json* answer) {
+  const std::string* secret = request.Header(NetManager::SECRET_FLAG);
+  StorageManager* storage = StorageManager::Instance();
+  if (!secret || !IsSecret(*secret) || !storage || !answer) return;
+  const std::string userId = NamedUserId((*answer)["data"].get<std::string>());
+  if (!userId.empty()) storage->SetAccountSecret(userId, *secret);
+}
+
 // Takes a record the server holds over, by the record's own merge rule.
 void MergeAnswer(const nlohmann::json* answer, const std::string& sent) {
   StorageManager* storage = StorageManager::Instance();
@@ -95,8 +122,7 @@ eng::Routine NetManager::PostRequest(std::string name, std::string data, Listene
   if (ip.empty() || SIGING_KEY.empty()) {
     request = eng::HttpRequest::Refused("no server configured");
   } else {
-    request = eng::HttpRequest::Post(
-        ip + name, {{"content-type", "application/json"}, {CHECK_SUM_FLAG, CalcSum(data)}}, data, limits);
+    request = eng::HttpRequest::Post(ip + name, RequestHeaders(name, data), data, limits);
   }
   // At least one frame passes: a listener never runs inside the call that sent its request.
   do {
@@ -107,6 +133,20 @@ eng::Routine NetManager::PostRequest(std::string name, std::string data, Listene
   // The request is released with the routine.
 }
 
+std::vector<eng::HttpHeader> NetManager::RequestHeaders(const std::string& name, const std::string& data) {
+  std::vector<eng::HttpHeader> headers{{"content-type", "application/json"}, {CHECK_SUM_FLAG, CalcSum(data)}};
+  const std::string time = std::to_string(static_cast<int64_t>(std::time(nullptr)) + serverClockOffset);
+  const std::string nonce = eng::RandomHex(16);
+  const std::string message = name + "\n" + time + "\n" + nonce + "\n" + data;
+  headers.push_back({TIME_FLAG, time});
+  headers.push_back({NONCE_FLAG, nonce});
+  headers.push_back({SIGN_FLAG, eng::HmacSha256Hex(SIGING_KEY, message)});
+  StorageManager* storage = StorageManager::Instance();
+  const std::string secret = storage ? storage->GetAccountSecret(NamedUserId(data)) : std::string();
+  if (!secret.empty()) headers.push_back({PROOF_FLAG, eng::HmacSha256Hex(secret, message)});
+  return headers;
+}
+
 void NetManager::Send(const std::string& name, const std::string& data, Listener listener) {
   StartRoutine(PostRequest(name, data, std::move(listener)));
 }
@@ -115,6 +155,13 @@ void NetManager::Evaluate(const eng::HttpRequest& request, const Listener& liste
   auto call = [&](bool success, const nlohmann::json* answer) {
     if (listener) listener(success, request, answer);
   };
+  if (const std::string* serverTime = request.Header(TIME_FLAG)) {
+    int64_t seconds = 0;
+    const auto [end, ec] =
+        std::from_chars(serverTime->data(), serverTime->data() + serverTime->size(), seconds);
+    if (ec == std::errc() && end == serverTime->data() + serverTime->size())
+      serverClockOffset = seconds - static_cast<int64_t>(std::time(nullptr));
+  }
   if (!request.Error().empty() || request.Status() >= 400) {
     const std::string error =
         !request.Error().empty() ? request.Error() : "HTTP " + std::to_string(request.Status());
@@ -160,9 +207,11 @@ void NetManager::SendRecord(const char* operation, const char* sentLine) {
   eng::Log::Info(sentLine + body);
   const std::string answerLine = std::string("QADEBUG NetManager: ") + operation + "=";
   Send("login", body,
-       [answerLine, body](bool success, const eng::HttpRequest&, const nlohmann::json* answer) {
+       [answerLine, body](bool success, const eng::HttpRequest& request, const nlohmann::json* answer) {
          eng::Log::Info(answerLine + TrueFalse(success));
-         if (success) MergeAnswer(answer, body);
+         if (!success) return;
+         KeepSecret(request, answer);
+         MergeAnswer(answer, body);
        });
 }
 

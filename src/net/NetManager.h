@@ -18,6 +18,16 @@
 class NetManager : public Singleton<NetManager> {
  public:
   static constexpr const char* CHECK_SUM_FLAG = "checkSumFlag";
+  // Beside the checksum: the request's time and a random nonce, signed with the key over the
+  // endpoint and the body, so a request cannot be sent again; and, when the body names an
+  // account whose secret the server gave us, the same signed with that secret, which proves
+  // the account is ours. A server that issues no secret reads none of them.
+  static constexpr const char* TIME_FLAG = "cupfulTime";
+  static constexpr const char* NONCE_FLAG = "cupfulNonce";
+  static constexpr const char* SIGN_FLAG = "cupfulSign";
+  static constexpr const char* PROOF_FLAG = "cupfulProof";
+  // Answer header: the account's secret, to keep beside the record.
+  static constexpr const char* SECRET_FLAG = "cupfulSecret";
 
   // success; the finished request (status, headers, body); the parsed answer, on success only.
   using Listener =
@@ -62,7 +72,11 @@ class NetManager : public Singleton<NetManager> {
 
  private:
   void Evaluate(const eng::HttpRequest& request, const Listener& listener);
+  std::vector<eng::HttpHeader> RequestHeaders(const std::string& name, const std::string& data);
   void SendRecord(const char* operation, const char* sentLine);
 
   int inFlight = 0;
+  // The server's clock less ours, from its last answer: a device whose clock is wrong still
+  // sends times the server takes.
+  int64_t serverClockOffset = 0;
 };

@@ -134,6 +134,23 @@ StorageManager::Links& StorageManager::Outward() {
 StorageData& StorageManager::GetPlayData() { return playerData; }
 std::string StorageManager::GetPlayerDataString() const { return ToJson(playerData); }
 std::string StorageManager::GetUserId() const { return playerData.userId; }
+
+std::string StorageManager::GetAccountSecret(const std::string& userId) const {
+  if (userId.empty() || !eng::Prefs::HasKey(STORAGE_ACCOUNT_SECRET)) return std::string();
+  const nlohmann::json kept =
+      nlohmann::json::parse(eng::Prefs::GetString(STORAGE_ACCOUNT_SECRET), nullptr, false);
+  if (!kept.is_object() || !kept.contains("userId") || !kept.contains("secret") ||
+      !kept["userId"].is_string() || !kept["secret"].is_string() ||
+      kept["userId"].get<std::string>() != userId)
+    return std::string();
+  return kept["secret"].get<std::string>();
+}
+
+void StorageManager::SetAccountSecret(const std::string& userId, const std::string& secret) {
+  if (userId.empty() || secret.empty()) return;
+  eng::Prefs::SetString(STORAGE_ACCOUNT_SECRET,
+                        nlohmann::json{{"userId", userId}, {"secret", secret}}.dump());
+}
 int32_t StorageManager::GetCurElement() const { return playerData.curElement; }
 int32_t StorageManager::GetCurBg() const { return playerData.curBg; }
 int32_t StorageManager::GetMaxLevel() const { return playerData.maxLevel; }

@@ -21,6 +21,9 @@ class StorageManager : public Singleton<StorageManager> {
   // Where a stored text that does not read as a record is kept, so no progress is thrown
   // away and the server copy can still restore it.
   static constexpr const char* STORAGE_PLAYER_DATA_UNREADABLE = "player_data_unreadable";
+  // The secret the server gave with the account, beside the record (whose form it leaves
+  // alone), with the userId it belongs to.
+  static constexpr const char* STORAGE_ACCOUNT_SECRET = "account_secret";
 
   // What the record asks of the layers above it: the screen manager (a tip, the notice that
   // the server's record replaced this one, the background), the device bridge (its id) and
@@ -89,6 +92,10 @@ class StorageManager : public Singleton<StorageManager> {
   int32_t GetNoAdLeftTime() const;
 
   void UpdateUUID(const std::string& uuid);
+
+  // The account's secret, empty when none is kept for this userId.
+  std::string GetAccountSecret(const std::string& userId) const;
+  void SetAccountSecret(const std::string& userId, const std::string& secret);
 
   // Merges the record text the server answered with; bad text leaves the record alone.
   void CheckServerData(const std::string& dataStr);

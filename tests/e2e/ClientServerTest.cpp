@@ -57,7 +57,9 @@ class ClientServerTest : public storage_test::StorageEnv {
 
 TEST_F(ClientServerTest, FeedbackIsStoredAsSent) {
   StorageManager& storage = Boot();
-  storage.playerData.userId = "u-7";
+  net->Login();
+  ASSERT_TRUE(RunUntilAnswered());
+  ASSERT_FALSE(storage.playerData.userId.empty());
   const std::string text = "第三关太难了 \"really\"\nsecond line";
   eng::LogCapture log;
   net->Suggest(text);
@@ -65,7 +67,7 @@ TEST_F(ClientServerTest, FeedbackIsStoredAsSent) {
   EXPECT_TRUE(log.Contains("QADEBUG NetManager: Suggest=True"));
   const auto feedback = Db()->AllFeedback();
   ASSERT_EQ(feedback.size(), 1u);
-  EXPECT_EQ(feedback[0].userId, "u-7");
+  EXPECT_EQ(feedback[0].userId, storage.playerData.userId);
   EXPECT_EQ(feedback[0].text, text);
 }
 

@@ -116,6 +116,9 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       {"--headless --resources " + Fixture("broken") + " --frames 1", 1, "NoSuchWidget"},
       {"--headless --frames 1 --bogus", 2, "unknown option '--bogus'"},
       {"--headless --size 12", 2, "--size"},
+      // A folder that does not exist was once taken without a word.
+      {"--headless --resources /nonexistent/cupful-resources --frames 1", 2,
+       "--resources: '/nonexistent/cupful-resources' is not a folder"},
       {"--headless --resources " + Fixture("fixture") + " --script " + ShellQuote("/nonexistent/script"), 1,
        "/nonexistent/script"},
       // A number too large for a double once escaped the scene reader and aborted the game.

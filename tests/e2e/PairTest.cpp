@@ -46,6 +46,15 @@ struct GameRun {
     ADD_FAILURE() << "no player_data in the answers";
     return r;
   }
+  // The secret a `kv account_secret` answer showed, empty when none.
+  std::string Secret() const {
+    for (const auto& a : answers) {
+      if (!a.contains("value") || !a["value"].is_string()) continue;
+      const nlohmann::json kept = nlohmann::json::parse(a["value"].get<std::string>(), nullptr, false);
+      if (kept.is_object() && kept.contains("secret") && kept["secret"].is_string()) return kept["secret"];
+    }
+    return "";
+  }
   // Whether the screen manager showed the panel open in the `dump` answer.
   bool Opened(const std::string& path) const {
     const auto panels = Panels();
@@ -126,13 +135,16 @@ class PairTest : public ::testing::Test {
 // A new player is given an account id and adopts it quietly; a win is uploaded with its
 // level time; a fresh install on the same device gets that progress back, with the notice.
 TEST_F(PairTest, ProgressFollowsTheDeviceToAFreshInstall) {
-  const GameRun first = Game("first", "frames 5\nwait 2\n" + WinLevelOne() + "kv player_data\ndump\n");
+  const GameRun first =
+      Game("first", "frames 5\nwait 2\n" + WinLevelOne() + "kv player_data\nkv account_secret\ndump\n");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   const StorageData mine = first.Record();
   EXPECT_TRUE(std::regex_match(mine.userId, std::regex("[0-9a-f]{32}"))) << mine.userId;
   EXPECT_EQ(mine.maxLevel, 2);
   EXPECT_FALSE(first.Opened(kNotice)) << "the first account id comes without a notice";
   EXPECT_TRUE(first.Opened("Prefabs/ui/Clear"));
+  // The account's secret is kept beside the record, which it leaves as it was.
+  EXPECT_EQ(first.Secret().size(), 32u);
   {
     auto db = OpenDb();
     EXPECT_EQ(db->AccountCount(), 1);
@@ -148,13 +160,14 @@ TEST_F(PairTest, ProgressFollowsTheDeviceToAFreshInstall) {
   fs::copy_file(Data("first") / "android_device_id", Data("second") / "android_device_id");
   // The fresh install's gift shows first; the notice waits for it to close, then shows.
   const GameRun second = Game("second",
-                              "frames 5\nwait 4\nkv player_data\ndump Main/UIManager\n"
+                              "frames 5\nwait 4\nkv player_data\nkv account_secret\ndump Main/UIManager\n"
                               "tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn\nframes 2\n"
                               "dump Main/UIManager\n");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const StorageData restored = second.Record();
   EXPECT_EQ(restored.userId, mine.userId);
   EXPECT_EQ(restored.maxLevel, 2);
+  EXPECT_EQ(second.Secret(), first.Secret());
   const auto dumps = second.PanelsPerDump();
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_TRUE(std::count(dumps[0].begin(), dumps[0].end(), kGift) > 0) << "the gift is shown first";

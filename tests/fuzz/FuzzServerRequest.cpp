@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "AccountProof.h"
 #include "GameService.h"
 #include "Signing.h"
 #include "SqliteStore.h"
@@ -38,10 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string endpoint = endpoints[data[0] % 4];
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
   server::SqliteStore& store = Store();
-  server::GameService service(store, kKey, [] { return int64_t{1'800'000'000}; });
+  server::GameService service(store, kKey, "fuzz-account-key-0123456789abcdef",
+                              [] { return int64_t{1'800'000'000}; });
   const size_t before = Rows(store);
   const std::string sum = server::CalcSum(body, kKey);
-  const server::Answer a = service.Handle(endpoint, body, &sum);
+  server::Request request;
+  request.endpoint = endpoint;
+  request.body = body;
+  request.checksum = &sum;
+  request.time = "1800000000";
+  // A fresh nonce per input: the service remembers the ones it has seen.
+  static uint64_t count = 0;
+  request.nonce = server::HmacHex("nonce", std::to_string(++count)).substr(0, 32);
+  request.sign = server::HmacHex(kKey, server::SignedMessage(endpoint, request.time, request.nonce, body));
+  const server::Answer a = service.Handle(request);
   FuzzCheck(a.code == 0 || a.code == 1, "the code is 0 or 1");
   if (a.code == 0) {
     FuzzCheck(!a.reason.empty(), "a refusal gives its reason");
@@ -56,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(!held.userId.empty(), "the record names its account");
   }
   // Unsigned, the same body is refused.
-  FuzzCheck(service.Handle(endpoint, body, nullptr).code == 0, "an unsigned request is refused");
+  request.checksum = nullptr;
+  request.nonce = server::HmacHex("nonce", std::to_string(++count)).substr(0, 32);
+  request.sign = server::HmacHex(kKey, server::SignedMessage(endpoint, request.time, request.nonce, body));
+  FuzzCheck(service.Handle(request).code == 0, "an unsigned request is refused");
   return 0;
 }

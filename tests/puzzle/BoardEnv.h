@@ -23,7 +23,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Widgets.h"
 #include "puzzle/BoardSound.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"

@@ -19,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<nlohmann::json> RunScript(const eng::test::TempDir& dir, const std::string& script,
-                                      std::string& err) {
+                                      std::string& err, const char* binary = CUPFUL_BINARY) {
   std::ofstream(dir.File("script.txt")) << script << "quit\n";
-  const std::string cmd = std::string("'") + CUPFUL_BINARY + "' --headless --data-dir '" + dir.File("data") +
+  const std::string cmd = std::string("'") + binary + "' --headless --data-dir '" + dir.File("data") +
                           "' --script - < '" + dir.File("script.txt") + "' > '" + dir.File("out.txt") +
                           "' 2> '" + dir.File("err.txt") + "'";
   const int status = std::system(cmd.c_str());
@@ -114,12 +114,35 @@ TEST(PanelAutomation, TheDebugPanelIsReachedByTapsAndTypedInto) {
                                d +
                                "DebugLayer\n"       // 9
                                "kv player_data\n",  // 10
-                           err);
+                           err, CUPFUL_DEBUG_BINARY);
   ASSERT_EQ(a.size(), 12u) << err;
   for (const auto& answer : a) EXPECT_EQ(answer["ok"], true) << answer.dump();
   const nlohmann::json debug = ComponentOf(a[9]["node"], "DebugLayer");
   EXPECT_EQ(debug["input"], "-5");
   EXPECT_EQ(nlohmann::json::parse(a[10]["value"].get<std::string>())["coin"], -5) << a[10].dump();
+}
+
+// The player's binary and the testers' one, from one build: only the testers' settings show
+// the debug button, and only a tap there opens the debug panel.
+TEST(PanelAutomation, OnlyTheTestersBinaryShowsTheDebugButton) {
+  struct Case {
+    const char* binary;
+    bool debug;
+  } cases[] = {{CUPFUL_BINARY, false}, {CUPFUL_DEBUG_BINARY, true}};
+  for (const Case& c : cases) {
+    eng::test::TempDir dir;
+    std::string err;
+    const std::string d = kDialogs;
+    const auto a = RunScript(dir,
+                             kToTheSettings + "dump " + d + "Setup/bg/debugBtn\n" +  // 4
+                                 "tap " + d + "Setup/bg/debugBtn\n" +                // 5
+                                 "frames 1\n" +                                      // 6
+                                 "dump " + d + "DebugLayer\n",                       // 7
+                             err, c.binary);
+    ASSERT_EQ(a.size(), 9u) << c.binary << "\n" << err;
+    EXPECT_EQ(a[4]["node"]["active"], c.debug) << c.binary << " " << a[4].dump().substr(0, 300);
+    EXPECT_EQ(a[7]["ok"], c.debug) << c.binary << " " << a[7].dump().substr(0, 300);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Widgets.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "screens/UiLayer.h"

@@ -8,6 +8,7 @@
 
 #include "ServerProcess.h"
 #include "ShellRun.h"
+#include "RequestSigning.h"
 #include "Signing.h"
 #include "TempDir.h"
 
@@ -30,7 +31,7 @@ TEST_F(ServerBinaryTest, AnswersSignedAndStopsOnSigterm) {
   ServerProcess server(CUPFUL_SERVER_BINARY, Args());
   ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
   const std::string body = R"({"deviceId":"dev-1","userId":""})";
-  const PostResult good = PostTo(server.BaseUrl() + "login", body, server::CalcSum(body, kKey));
+  const PostResult good = PostSigned(server.BaseUrl(), "login", body, kKey);
   ASSERT_EQ(good.status, 200);
   const nlohmann::json answer = nlohmann::json::parse(good.body);
   ASSERT_EQ(answer["code"], 1);
@@ -68,10 +69,8 @@ TEST_F(ServerBinaryTest, TheKeyMayComeFromTheEnvironmentButIsNeverPrinted) {
   ServerProcess server(CUPFUL_SERVER_BINARY, {"--db", temp.File("server.db")},
                        {std::string("CUPFUL_SIGNING_KEY=") + kKey});
   ASSERT_FALSE(server.BaseUrl().empty()) << server.FirstLine();
-  const std::string body = R"({"userId":"","suggest":"hello"})";
-  EXPECT_EQ(nlohmann::json::parse(
-                PostTo(server.BaseUrl() + "suggest", body, server::CalcSum(body, kKey)).body)["code"],
-            1);
+  const std::string body = R"({"deviceId":"dev-1","userId":""})";
+  EXPECT_EQ(nlohmann::json::parse(PostSigned(server.BaseUrl(), "login", body, kKey).body)["code"], 1);
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_EQ(server.FirstLine().find(kKey), std::string::npos);
 }
@@ -114,9 +113,16 @@ TEST_F(ServerBinaryTest, ReportPrintsAndWritesCsv) {
   {
     ServerProcess server(CUPFUL_SERVER_BINARY, Args());
     ASSERT_FALSE(server.BaseUrl().empty());
-    for (const char* body :
-         {R"({"userId":"a","level":2,"time":3000})", R"({"userId":"b","level":2,"time":5000})"})
-      PostTo(server.BaseUrl() + "BiLevelTime", body, server::CalcSum(body, kKey));
+    for (const auto& [device, ms] : {std::pair{"dev-a", 3000}, std::pair{"dev-b", 5000}}) {
+      const PostResult login = PostSigned(server.BaseUrl(), "login",
+                                          nlohmann::json{{"deviceId", device}, {"userId", ""}}.dump(), kKey);
+      const std::string userId =
+          nlohmann::json::parse(nlohmann::json::parse(login.body)["data"].get<std::string>())["userId"];
+      const std::string body = nlohmann::json{{"userId", userId}, {"level", 2}, {"time", ms}}.dump();
+      ASSERT_EQ(
+          nlohmann::json::parse(PostSigned(server.BaseUrl(), "BiLevelTime", body, kKey, login.secret).body),
+          nlohmann::json({{"code", 1}, {"data", ""}}));
+    }
     ASSERT_EQ(server.Stop(), 0);
   }
   const std::string cmd = std::string(CUPFUL_SERVER_BINARY) + " report --db " + temp.File("server.db") +

@@ -59,6 +59,11 @@ class ServerProcess {
   // Empty when the server did not come up.
   const std::string& BaseUrl() const { return baseUrl_; }
   const std::string& FirstLine() const { return firstLine_; }
+  pid_t Pid() const { return pid_; }
+  int Port() const {
+    const size_t colon = baseUrl_.rfind(':');
+    return colon == std::string::npos ? 0 : std::atoi(baseUrl_.c_str() + colon + 1);
+  }
 
   // SIGTERM, then waits up to `seconds`; the exit code, or -1 when it had to be killed.
   int Stop(double seconds = 5.0) {
@@ -106,14 +111,18 @@ struct PostResult {
   long status = 0;
   std::string body;
   std::string checksum;
+  std::string secret;  // the answer's "cupfulSecret"
 };
 
-inline PostResult PostTo(const std::string& url, const std::string& body, const std::string& checksum) {
+// `extra` are more request headers, "Name: value".
+inline PostResult PostTo(const std::string& url, const std::string& body, const std::string& checksum,
+                         const std::vector<std::string>& extra = {}) {
   PostResult r;
   CURL* curl = curl_easy_init();
   curl_slist* headers = curl_slist_append(nullptr, "content-type: application/json");
   headers = curl_slist_append(headers, ("checkSumFlag: " + checksum).c_str());
   headers = curl_slist_append(headers, "Expect:");
+  for (const std::string& h : extra) headers = curl_slist_append(headers, h.c_str());
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -125,18 +134,20 @@ inline PostResult PostTo(const std::string& url, const std::string& body, const 
         static_cast<std::string*>(u)->append(d, s * n);
         return s * n;
       });
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.checksum);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r);
   curl_easy_setopt(
       curl, CURLOPT_HEADERFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
         std::string line(d, s * n);
-        const std::string name = "checksumflag:";
         std::string lower;
         for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.rfind(name, 0) == 0) {
+        auto* result = static_cast<PostResult*>(u);
+        for (auto [name, out] : {std::pair<std::string, std::string*>{"checksumflag:", &result->checksum},
+                                 std::pair<std::string, std::string*>{"cupfulsecret:", &result->secret}}) {
+          if (lower.rfind(name, 0) != 0) continue;
           std::string value = line.substr(name.size());
           while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
           while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
-          *static_cast<std::string*>(u) = value;
+          *out = value;
         }
         return s * n;
       });

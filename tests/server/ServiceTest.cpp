@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameService.h"
+#include "RequestSigning.h"
 #include "Signing.h"
 #include "SqliteStore.h"
 #include "TempDir.h"
@@ -19,6 +21,7 @@ using server::Answer;
 using server::GameService;
 
 constexpr const char* kKey = "cupful-local-dev";
+constexpr const char* kAccountKey = "0123456789abcdef0123456789abcdef";
 
 // A real SQLite store in a fresh folder and the service over it, with a clock the test sets.
 class ServiceTest : public ::testing::Test {
@@ -27,23 +30,39 @@ class ServiceTest : public ::testing::Test {
     std::string error;
     store = server::SqliteStore::Open(temp.File("server.db"), error);
     ASSERT_TRUE(store) << error;
-    service = std::make_unique<GameService>(*store, kKey, [this] { return now; });
+    service = std::make_unique<GameService>(*store, kKey, kAccountKey, [this] { return now; });
   }
 
-  Answer Post(const std::string& endpoint, const std::string& body) {
-    const std::string sum = server::CalcSum(body, kKey);
-    return service->Handle(endpoint, body, &sum);
+  // Signed as the game signs, with the proof of `secret` when one is given.
+  Answer Post(const std::string& endpoint, const std::string& body, const std::string& secret = "",
+              const std::string& client = "127.0.0.1") {
+    return CallService(*service, endpoint, body, SignRequest(endpoint, body, kKey, secret, now), client);
   }
 
-  // A login that must be taken; the record the server now holds.
+  // A login that must be taken, with the proof of the account it names when we hold its
+  // secret; the record the server now holds. A secret in the answer is kept.
   StorageData Login(const StorageData& record) {
-    const Answer a = Post("login", ToJson(record));
+    const auto known = secrets.find(record.userId);
+    const Answer a = Post("login", ToJson(record), known == secrets.end() ? "" : known->second);
     EXPECT_EQ(a.code, 1) << a.reason;
     EXPECT_EQ(a.sum, server::CalcSum(a.data, kKey));
     StorageData held;
     std::string error;
     EXPECT_TRUE(FromJson(a.data, held, error)) << error;
+    if (!a.secret.empty()) secrets[held.userId] = a.secret;
     return held;
+  }
+
+  std::string RecordOf(const std::string& userId) {
+    std::optional<std::string> text;
+    std::string error;
+    store->InTransaction(
+        [&] {
+          text = store->LoadRecord(userId);
+          return true;
+        },
+        error);
+    return text.value_or("");
   }
 
   static StorageData Record(const std::string& deviceId, int maxLevel = 1, const std::string& userId = "") {
@@ -65,6 +84,7 @@ class ServiceTest : public ::testing::Test {
   std::unique_ptr<server::SqliteStore> store;
   std::unique_ptr<GameService> service;
   int64_t now = 1'800'000'000;
+  std::map<std::string, std::string> secrets;
 };
 
 TEST_F(ServiceTest, ANewPlayerGetsARandom128BitId) {
@@ -73,6 +93,8 @@ TEST_F(ServiceTest, ANewPlayerGetsARandom128BitId) {
   EXPECT_TRUE(std::regex_match(a.userId, std::regex("[0-9a-f]{32}"))) << a.userId;
   EXPECT_NE(a.userId, b.userId);
   EXPECT_EQ(store->AccountCount(), 2);
+  EXPECT_TRUE(std::regex_match(secrets[a.userId], std::regex("[0-9a-f]{32}")));
+  EXPECT_NE(secrets[a.userId], secrets[b.userId]);
 }
 
 // A reinstalled device (a new record, no id) is found by its device id and gets its progress back.
@@ -81,8 +103,12 @@ TEST_F(ServiceTest, TheSameDeviceFindsItsAccount) {
   first.maxLevel = 7;
   first.coin = 40;
   Login(first);
+  const std::string secret = secrets[first.userId];
+  secrets.clear();
   const StorageData again = Login(Record("device-a", 1));
   EXPECT_EQ(again.userId, first.userId);
+  // The reinstalled game gets the account's secret again.
+  EXPECT_EQ(secrets[first.userId], secret);
   EXPECT_EQ(again.maxLevel, 7);
   EXPECT_EQ(again.coin, 40);
   EXPECT_EQ(store->AccountCount(), 1);
@@ -168,52 +194,203 @@ TEST_F(ServiceTest, RefusalsStoreNothing) {
     const char* what;
     std::string endpoint;
     std::string body;
-    std::optional<std::string> checksum;  // none: signed correctly; "" stands for no header
+    std::function<void(SignedHeaders&)> spoil;  // none: signed as the game signs
     std::string reason;
   } cases[] = {
-      {"a wrong checksum", "login", record, std::string(32, '0'), "bad checksum"},
-      {"no checksum", "login", record, std::string(), "bad checksum"},
-      {"an upper-case checksum", "login", record, upper, "bad checksum"},
-      {"a body over 64 KiB", "login", record + std::string(64 * 1024, ' '), std::nullopt,
-       "request body over"},
-      {"not JSON", "login", "{nope", std::nullopt, "not a player record"},
-      {"a level as text", "login", recordWith("maxLevel", "5"), std::nullopt, "maxLevel"},
-      {"negative coins", "login", recordWith("coin", -5), std::nullopt, "coin"},
-      {"a level out of range", "login", recordWith("curLevel", 2'000'000), std::nullopt, "curLevel"},
-      {"a list over 100 entries", "login", recordWith("elementList", std::vector<int>(101, 2)), std::nullopt,
+      {"a wrong checksum", "login", record, [](SignedHeaders& h) { h.sum = std::string(32, '0'); },
+       "bad checksum"},
+      {"an upper-case checksum", "login", record, [&](SignedHeaders& h) { h.sum = upper; }, "bad checksum"},
+      {"no time", "login", record, [](SignedHeaders& h) { h.time.clear(); }, "time and nonce"},
+      {"a time that is no number", "login", record, [](SignedHeaders& h) { h.time = "12x"; },
+       "time and nonce"},
+      {"no nonce", "login", record, [](SignedHeaders& h) { h.nonce.clear(); }, "time and nonce"},
+      {"a wrong signature", "login", record, [](SignedHeaders& h) { h.sign = std::string(64, 'a'); },
+       "bad signature"},
+      {"a signature for another endpoint", "login", record,
+       [&](SignedHeaders& h) { h = SignRequest("suggest", record, kKey, "", 1'800'000'000); },
+       "bad signature"},
+      {"a body over 64 KiB", "login", record + std::string(64 * 1024, ' '), nullptr, "request body over"},
+      {"not JSON", "login", "{nope", nullptr, "not a player record"},
+      {"a level as text", "login", recordWith("maxLevel", "5"), nullptr, "maxLevel"},
+      {"negative coins", "login", recordWith("coin", -5), nullptr, "coin"},
+      {"a level out of range", "login", recordWith("curLevel", 2'000'000), nullptr, "curLevel"},
+      {"a list over 100 entries", "login", recordWith("elementList", std::vector<int>(101, 2)), nullptr,
        "elementList"},
       {"feedback over 4 KiB", "suggest",
-       nlohmann::json{{"userId", ""}, {"suggest", std::string(4 * 1024 + 1, 'a')}}.dump(), std::nullopt,
+       nlohmann::json{{"userId", ""}, {"suggest", std::string(4 * 1024 + 1, 'a')}}.dump(), nullptr,
        "suggest"},
-      {"empty feedback", "suggest", R"({"userId":"","suggest":""})", std::nullopt, "suggest"},
-      {"feedback without text", "suggest", R"({"userId":""})", std::nullopt, "suggest"},
-      {"level 0", "BiLevelTime", R"({"userId":"","level":0,"time":5})", std::nullopt, "level"},
-      {"a negative time", "BiLevelTime", R"({"userId":"","level":3,"time":-1})", std::nullopt, "time"},
-      {"an unknown endpoint", "admin", "{}", std::nullopt, "unknown endpoint"},
+      {"empty feedback", "suggest", R"({"userId":"","suggest":""})", nullptr, "suggest"},
+      {"feedback without text", "suggest", R"({"userId":""})", nullptr, "suggest"},
+      {"feedback without an account", "suggest", R"({"userId":"","suggest":"hi"})", nullptr,
+       "no such account"},
+      {"feedback from an unknown account", "suggest", R"({"userId":"nobody","suggest":"hi"})", nullptr,
+       "no such account"},
+      {"level 0", "BiLevelTime", R"({"userId":"","level":0,"time":5})", nullptr, "level"},
+      {"a negative time", "BiLevelTime", R"({"userId":"","level":3,"time":-1})", nullptr, "time"},
+      {"a level time from an unknown account", "BiLevelTime", R"({"userId":"nobody","level":3,"time":5})",
+       nullptr, "no such account"},
+      {"an unknown endpoint", "admin", "{}", nullptr, "unknown endpoint"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string good = server::CalcSum(c.body, kKey);
-    const std::string* header = &good;
-    if (c.checksum) header = c.checksum->empty() ? nullptr : &*c.checksum;
-    const Answer a = service->Handle(c.endpoint, c.body, header);
+    SignedHeaders h = SignRequest(c.endpoint, c.body, kKey, "", now);
+    if (c.spoil) c.spoil(h);
+    const Answer a = CallService(*service, c.endpoint, c.body, h);
     EXPECT_EQ(a.code, 0);
     EXPECT_NE(a.reason.find(c.reason), std::string::npos) << a.reason;
     EXPECT_EQ(Stored(), 0u);
     EXPECT_EQ(server::AnswerBody(a), nlohmann::json({{"code", 0}, {"reason", a.reason}}).dump());
   }
+  // No checksum header at all.
+  SignedHeaders h = SignRequest("login", record, kKey, "", now);
+  server::Request unsigned_;
+  unsigned_.endpoint = "login";
+  unsigned_.body = record;
+  unsigned_.time = h.time;
+  unsigned_.nonce = h.nonce;
+  unsigned_.sign = h.sign;
+  EXPECT_EQ(service->Handle(unsigned_).reason, "bad checksum");
+  EXPECT_EQ(Stored(), 0u);
+}
+
+// Knowing an account's id (and the key every game ships with) is not enough to read it,
+// overwrite it or speak for it: that takes the secret the account's own device was given.
+TEST_F(ServiceTest, AccountsOnlyTheirOwnerCanTouch) {
+  StorageData a = Record("device-a", 7);
+  a.coin = 300;
+  a = Login(a);
+  const std::string heldBefore = RecordOf(a.userId);
+  const StorageData x = Login(Record("device-x"));
+  StorageData attack = Record("device-b", 50, a.userId);
+  struct Case {
+    const char* what;
+    std::string endpoint;
+    std::string body;
+    std::string secret;
+  } cases[] = {
+      {"a login naming A without a proof", "login", ToJson(attack), ""},
+      {"a login naming A with another account's proof", "login", ToJson(attack), secrets[x.userId]},
+      {"a login naming A with a made-up proof", "login", ToJson(attack), std::string(32, 'f')},
+      {"feedback as A", "suggest", nlohmann::json{{"userId", a.userId}, {"suggest", "spam"}}.dump(), ""},
+      {"a level time as A", "BiLevelTime",
+       nlohmann::json{{"userId", a.userId}, {"level", 3}, {"time", 1}}.dump(), secrets[x.userId]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Answer answer = Post(c.endpoint, c.body, c.secret);
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_NE(answer.reason.find("proof"), std::string::npos) << answer.reason;
+    EXPECT_TRUE(answer.data.empty());
+    EXPECT_TRUE(answer.secret.empty());
+  }
+  EXPECT_EQ(RecordOf(a.userId), heldBefore);
+  EXPECT_TRUE(store->AllFeedback().empty());
+  EXPECT_TRUE(store->AllLevelTimes().empty());
+  // Device B did not become A's.
+  EXPECT_NE(Login(Record("device-b")).userId, a.userId);
+  // With the proof, A's own requests are taken.
+  EXPECT_EQ(
+      Post("suggest", nlohmann::json{{"userId", a.userId}, {"suggest", "hi"}}.dump(), secrets[a.userId]).code,
+      1);
+}
+
+// A device stays with the account it was first linked to: another account, even with its
+// own proof, cannot take it over, so the device's next restore still finds its own account.
+TEST_F(ServiceTest, ADeviceLinkToAnotherAccountNeedsItsProof) {
+  const StorageData a = Login(Record("device-a", 4));
+  const StorageData x = Login(Record("device-x"));
+  Login(Record("device-a", 1, x.userId));
+  const StorageData restored = Login(Record("device-a"));
+  EXPECT_EQ(restored.userId, a.userId);
+  EXPECT_EQ(restored.maxLevel, 4);
+  // A device that is linked to no account yet is linked by a proven request.
+  Login(Record("device-new", 1, x.userId));
+  EXPECT_EQ(Login(Record("device-new")).userId, x.userId);
+}
+
+// A record from before the secrets (an id, no proof) is taken from the device the account
+// is linked to, and gets its secret.
+TEST_F(ServiceTest, AnAccountsOwnDeviceGetsItsSecretBack) {
+  const StorageData a = Login(Record("device-a", 4));
+  const std::string secret = secrets[a.userId];
+  secrets.clear();
+  const StorageData again = Login(Record("device-a", 5, a.userId));
+  EXPECT_EQ(again.maxLevel, 5);
+  EXPECT_EQ(secrets[a.userId], secret);
+}
+
+TEST_F(ServiceTest, ReplayedAndStaleRequestsAreRefused) {
+  StorageData a = Login(Record("device-r", 3));
+  a.coin = 1;
+  const std::string old = ToJson(a);
+  const SignedHeaders first = SignRequest("login", old, kKey, secrets[a.userId], now);
+  ASSERT_EQ(CallService(*service, "login", old, first).code, 1);
+  a.coin = 5000;
+  Login(a);
+  now += 60;
+  const Answer replayed = CallService(*service, "login", old, first);
+  EXPECT_EQ(replayed.code, 0);
+  EXPECT_EQ(replayed.reason, "replayed request");
+  EXPECT_NE(RecordOf(a.userId).find("\"coin\":5000"), std::string::npos);
+  for (int64_t offset : {-301, 301}) {
+    SCOPED_TRACE(offset);
+    const Answer stale =
+        CallService(*service, "login", old, SignRequest("login", old, kKey, secrets[a.userId], now + offset));
+    EXPECT_EQ(stale.code, 0);
+    EXPECT_NE(stale.reason.find("from the server's"), std::string::npos) << stale.reason;
+  }
+  // Long after, the nonce is forgotten, but the request is too old anyway.
+  now += 3600;
+  EXPECT_NE(CallService(*service, "login", old, first).reason.find("from the server's"), std::string::npos);
+  EXPECT_NE(RecordOf(a.userId).find("\"coin\":5000"), std::string::npos);
+}
+
+TEST_F(ServiceTest, FloodsAreAnswered429AndStoreNothing) {
+  const server::RateRules rules;
+  service = std::make_unique<GameService>(
+      *store, kKey, kAccountKey, [this] { return now; }, &rules);
+  int made = 0;
+  Answer refused;
+  for (int i = 0; i < 50; ++i) {
+    const Answer a = Post("login", ToJson(Record("flood-" + std::to_string(i))), "", "10.0.0.1");
+    if (a.code == 1)
+      ++made;
+    else
+      refused = a;
+  }
+  EXPECT_EQ(made, static_cast<int>(rules.accountsPerAddress.burst));
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.reason, "rate limit: too many accounts from this address; try again later");
+  EXPECT_EQ(store->AccountCount(), made);
+  // Another address is not held back; the first one gets more as time passes.
+  EXPECT_EQ(Post("login", ToJson(Record("other")), "", "10.0.0.2").code, 1);
+  now += 60;
+  EXPECT_EQ(Post("login", ToJson(Record("later")), "", "10.0.0.1").code, 1);
+
+  const StorageData a = Login(Record("device-f"));
+  size_t taken = 0;
+  for (int i = 0; i < 20; ++i)
+    taken +=
+        Post("suggest", nlohmann::json{{"userId", a.userId}, {"suggest", "x" + std::to_string(i)}}.dump(),
+             secrets[a.userId], "10.0.0.3")
+            .code == 1;
+  EXPECT_EQ(taken, static_cast<size_t>(rules.feedbackPerAccount.burst));
+  EXPECT_EQ(store->AllFeedback().size(), taken);
 }
 
 TEST_F(ServiceTest, FeedbackAndLevelTimesAreStoredAsSent) {
+  const StorageData u1 = Login(Record("device-u1"));
+  const std::string secret = secrets[u1.userId];
   const std::string text = "关卡太难了 \"quoted\"\nsecond line";
-  ASSERT_EQ(Post("suggest", nlohmann::json{{"userId", "u1"}, {"suggest", text}}.dump()).code, 1);
+  ASSERT_EQ(Post("suggest", nlohmann::json{{"userId", u1.userId}, {"suggest", text}}.dump(), secret).code, 1);
   now += 5;
-  const Answer a = Post("BiLevelTime", R"({"userId":"u1","level":12,"time":61234})");
+  const Answer a = Post("BiLevelTime",
+                        nlohmann::json{{"userId", u1.userId}, {"level", 12}, {"time", 61234}}.dump(), secret);
   ASSERT_EQ(a.code, 1);
   EXPECT_EQ(a.data, "");
   const auto feedback = store->AllFeedback();
   ASSERT_EQ(feedback.size(), 1u);
-  EXPECT_EQ(feedback[0].userId, "u1");
+  EXPECT_EQ(feedback[0].userId, u1.userId);
   EXPECT_EQ(feedback[0].text, text);
   EXPECT_EQ(feedback[0].at, 1'800'000'000);
   const auto times = store->AllLevelTimes();

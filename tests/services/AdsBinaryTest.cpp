@@ -29,9 +29,10 @@ struct GameRun {
   std::string err;
 };
 
+// The testers' binary: these runs reach their levels through the debug panel.
 GameRun RunGame(const eng::test::TempDir& dir, const std::string& args, const std::string& script) {
   std::ofstream(dir.File("script.txt")) << script;
-  const std::string cmd = ShellQuote(CUPFUL_BINARY) + " --headless --platform android --data-dir " +
+  const std::string cmd = ShellQuote(CUPFUL_DEBUG_BINARY) + " --headless --platform android --data-dir " +
                           ShellQuote(dir.File("data")) + " " + args + " --script " +
                           ShellQuote(dir.File("script.txt")) + " > " + ShellQuote(dir.File("out.txt")) +
                           " 2> " + ShellQuote(dir.File("err.txt"));

@@ -21,7 +21,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
-#include "engine/ui/Widgets.h"
 
 // What every scene test of the game runs on: the real main scene built from its file as the
 // application builds it, on a real SQLite store in a fresh folder, with a clock the test sets
@@ -40,8 +39,6 @@ class GameEnv : public ::testing::Test {
 
   void SetUp() override {
     eng::ResetContext();
-    // The widgets live in a static library that templates only name by text.
-    eng::RegisterWidgets();
     // A new folder each time, so a test that starts over (a table of cases) starts clean.
     temp = std::make_unique<eng::test::TempDir>();
     dir = temp->Path();

@@ -3,12 +3,14 @@
 // `--headless --frames N --screenshot FILE` pictures any panel, whoever opens it in play.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/Singleton.h"
 #include "engine/app/Application.h"
+#include "engine/core/Options.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -44,12 +46,28 @@ class PanelOpener : public eng::Component {
   int frames_ = 0;
 };
 
+// Its own usage line, then the game's options without the game's usage line.
+void PrintUsage() {
+  std::string game = eng::OptionsUsage();
+  game.erase(0, game.find('\n') + 1);
+  std::printf(
+      "Usage: cupful_panelshots --panel PATH [--level N] [game options]\n"
+      "  --panel PATH         the panel template to open over the board (Prefabs/ui/Setup)\n"
+      "  --level N            build level N first\n"
+      "Game options:\n%s",
+      game.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage();
+      return 0;
+    }
     if (arg == "--panel" && i + 1 < argc)
       gPanel = argv[++i];
     else if (arg == "--level" && i + 1 < argc)

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -25,7 +26,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
-#include "engine/ui/Widgets.h"
 
 #if __has_include("engine/scene/Template.h")
 #include "engine/scene/Template.h"
@@ -388,7 +388,6 @@ int App::Run() {
 }  // namespace
 
 int RunApplication(int argc, char** argv, const AppConfig& config) {
-  RegisterWidgets();
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
@@ -398,6 +397,11 @@ int RunApplication(int argc, char** argv, const AppConfig& config) {
   if (options.help) {
     std::fputs(OptionsUsage().c_str(), stdout);
     return 0;
+  }
+  // A mistyped folder would leave only the built-in resources in use, without a word.
+  if (!options.resourcesDir.empty() && !std::filesystem::is_directory(options.resourcesDir)) {
+    std::fprintf(stderr, "cupful: --resources: '%s' is not a folder\n", options.resourcesDir.c_str());
+    return 2;
   }
   if (config.checkOptions && !config.checkOptions(options, error)) {
     std::fprintf(stderr, "cupful: %s\n", error.c_str());

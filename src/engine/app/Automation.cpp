@@ -1,5 +1,7 @@
 #include "engine/app/Automation.h"
 
+#include <SDL.h>
+
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -41,6 +43,13 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
     s.remove_suffix(1);
   return s;
+}
+
+// A key a window can send: one printable character, or a name SDL gives a key ("return",
+// "f1"), in any case. SDL's table of names needs no initialised SDL.
+bool IsKeyName(std::string_view name) {
+  if (name.size() == 1) return name[0] > ' ' && name[0] < 0x7f;
+  return SDL_GetScancodeFromName(std::string(name).c_str()) != SDL_SCANCODE_UNKNOWN;
 }
 
 std::vector<std::string_view> Words(std::string_view s) {
@@ -191,6 +200,8 @@ bool ParseAutomationCommand(std::string_view rawLine, AutomationCommand& out, st
   } else if (name == "key") {
     if (args.size() != 1)
       return fail("expected one key name (a letter, a digit, return, backspace or escape)");
+    // A mistyped name would press nothing and still answer ok.
+    if (!IsKeyName(args[0])) return fail("unknown key name '" + std::string(args[0]) + "'");
     cmd.kind = Kind::Key;
     cmd.text = args[0];
   } else if (name == "native") {

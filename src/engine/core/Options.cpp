@@ -227,7 +227,8 @@ std::string OptionsUsage() {
          "  --ads SETTINGS       the simulated ad network: latency=SECONDS,fill=SHARE,showfail=SHARE,\n"
          "                       seed=N,sync=0|1 (default: every load filled after about a second)\n"
          "  --redraw-all         draw every frame, also one that looks like the last (for measuring)\n"
-         "  --help, -h           show this text\n";
+         "  --help, -h           show this text\n"
+         "  --version            print the version and quit\n";
 }
 
 namespace {

@@ -46,6 +46,9 @@ TEST(AutomationParse, GoodLines) {
       {"screenshot out dir/a.png", Kind::Screenshot, 0, 0, 0, "out dir/a.png"},
       {"type hello 世界", Kind::Type, 0, 0, 0, "hello 世界"},
       {"key backspace", Kind::Key, 0, 0, 0, "backspace"},
+      {"key U", Kind::Key, 0, 0, 0, "U"},
+      {"key F1", Kind::Key, 0, 0, 0, "F1"},
+      {"key 7", Kind::Key, 0, 0, 0, "7"},
       {"quit", Kind::Quit, 0, 0, 0, ""},
   };
   for (const auto& c : cases) {
@@ -81,6 +84,9 @@ TEST(AutomationParse, BadLinesSayWhatWasExpected) {
       {"log all", "log: takes nothing"},
       {"key", "key: expected one key name"},
       {"key u z", "key: expected one key name"},
+      // A mistyped name once pressed nothing and answered ok.
+      {"key retrun", "key: unknown key name 'retrun'"},
+      {"key \x01", "key: unknown key name"},
       {"type", "type: expected the text"},
   };
   for (const auto& c : cases) {
