@@ -93,6 +93,7 @@ TEST_F(BoardBuildTest, NewSkinRedrawsBoardAndKeepsLiftedTopHidden) {
 // last (every level solved).
 TEST_F(BoardBuildTest, LevelBeyondTheFileBuildsTheLastAndCorrectsTheRecord) {
   StorageManager::Instance()->playerData.maxLevel = 99;
+  Relaunch();
   GameManager& m = Boot(99);
   StorageManager* storage = StorageManager::Instance();
   EXPECT_EQ(storage->playerData.curLevel, 7);

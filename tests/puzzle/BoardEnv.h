@@ -62,6 +62,24 @@ class BoardEnv : public GameEnv {
     clockRuns = true;
     GameEnv::SetUp();
     Start();
+    Attach();
+    SetBoardSoundListener([this](const std::string& name) { sounds.push_back({now, name}); });
+  }
+
+  void TearDown() override {
+    SetBoardSoundListener({});
+    GameEnv::TearDown();
+  }
+
+  // The next launch on the same store: the record is read again as it was saved.
+  void Relaunch() {
+    StorageManager::Instance()->SaveToLocal();
+    Restart();
+    Attach();
+  }
+
+  // The parts of the scene the tests read.
+  void Attach() {
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     hud = dynamic_cast<UiLayer*>(ui->uiController.Get());
@@ -74,21 +92,13 @@ class BoardEnv : public GameEnv {
     StorageData& record = StorageManager::Instance()->playerData;
     record.freeBgId = GameDirector::kFreeBgId;
     record.freeBgTime = TimeManager::GetTimeStamp();
-    SetBoardSoundListener([this](const std::string& name) { sounds.push_back({now, name}); });
-  }
-
-  void TearDown() override {
-    SetBoardSoundListener({});
-    GameEnv::TearDown();
   }
 
   GameManager& Manager() { return *GameManager::Instance(); }
 
   // The given level, built by the start-up object in the first frame.
   GameManager& Boot(int level) {
-    StorageData& record = StorageManager::Instance()->playerData;
-    record.curLevel = level;
-    record.maxLevel = level;
+    StorageManager::Instance()->playerData.curLevel = level;
     Frame();
     GameManager& manager = Manager();
     // The rules of play are tested without the level-1 tutorial, which swallows taps off
