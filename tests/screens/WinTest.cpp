@@ -192,7 +192,7 @@ TEST_F(WinTest, CoinsFlewHiddenUnderTheAd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform = eng::PlatformKind::Android;
+    startPlatform = eng::PlatformKind::Android;
     StartOver();
     Boot(c.level, 100, c.level);
     Step(3.0f);  // the ads load
