@@ -21,7 +21,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 #include "puzzle/GameManager.h"
 #include "storage/StorageManager.h"
 #include "ui/AutoScrollView.h"
@@ -56,7 +55,6 @@ class Game {
     eng::Resources::SetRoots(std::move(roots));
     std::string error;
     eng::Prefs::Install(eng::KvStore::Open((dir_ / "prefs.db").string(), error));
-    eng::RegisterWidgets();
     eng::Audio::Setup(false);
     ResetSingletons();
     scene_ = std::make_unique<eng::Scene>();

@@ -28,7 +28,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Widgets.h"
 
 extern char** environ;
 
@@ -186,7 +185,6 @@ class Ticker : public eng::Component {
 // glasses of four water units each, with endless tweens and routines running.
 struct IdleScene {
   IdleScene() {
-    eng::RegisterWidgets();
     eng::Log::SetStderrEnabled(false);
     folder = TempFolder();
     // The background is opaque, as a backdrop is; glasses and water are see-through.

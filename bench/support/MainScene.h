@@ -18,7 +18,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 
 #include "ThrowawayStore.h"
 
@@ -43,7 +42,6 @@ class MainScene {
  public:
   explicit MainScene(const MainSceneOptions& options) {
     eng::Log::SetStderrEnabled(false);
-    eng::RegisterWidgets();
     eng::SetCurrentPlatform(options.platform);
     if (!options.firstRoot.empty()) {
       std::vector<std::string> roots{options.firstRoot};

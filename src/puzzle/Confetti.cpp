@@ -6,14 +6,9 @@
 #include "engine/scene/Scene.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<Confetti>("Confetti")
-      .Field("seconds", &Confetti::seconds)
-      .Field("spread", &Confetti::spread)
-      .Field("rise", &Confetti::rise);
-  return true;
-}();
+const eng::Registrar<Confetti> registrar([](auto& type) {
+  type.Field("seconds", &Confetti::seconds).Field("spread", &Confetti::spread).Field("rise", &Confetti::rise);
+});
 }  // namespace
 
 void Confetti::Start() {

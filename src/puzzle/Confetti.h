@@ -6,7 +6,7 @@
 // The glass destroys the effect after its 2 s; the pieces' tweens end with it.
 class Confetti : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "Confetti"; }
+  ENG_COMPONENT("Confetti")
   void Start() override;
 
   float seconds = 1.2f;

@@ -9,13 +9,9 @@
 #include "puzzle/GameManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<Element>("Element")
-      .Field("m_Animation", &Element::m_Animation)
-      .Field("image", &Element::image);
-  return true;
-}();
+const eng::Registrar<Element> registrar([](auto& type) {
+  type.Field("m_Animation", &Element::m_Animation).Field("image", &Element::image);
+});
 }  // namespace
 
 void Element::Awake() {

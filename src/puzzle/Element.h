@@ -14,7 +14,7 @@ class Element : public eng::Component {
  public:
   static constexpr const char* kBounceClip = "Element_ani";
 
-  std::string_view TypeName() const override { return "Element"; }
+  ENG_COMPONENT("Element")
   void Awake() override;
   void Dump(nlohmann::json& out) const override;
 

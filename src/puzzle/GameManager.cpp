@@ -26,10 +26,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<GameManager>("GameManager");
-  return true;
-}();
+const eng::Registrar<GameManager> registrar;
 
 eng::Node* MakePooled(const char* prefab, eng::Node* layer) {
   eng::Node* node = eng::Instantiate(prefab, layer);

@@ -28,6 +28,7 @@ class TweenSpec;
 // Pooled glasses, move elements and mats live under the board layer for the whole game.
 class GameManager : public Singleton<GameManager> {
  public:
+  ENG_COMPONENT("GameManager")
   static constexpr const char* STORAGE_ADD_GLASS_KEY = "add_glass";
   static constexpr int MAX_BACK_NUM = 5;
   static constexpr int NOT_SELECT = -1;

@@ -14,15 +14,12 @@
 #include "puzzle/GameManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<Glass>("Glass")
-      .Field("moveUpObj", &Glass::moveUpObj)
+const eng::Registrar<Glass> registrar([](auto& type) {
+  type.Field("moveUpObj", &Glass::moveUpObj)
       .Field("flyPass", &Glass::flyPass)
       .Field("imageList", &Glass::imageList)
       .Handler("OnClick", &Glass::OnClick);
-  return true;
-}();
+});
 
 eng::TweenSystem* Tweens(const eng::Node* node) {
   eng::Scene* scene = node ? node->GetScene() : nullptr;

@@ -28,7 +28,7 @@ class Glass : public eng::Component {
   static constexpr float kFinishEffectSeconds = 2.0f;
   static constexpr const char* kFinishEffect = "effect/fx_prefabs/Fx_caidai";
 
-  std::string_view TypeName() const override { return "Glass"; }
+  ENG_COMPONENT("Glass")
   void Awake() override;
   void OnDestroy() override;
   void Dump(nlohmann::json& out) const override;

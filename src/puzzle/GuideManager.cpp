@@ -19,10 +19,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<GuideManager>("GuideManager");
-  return true;
-}();
+const eng::Registrar<GuideManager> registrar;
 
 // One row of the pour script: the tap it accepts.
 struct ScriptRow {

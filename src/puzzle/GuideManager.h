@@ -17,6 +17,7 @@ class Node;
 // button through the shop to a free ticket.
 class GuideManager : public Singleton<GuideManager> {
  public:
+  ENG_COMPONENT("GuideManager")
   static constexpr int NOT_SELECT = -1;
   static constexpr const char* kHandPrefab = "Prefabs/Hand";
   static constexpr const char* kGuidePicture = "UIpicture/new_tanban_0";

@@ -5,13 +5,10 @@
 #include "puzzle/GameManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<ChangeAcountLayer>("ChangeAcountLayer")
-      .Handler("OnClickOk", &ChangeAcountLayer::OnClickOk)
+const eng::Registrar<ChangeAcountLayer> registrar([](auto& type) {
+  type.Handler("OnClickOk", &ChangeAcountLayer::OnClickOk)
       .Handler("OnClickClose", &ChangeAcountLayer::OnClickClose);
-  return true;
-}();
+});
 }  // namespace
 
 void ChangeAcountLayer::OnClickOk() {

@@ -7,7 +7,7 @@ class ChangeAcountLayer : public PanelBase {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/ChangeAcountLayer";
 
-  std::string_view TypeName() const override { return "ChangeAcountLayer"; }
+  ENG_COMPONENT("ChangeAcountLayer")
   bool IsNotice() const override { return true; }
   void OnClickOk();
 };

@@ -14,10 +14,8 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<DebugLayer>("DebugLayer")
-      .Field("inputCpt", &DebugLayer::inputCpt)
+const eng::Registrar<DebugLayer> registrar([](auto& type) {
+  type.Field("inputCpt", &DebugLayer::inputCpt)
       .Field("levelTip", &DebugLayer::levelTip)
       .Handler("ClickToLevel", &DebugLayer::ClickToLevel)
       .Handler("ClickSetCoin", &DebugLayer::ClickSetCoin)
@@ -27,8 +25,7 @@ const bool registered = [] {
       .Handler("OnClickClearBg", &DebugLayer::OnClickClearBg)
       .Handler("OnClickAll", &DebugLayer::OnClickAll)
       .Handler("OnClickClose", &DebugLayer::OnClickClose);
-  return true;
-}();
+});
 
 constexpr const char* kWinPanel = "Prefabs/ui/Clear";
 constexpr const char* kWrongLevelTip = "关卡id错误";

@@ -16,7 +16,7 @@ class DebugLayer : public PanelBase {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/DebugLayer";
 
-  std::string_view TypeName() const override { return "DebugLayer"; }
+  ENG_COMPONENT("DebugLayer")
   void Start() override;
   void Dump(nlohmann::json& out) const override;
 

@@ -3,11 +3,7 @@
 #include "engine/scene/Registry.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<EnjoyLayer>("EnjoyLayer")
-      .Handler("OnClickSkip", &EnjoyLayer::OnClickSkip)
-      .Handler("OnClickClose", &EnjoyLayer::OnClickClose);
-  return true;
-}();
+const eng::Registrar<EnjoyLayer> registrar([](auto& type) {
+  type.Handler("OnClickSkip", &EnjoyLayer::OnClickSkip).Handler("OnClickClose", &EnjoyLayer::OnClickClose);
+});
 }  // namespace

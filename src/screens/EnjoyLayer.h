@@ -6,7 +6,7 @@ class EnjoyLayer : public PanelBase {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/Enjoyus";
 
-  std::string_view TypeName() const override { return "EnjoyLayer"; }
+  ENG_COMPONENT("EnjoyLayer")
   bool IsNotice() const override { return true; }
   void OnClickSkip() { Close(); }
 };

@@ -8,10 +8,9 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<GetBgLayer>("GetBgLayer").Handler("OnClickClose", &GetBgLayer::OnClickClose);
-  return true;
-}();
+const eng::Registrar<GetBgLayer> registrar([](auto& type) {
+  type.Handler("OnClickClose", &GetBgLayer::OnClickClose);
+});
 }  // namespace
 
 void GetBgLayer::Start() {

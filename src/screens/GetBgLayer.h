@@ -8,7 +8,7 @@ class GetBgLayer : public PanelBase {
   static constexpr const char* skinPath = "Prefabs/event/20221029_Halloween/Update_Compensation";
   static constexpr int kGiftBgId = 9;
 
-  std::string_view TypeName() const override { return "GetBgLayer"; }
+  ENG_COMPONENT("GetBgLayer")
   bool IsNotice() const override { return true; }
   void Start() override;
   void OnClickClose() override;

@@ -13,16 +13,13 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<LevelItem>("LevelItem")
-      .Field("title", &LevelItem::title)
+const eng::Registrar<LevelItem> registrar([](auto& type) {
+  type.Field("title", &LevelItem::title)
       .Field("mask", &LevelItem::mask)
       .Field("selectImg", &LevelItem::selectImg)
       .Field("moreObj", &LevelItem::moreObj)
       .Handler("OnClick", &LevelItem::OnClick);
-  return true;
-}();
+});
 
 void Show(const eng::Ref<eng::Node>& node, bool shown) {
   if (eng::Node* n = node.Get()) n->SetActive(shown);

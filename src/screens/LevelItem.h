@@ -15,7 +15,7 @@ class LevelItem : public eng::Component {
   // The more-to-come row's id.
   static constexpr int kMoreId = -1;
 
-  std::string_view TypeName() const override { return "LevelItem"; }
+  ENG_COMPONENT("LevelItem")
   void Dump(nlohmann::json& out) const override;
 
   void Refresh(const AutoScrollItemInfo& item, LevelLayer* layer);

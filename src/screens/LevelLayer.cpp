@@ -15,14 +15,11 @@
 #include "storage/StorageManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<LevelLayer>("LevelLayer")
-      .Field("autoScrollView", &LevelLayer::autoScrollView)
+const eng::Registrar<LevelLayer> registrar([](auto& type) {
+  type.Field("autoScrollView", &LevelLayer::autoScrollView)
       .Field("title", &LevelLayer::title)
       .Handler("OnClickClose", &LevelLayer::OnClickClose);
-  return true;
-}();
+});
 }  // namespace
 
 void LevelLayer::Start() {

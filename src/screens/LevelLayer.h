@@ -16,7 +16,7 @@ class LevelLayer : public PanelBase, public AutoScrollInterface {
   static constexpr int kRowObjects = 10;
   static constexpr float kRowHeight = 148.0f;
 
-  std::string_view TypeName() const override { return "LevelLayer"; }
+  ENG_COMPONENT("LevelLayer")
   void Start() override;
 
   void Refresh(AutoScrollItemInfo& info) override;

@@ -14,10 +14,8 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<SettingLayer>("SettingLayer")
-      .Field("soundSlider", &SettingLayer::soundSlider)
+const eng::Registrar<SettingLayer> registrar([](auto& type) {
+  type.Field("soundSlider", &SettingLayer::soundSlider)
       .Field("musicSlider", &SettingLayer::musicSlider)
       .Field("virateImg", &SettingLayer::virateImg)
       .Field("debugObj", &SettingLayer::debugObj)
@@ -28,8 +26,7 @@ const bool registered = [] {
       .Handler("OnClickShop", &SettingLayer::OnClickShop)
       .Handler("OnClickDebug", &SettingLayer::OnClickDebug)
       .Handler("OnClickClose", &SettingLayer::OnClickClose);
-  return true;
-}();
+});
 
 constexpr const char* kShopPanel = "Prefabs/ui/ShopLayer";
 constexpr const char* kDebugPanel = "Prefabs/ui/DebugLayer";

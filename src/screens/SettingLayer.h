@@ -17,7 +17,7 @@ class SettingLayer : public PanelBase {
   static constexpr const char* kVibrateOpenPicture = "UIpicture/setup_vibrate_open";
   static constexpr const char* kVibrateClosePicture = "UIpicture/setup_vibrate_close";
 
-  std::string_view TypeName() const override { return "SettingLayer"; }
+  ENG_COMPONENT("SettingLayer")
   void Start() override;
   void Dump(nlohmann::json& out) const override;
 

@@ -19,10 +19,8 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<UiLayer>("UiLayer")
-      .Field("levelTxt", &UiLayer::levelTxt)
+const eng::Registrar<UiLayer> registrar([](auto& type) {
+  type.Field("levelTxt", &UiLayer::levelTxt)
       .Field("leftNumTxt", &UiLayer::leftNumTxt)
       .Field("backNormal", &UiLayer::backNormal)
       .Field("backVideo", &UiLayer::backVideo)
@@ -55,8 +53,7 @@ const bool registered = [] {
       .Handler("onClickAddGlassVideoBtn", &UiLayer::onClickAddGlassVideoBtn)
       .Handler("ShowTishi", &UiLayer::ShowTishi)
       .Handler("HideTishi", &UiLayer::HideTishi);
-  return true;
-}();
+});
 
 void SetText(const eng::Ref<eng::Text>& text, const std::string& value) {
   if (eng::Text* t = text.Get()) t->SetText(value);

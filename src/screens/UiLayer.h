@@ -33,7 +33,7 @@ class UiLayer : public Hud {
   enum class Offer { Back, Refresh, AddGlass };
   enum class OfferState { Hidden, Shown, Closing };
 
-  std::string_view TypeName() const override { return "UiLayer"; }
+  ENG_COMPONENT("UiLayer")
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;

@@ -22,10 +22,8 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<WinLayer>("WinLayer")
-      .Field("oneBtn", &WinLayer::oneBtn)
+const eng::Registrar<WinLayer> registrar([](auto& type) {
+  type.Field("oneBtn", &WinLayer::oneBtn)
       .Field("twoBtn", &WinLayer::twoBtn)
       .Field("rewardObj", &WinLayer::rewardObj)
       .Field("finishAllObj", &WinLayer::finishAllObj)
@@ -40,8 +38,7 @@ const bool registered = [] {
       .Handler("ClickGetReward", &WinLayer::ClickGetReward)
       .Handler("ClickNextLevel", &WinLayer::ClickNextLevel)
       .Handler("OnClickFinish", &WinLayer::OnClickFinish);
-  return true;
-}();
+});
 
 void SetShown(const eng::Ref<eng::Node>& node, bool shown) {
   if (eng::Node* n = node.Get()) n->SetActive(shown);

@@ -28,7 +28,7 @@ class WinLayer : public PanelBase {
   static constexpr int kCoinsFlown = 10;
   static constexpr int kVideoCoinsFlown = 20;
 
-  std::string_view TypeName() const override { return "WinLayer"; }
+  ENG_COMPONENT("WinLayer")
   void Init(const std::vector<std::any>& openArgs) override;
   void OnShowing() override;
   void Dump(nlohmann::json& out) const override;

@@ -8,12 +8,9 @@
 #include "engine/scene/Registry.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<AudioManager>("AudioManager")
-      .Field("playOnStart", &AudioManager::playOnStart);
-  return true;
-}();
+const eng::Registrar<AudioManager> registrar([](auto& type) {
+  type.Field("playOnStart", &AudioManager::playOnStart);
+});
 }  // namespace
 
 std::string AudioManager::VolumeText(float v) {

@@ -9,6 +9,7 @@
 // while the fields here are the remembered ones that decide whether anything starts.
 class AudioManager : public Singleton<AudioManager> {
  public:
+  ENG_COMPONENT("AudioManager")
   static constexpr const char* STORAGE_SOUND_VOLUME = "setting_sound_volume";
   static constexpr const char* STORAGE_MUSIC_VOLUME = "setting_music_volume";
 

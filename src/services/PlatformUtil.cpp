@@ -23,13 +23,10 @@
 
 namespace {
 // The native side's messages reach the bridge through its registered text handlers.
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<PlatformUtil>("PlatformUtil")
-      .TextHandler("SetUUID", &PlatformUtil::SetUUID)
+const eng::Registrar<PlatformUtil> registrar([](auto& type) {
+  type.TextHandler("SetUUID", &PlatformUtil::SetUUID)
       .TextHandler("SetNotchHeight", &PlatformUtil::SetNotchHeight);
-  return true;
-}();
+});
 }  // namespace
 
 void PlatformUtil::Awake() { eng::NativeMessages::SetDefaultTarget(GetNode()->Name()); }

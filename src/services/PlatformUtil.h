@@ -11,6 +11,7 @@
 // address; on iOS nothing is asked.
 class PlatformUtil : public Singleton<PlatformUtil> {
  public:
+  ENG_COMPONENT("PlatformUtil")
   static constexpr const char* kActivityClass = "com.tarvo.utils.MainActivity";
   // The name of the object the one-instance base makes, which the native side addresses.
   static constexpr const char* kObjectName = "PlatformUtil (Singleton)";

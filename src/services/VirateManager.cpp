@@ -7,10 +7,7 @@
 #include "engine/scene/Registry.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<VirateManager>("VirateManager");
-  return true;
-}();
+const eng::Registrar<VirateManager> registrar;
 
 // A phone's standard short buzz.
 constexpr float kStrength = 0.75f;

@@ -4,6 +4,7 @@
 // The win vibration and its on/off switch, stored as "setting_virate_close" (0 = on).
 class VirateManager : public Singleton<VirateManager> {
  public:
+  ENG_COMPONENT("VirateManager")
   static constexpr const char* STORAGE_VIRATE_CLOSE = "setting_virate_close";
 
   bool IsEnable() const;

@@ -11,20 +11,16 @@
 #include "shop/ShopRules.h"
 
 namespace {
+// Both confirm panels bind the same fields and buttons.
 template <class T>
-void RegisterConfirm(const char* name) {
-  eng::Registry::Get()
-      .Register<T>(name)
-      .template Field<eng::Ref<eng::Image>>("icon", &T::icon)
+void BindConfirm(eng::Registry::Builder<T>& type) {
+  type.template Field<eng::Ref<eng::Image>>("icon", &T::icon)
       .Handler("OnClickConfirm", &T::OnClickConfirm)
       .Handler("OnClickClose", &T::OnClickClose);
 }
 
-const bool registered = [] {
-  RegisterConfirm<ShopCupConfirmLayer>("ShopCupConfirmLayer");
-  RegisterConfirm<ShopBgConfirmLayer>("ShopBgConfirmLayer");
-  return true;
-}();
+const eng::Registrar<ShopCupConfirmLayer> cupRegistrar(BindConfirm<ShopCupConfirmLayer>);
+const eng::Registrar<ShopBgConfirmLayer> bgRegistrar(BindConfirm<ShopBgConfirmLayer>);
 }  // namespace
 
 void ShopConfirmLayer::Init(const std::vector<std::any>& openArgs) {

@@ -33,7 +33,7 @@ class ShopConfirmLayer : public PanelBase {
 class ShopCupConfirmLayer : public ShopConfirmLayer {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/Shop_yuansu_Claim";
-  std::string_view TypeName() const override { return "ShopCupConfirmLayer"; }
+  ENG_COMPONENT("ShopCupConfirmLayer")
   void Init(const std::vector<std::any>& openArgs) override;
 
  protected:
@@ -43,7 +43,7 @@ class ShopCupConfirmLayer : public ShopConfirmLayer {
 class ShopBgConfirmLayer : public ShopConfirmLayer {
  public:
   static constexpr const char* skinPath = "Prefabs/ui/Shop_bg_Claim";
-  std::string_view TypeName() const override { return "ShopBgConfirmLayer"; }
+  ENG_COMPONENT("ShopBgConfirmLayer")
 
  protected:
   std::string_view PicturePrefix() const override;

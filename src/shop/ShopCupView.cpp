@@ -3,12 +3,8 @@
 #include "engine/core/NumberText.h"
 
 namespace {
-const bool registered = [] {
-  auto item = eng::Registry::Get().Register<ShopEleItem>("ShopEleItem");
-  ShopEleItem::BindItemFieldsFor(item);
-  ShopCupView::RegisterPage("ShopCupView");
-  return true;
-}();
+const eng::Registrar<ShopEleItem> itemRegistrar([](auto& type) { ShopEleItem::BindItemFieldsFor(type); });
+const eng::Registrar<ShopCupView> pageRegistrar([](auto& type) { ShopCupView::BindPageFields(type); });
 }  // namespace
 
 void ShopCupView::Start() {

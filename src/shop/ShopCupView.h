@@ -11,7 +11,7 @@ class ShopCupView;
 class ShopEleItem : public ShopSlotItem<ShopCupView> {
  public:
   static constexpr std::string_view kPicturePrefix = "UIpicture/eleItemPic";
-  std::string_view TypeName() const override { return "ShopEleItem"; }
+  ENG_COMPONENT("ShopEleItem")
 };
 
 // The cup skins page: eight slots in two columns, owned skins first in the order bought; a
@@ -30,7 +30,7 @@ class ShopCupView : public ShopSlotPage<ShopCupView, ShopEleItem> {
       .picturePrefix = ShopEleItem::kPicturePrefix,
   };
 
-  std::string_view TypeName() const override { return "ShopCupView"; }
+  ENG_COMPONENT("ShopCupView")
   void Start() override;
   // This page does no per-frame touch check: only the start of a drag stops a fling.
   void Update(float) override {}

@@ -18,8 +18,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  auto page = eng::Registry::Get().Register<ShopIapView>("ShopIapView");
+const eng::Registrar<ShopIapView> registrar([](auto& page) {
   ShopIapView::BindViewFieldsFor(page);
   page.Field("m_Animation", &ShopIapView::m_Animation)
       .Field("content", &ShopIapView::content)
@@ -45,8 +44,7 @@ const bool registered = [] {
       .Handler("OnClickBugShow", &ShopIapView::OnClickBugShow)
       .Handler("OnClickBugSend", &ShopIapView::OnClickBugSend)
       .Handler("OnClickBugHide", &ShopIapView::OnClickBugHide);
-  return true;
-}();
+});
 
 void SetShown(const eng::Ref<eng::Node>& ref, bool shown) {
   if (eng::Node* node = ref.Get()) node->SetActive(shown);

@@ -27,7 +27,7 @@ class ShopIapView : public ShopView {
       "shoplayer_ads10_open_to_close", "shoplayer_ads20_open_to_close", "shoplayer_ads30_open_to_close",
       "shoplayer_ads40_open_to_close"};
 
-  std::string_view TypeName() const override { return "ShopIapView"; }
+  ENG_COMPONENT("ShopIapView")
   void Start() override;
   // The ticket countdown; it takes the place of the touch check, so only the start of a
   // drag stops a fling on this page.

@@ -3,12 +3,8 @@
 namespace {
 constexpr float kRowStep = 250.0f;
 
-const bool registered = [] {
-  auto item = eng::Registry::Get().Register<ShopBgItem>("ShopBgItem");
-  ShopBgItem::BindItemFieldsFor(item);
-  ShopImgView::RegisterPage("ShopImgView");
-  return true;
-}();
+const eng::Registrar<ShopBgItem> itemRegistrar([](auto& type) { ShopBgItem::BindItemFieldsFor(type); });
+const eng::Registrar<ShopImgView> pageRegistrar([](auto& type) { ShopImgView::BindPageFields(type); });
 }  // namespace
 
 void ShopImgView::Start() {

@@ -11,7 +11,7 @@ class ShopImgView;
 class ShopBgItem : public ShopSlotItem<ShopImgView> {
  public:
   static constexpr std::string_view kPicturePrefix = "UIpicture/bgItemPic";
-  std::string_view TypeName() const override { return "ShopBgItem"; }
+  ENG_COMPONENT("ShopBgItem")
 };
 
 // The backgrounds page: nine slots in one column, owned backgrounds first in the order
@@ -31,7 +31,7 @@ class ShopImgView : public ShopSlotPage<ShopImgView, ShopBgItem> {
       .picturePrefix = ShopBgItem::kPicturePrefix,
   };
 
-  std::string_view TypeName() const override { return "ShopImgView"; }
+  ENG_COMPONENT("ShopImgView")
   void Start() override;
 
   int bgNum = 9;

@@ -23,10 +23,8 @@
 
 namespace {
 
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<ShopLayer>("ShopLayer")
-      .Field("titleTxt", &ShopLayer::titleTxt)
+const eng::Registrar<ShopLayer> registrar([](auto& type) {
+  type.Field("titleTxt", &ShopLayer::titleTxt)
       .Field("viewRoot", &ShopLayer::viewRoot)
       .Field("viewList", &ShopLayer::viewList)
       .Field("tapList", &ShopLayer::tapList)
@@ -38,8 +36,7 @@ const bool registered = [] {
       .Handler("OnClickTap3", &ShopLayer::OnClickTap3)
       .Handler("OnClickOk", &ShopLayer::OnClickOk)
       .Handler("OnClickClose", &ShopLayer::OnClickClose);
-  return true;
-}();
+});
 
 eng::Ref<ShopLayer>& InstRef() {
   static eng::Ref<ShopLayer> inst;

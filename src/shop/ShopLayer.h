@@ -32,7 +32,7 @@ class ShopLayer : public PanelBase, public eng::PointerHandler {
   // The open shop; none while no shop has had its first frame.
   static ShopLayer* Inst();
 
-  std::string_view TypeName() const override { return "ShopLayer"; }
+  ENG_COMPONENT("ShopLayer")
   void Start() override;
   // The back key while the tutorial's finger holds the close button above its mask.
   void Update(float dt) override;

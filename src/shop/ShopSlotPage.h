@@ -92,14 +92,12 @@ class ShopSlotPage : public ShopView {
   }
   void OnClickVideo() { ShopPurchase::VideoForCoins(); }
 
-  // Registers the page's fields and buttons under its name.
-  static eng::Registry::Builder<Page> RegisterPage(const std::string& name) {
-    auto page = eng::Registry::Get().Register<Page>(name);
+  // The page's fields and buttons, for its registrar.
+  static void BindPageFields(eng::Registry::Builder<Page>& page) {
     Page::BindViewFieldsFor(page);
     page.template Field<eng::Ref<eng::Text>>("buyTxt", &Page::buyTxt)
         .Handler("OnClickBuy", &Page::OnClickBuy)
         .Handler("OnClickVideo", &Page::OnClickVideo);
-    return page;
   }
 
   eng::Ref<eng::Text> buyTxt;

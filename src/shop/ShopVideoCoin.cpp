@@ -14,16 +14,13 @@
 #include "storage/StorageManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<ShopVideoCoin>("ShopVideoCoin")
-      .Field("enableObj", &ShopVideoCoin::enableObj)
+const eng::Registrar<ShopVideoCoin> registrar([](auto& type) {
+  type.Field("enableObj", &ShopVideoCoin::enableObj)
       .Field("disableObj", &ShopVideoCoin::disableObj)
       .Field("coinTxt", &ShopVideoCoin::coinTxt)
       .Field("timeTxt", &ShopVideoCoin::timeTxt)
       .Handler("OnClick", &ShopVideoCoin::OnClick);
-  return true;
-}();
+});
 
 void SetShown(eng::Node* node, bool shown) {
   if (node && node->ActiveSelf() != shown) node->SetActive(shown);

@@ -18,7 +18,7 @@ class ShopVideoCoin : public eng::Component {
   // The key of the next allowed time: the empty text, as stored files already use it.
   static constexpr const char* STORAGE_CAN_WATCH_COIN_TIME = "";
 
-  std::string_view TypeName() const override { return "ShopVideoCoin"; }
+  ENG_COMPONENT("ShopVideoCoin")
   void Start() override;
   void Update(float) override { Refresh(); }
   void OnDestroy() override;

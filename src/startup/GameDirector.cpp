@@ -23,10 +23,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<GameDirector>("GameDirector");
-  return true;
-}();
+const eng::Registrar<GameDirector> registrar;
 
 void Step(std::string_view name) {
   if (GameDirector::stepObserver) GameDirector::stepObserver(name);

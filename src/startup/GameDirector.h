@@ -13,7 +13,7 @@ class GameDirector : public eng::Component {
   static constexpr int kFreeBgSeconds = 604'800;
   static constexpr const char* kFreeBgPanel = "Prefabs/event/20221029_Halloween/Update_Compensation";
 
-  std::string_view TypeName() const override { return "GameDirector"; }
+  ENG_COMPONENT("GameDirector")
   void Awake() override;
   void Start() override;
   void Update(float dt) override;

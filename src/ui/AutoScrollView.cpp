@@ -9,16 +9,13 @@
 #include "engine/scene/Template.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<AutoScrollView>("AutoScrollView")
-      .Field("scrollContent", &AutoScrollView::scrollContent)
+const eng::Registrar<AutoScrollView> registrar([](auto& type) {
+  type.Field("scrollContent", &AutoScrollView::scrollContent)
       .Field("ScrollViewport", &AutoScrollView::ScrollViewport)
       .Field("topDis", &AutoScrollView::topDis)
       .Field("bottomDis", &AutoScrollView::bottomDis)
       .Field("itemDis", &AutoScrollView::itemDis);
-  return true;
-}();
+});
 }  // namespace
 
 void AutoScrollView::InitScrollView(AutoScrollInterface* owner, int startIndex,

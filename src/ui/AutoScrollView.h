@@ -35,7 +35,7 @@ class AutoScrollInterface {
 // it moves up; the strip is anchored at the viewport's top with its pivot on its top edge.
 class AutoScrollView : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "AutoScrollView"; }
+  ENG_COMPONENT("AutoScrollView")
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
 

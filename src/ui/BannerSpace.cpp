@@ -9,10 +9,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<BannerSpace>("BannerSpace");
-  return true;
-}();
+const eng::Registrar<BannerSpace> registrar;
 }  // namespace
 
 float BannerSpace::BannerHeight() {

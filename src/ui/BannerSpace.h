@@ -8,7 +8,7 @@
 // element's life: the panel is built anew at every opening.
 class BannerSpace : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "BannerSpace"; }
+  ENG_COMPONENT("BannerSpace")
   void Start() override;
   void Dump(nlohmann::json& out) const override;
 

@@ -6,13 +6,9 @@
 #include "engine/scene/Registry.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<BubbleDrift>("BubbleDrift")
-      .Field("speed", &BubbleDrift::speed)
-      .Field("sway", &BubbleDrift::sway);
-  return true;
-}();
+const eng::Registrar<BubbleDrift> registrar([](auto& type) {
+  type.Field("speed", &BubbleDrift::speed).Field("sway", &BubbleDrift::sway);
+});
 
 // A pace between 0.6 and 1.4 of the average, spread by the golden ratio so neighbours differ.
 float Pace(size_t i) {

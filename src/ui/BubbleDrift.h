@@ -9,7 +9,7 @@
 // lines up.
 class BubbleDrift : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "BubbleDrift"; }
+  ENG_COMPONENT("BubbleDrift")
   void Start() override;
   void Update(float dt) override;
 

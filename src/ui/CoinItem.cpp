@@ -7,10 +7,7 @@
 #include "storage/StorageManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<CoinItem>("CoinItem").Field("coinNum", &CoinItem::coinNum);
-  return true;
-}();
+const eng::Registrar<CoinItem> registrar([](auto& type) { type.Field("coinNum", &CoinItem::coinNum); });
 }  // namespace
 
 void CoinItem::Start() {

@@ -12,7 +12,7 @@ class Text;
 // A coin counter: its text always shows the player's coins, following "CoinChange".
 class CoinItem : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "CoinItem"; }
+  ENG_COMPONENT("CoinItem")
   void Start() override;
   void OnDestroy() override;
 

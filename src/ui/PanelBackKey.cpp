@@ -10,10 +10,7 @@
 #include "ui/UIManager.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<PanelBackKey>("PanelBackKey");
-  return true;
-}();
+const eng::Registrar<PanelBackKey> registrar;
 }  // namespace
 
 bool PanelBackKey::HasCloseButton(const PanelBase& panel) {

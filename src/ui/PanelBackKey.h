@@ -8,7 +8,7 @@ class PanelBase;
 // whose choices must be made) ignores the key.
 class PanelBackKey : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "PanelBackKey"; }
+  ENG_COMPONENT("PanelBackKey")
   void Update(float dt) override;
 
   // A shown, tappable button of the panel bound to the panel's own OnClickClose.

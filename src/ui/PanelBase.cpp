@@ -7,10 +7,9 @@
 #include "engine/scene/Scene.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<PanelBase>("PanelBase").Handler("OnClickClose", &PanelBase::OnClickClose);
-  return true;
-}();
+const eng::Registrar<PanelBase> registrar([](auto& type) {
+  type.Handler("OnClickClose", &PanelBase::OnClickClose);
+});
 }  // namespace
 
 void PanelBase::Init(const std::vector<std::any>& openArgs) { args = openArgs; }

@@ -11,17 +11,17 @@
 // builds the panel from its template, calls Init, OnShowing and OnShowed, and later OnClosing
 // and OnClosed before destroying it (UIManager::OpenPanel / ClosePanel).
 //
-// A panel class overrides TypeName with its registered name: that text is the class-name key
-// under which the screen manager enters the open panel, and what Close asks it to close. It
-// registers OnClickClose among its handlers so a close button can name it:
+// A panel class names itself with ENG_COMPONENT: that text is the class-name key under which
+// the screen manager enters the open panel, and what Close asks it to close. Its registrar
+// binds OnClickClose among its handlers so a close button can name it:
 //
-//   eng::Registry::Get().Register<LevelLayer>("LevelLayer")
-//       .Handler("OnClickClose", &LevelLayer::OnClickClose) ...
+//   const eng::Registrar<LevelLayer> registrar([](auto& type) {
+//     type.Handler("OnClickClose", &LevelLayer::OnClickClose) ...
 //
 // "PanelBase" itself is registered too, for a panel with nothing of its own but closing.
 class PanelBase : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "PanelBase"; }
+  ENG_COMPONENT("PanelBase")
   void Dump(nlohmann::json& out) const override;
 
   virtual void Init(const std::vector<std::any>& openArgs);

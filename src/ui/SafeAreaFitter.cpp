@@ -7,10 +7,9 @@
 #include "services/PlatformUtil.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<SafeAreaFitter>("SafeAreaFitter").Field("posType", &SafeAreaFitter::posType);
-  return true;
-}();
+const eng::Registrar<SafeAreaFitter> registrar([](auto& type) {
+  type.Field("posType", &SafeAreaFitter::posType);
+});
 
 float CurrentNotchHeight() {
   const PlatformUtil* platform = PlatformUtil::Existing();

@@ -20,7 +20,7 @@ enum class UiPosType : int {
 // (PlatformUtil::notchHeight, -1 until reported); it is applied once in the element's life.
 class SafeAreaFitter : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "SafeAreaFitter"; }
+  ENG_COMPONENT("SafeAreaFitter")
   void Start() override;
   void OnDestroy() override;
   void Dump(nlohmann::json& out) const override;

@@ -6,10 +6,7 @@
 #include "engine/ui/Text.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get().Register<TipLayer>("TipLayer").Field("tip", &TipLayer::tip);
-  return true;
-}();
+const eng::Registrar<TipLayer> registrar([](auto& type) { type.Field("tip", &TipLayer::tip); });
 }  // namespace
 
 void TipLayer::Start() { StartRoutine(CloseLater()); }

@@ -12,7 +12,7 @@ class TipLayer : public eng::Component {
  public:
   static constexpr float kShowSeconds = 1.0f;
 
-  std::string_view TypeName() const override { return "TipLayer"; }
+  ENG_COMPONENT("TipLayer")
   void Start() override;
 
   eng::Ref<eng::Text> tip;

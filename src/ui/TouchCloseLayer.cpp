@@ -10,13 +10,9 @@
 #include "ui/PanelBase.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<TouchCloseLayer>("TouchCloseLayer")
-      .Field("touchBg", &TouchCloseLayer::touchBg)
-      .Field("panelBase", &TouchCloseLayer::panelBase);
-  return true;
-}();
+const eng::Registrar<TouchCloseLayer> registrar([](auto& type) {
+  type.Field("touchBg", &TouchCloseLayer::touchBg).Field("panelBase", &TouchCloseLayer::panelBase);
+});
 }  // namespace
 
 eng::Node* TouchCloseLayer::UICanvas() {

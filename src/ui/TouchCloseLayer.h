@@ -14,7 +14,7 @@ class PanelBase;
 // that slides out closes too. The touch that opened the panel does not close it.
 class TouchCloseLayer : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "TouchCloseLayer"; }
+  ENG_COMPONENT("TouchCloseLayer")
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
 

@@ -18,10 +18,8 @@
 #include "ui/TipLayer.h"
 
 namespace {
-const bool registered = [] {
-  eng::Registry::Get()
-      .Register<UIManager>("UIManager")
-      .Field("gameLayer", &UIManager::gameLayer)
+const eng::Registrar<UIManager> registrar([](auto& type) {
+  type.Field("gameLayer", &UIManager::gameLayer)
       .Field("uiLayer", &UIManager::uiLayer)
       .Field("uiController", &UIManager::uiController)
       .Field("dialogLayer", &UIManager::dialogLayer)
@@ -36,8 +34,7 @@ const bool registered = [] {
       .Field("guideFinger", &UIManager::guideFinger)
       .Field("guideTips", &UIManager::guideTips)
       .Field("shopObj", &UIManager::shopObj);
-  return true;
-}();
+});
 
 }  // namespace
 

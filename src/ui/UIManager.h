@@ -27,6 +27,7 @@ class PanelBase;
 // and under the path it was opened with. The table holds nothing else.
 class UIManager : public Singleton<UIManager> {
  public:
+  ENG_COMPONENT("UIManager")
   static constexpr const char* CUR_BG_ID = "cur_bg_id";
   static constexpr const char* TIP_PREFAB = "Prefabs/ui/TipLayer";
   static constexpr const char* BG_PICTURE = "UIpicture/game_bg_";

@@ -16,7 +16,6 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 
 // The real main scene on a real key-value store in a fresh folder, with a clock the test
 // sets. Start() builds the scene as the application does (its created hooks run the
@@ -27,8 +26,6 @@ class DirectorEnv : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    // The widgets live in a static library that templates only name by text.
-    eng::RegisterWidgets();
     dir = temp.Path();
     ASSERT_TRUE(eng::test::InstallStore(temp));
     SetNow(1'700'000'000);

@@ -24,7 +24,7 @@ class Probe : public eng::Component {
   Probe() { ++live; }
   explicit Probe(std::string name) : label(std::move(name)) { ++live; }
   ~Probe() override { --live; }
-  std::string_view TypeName() const override { return "Probe"; }
+  ENG_COMPONENT("Probe")
   void Awake() override {
     Journal().push_back("Awake " + label);
     targetAtAwake = target.Get();
@@ -61,13 +61,13 @@ class Probe : public eng::Component {
 // A component with nothing in it.
 class Tag : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "Tag"; }
+  ENG_COMPONENT("Tag")
 };
 
 inline void RegisterProbe() {
-  eng::Registry::Get().Register<Tag>("Tag");
+  eng::Registry::Get().Register<Tag>();
   eng::Registry::Get()
-      .Register<Probe>("Probe")
+      .Register<Probe>()
       .Field("label", &Probe::label)
       .Field("count", &Probe::count)
       .Field("speed", &Probe::speed)

@@ -8,14 +8,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Widgets.h"
 
 // A real scene at the phone size with a scaled canvas, as the game has it: 540×960 pixels
 // over a 768-unit-wide canvas, so one canvas unit is 0.703125 px.
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::RegisterWidgets();
     eng::Scene::SetCurrent(&scene);
     scene.Screen().width = 540;
     scene.Screen().height = 960;

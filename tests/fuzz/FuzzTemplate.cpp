@@ -16,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ const std::filesystem::path& InputRoot() {
     std::vector<std::string> roots{pattern};
     for (std::string& r : eng::Resources::DefaultRoots()) roots.push_back(std::move(r));
     eng::Resources::SetRoots(std::move(roots));
-    eng::RegisterWidgets();
     eng::Log::SetStderrEnabled(false);
     std::atexit([] {
       std::error_code ec;

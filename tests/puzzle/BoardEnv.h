@@ -23,7 +23,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Widgets.h"
 #include "puzzle/BoardSound.h"
 #include "puzzle/Element.h"
 #include "puzzle/GameManager.h"
@@ -65,7 +64,6 @@ class BoardEnv : public ::testing::Test {
     for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
     eng::Resources::SetRoots(roots);
     eng::SetCurrentPlatform(eng::PlatformKind::Other);
-    eng::RegisterWidgets();
 
     scene = std::make_unique<eng::Scene>();
     eng::Scene::SetCurrent(scene.get());

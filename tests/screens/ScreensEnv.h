@@ -21,7 +21,6 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Widgets.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "screens/UiLayer.h"
@@ -53,7 +52,6 @@ class ScreensEnv : public ::testing::Test {
   static constexpr const char* kBoard = "Main/Canvas/gameLayer/";
 
   void SetUp() override {
-    eng::RegisterWidgets();
     // A new folder each time, so a test that starts over (a table of cases) starts clean.
     temp = std::make_unique<eng::test::TempDir>();
     ASSERT_TRUE(eng::test::InstallStore(*temp));

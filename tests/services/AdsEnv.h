@@ -16,7 +16,6 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Widgets.h"
 #include "app/Common.h"
 #include "services/AdManager.h"
 #include "services/ads/AdSettings.h"

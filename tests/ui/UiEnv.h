@@ -17,7 +17,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/HitTest.h"
-#include "engine/ui/Widgets.h"
 #include "ui/PanelBase.h"
 #include "ui/UIManager.h"
 
@@ -34,7 +33,7 @@ inline std::vector<std::string>& Hooks() {
 template <const char* Name>
 class RecordingPanel : public PanelBase {
  public:
-  std::string_view TypeName() const override { return Name; }
+  ENG_COMPONENT(Name)
   void Awake() override { Note("Awake"); }
   void Start() override { Note("Start"); }
   void OnDestroy() override { Note("OnDestroy"); }
@@ -83,11 +82,11 @@ class UiEnv : public DirectorEnv {
     DirectorEnv::SetUp();
     static const bool panels = [] {
       eng::Registry::Get()
-          .Register<TestPanel>(kTestPanelName)
+          .Register<TestPanel>()
           .Handler("OnClickClose", &TestPanel::OnClickClose)
           .Handler("ClickPay", &TestPanel::ClickPay);
       eng::Registry::Get()
-          .Register<OtherPanel>(kOtherPanelName)
+          .Register<OtherPanel>()
           .Handler("OnClickClose", &OtherPanel::OnClickClose)
           .Handler("ClickPay", &OtherPanel::ClickPay);
       return true;

@@ -11,18 +11,10 @@
 
 namespace eng {
 
-void RegisterAnimationPlayer() {
-  Registry::Get()
-      .Register<AnimationPlayer>("Animation")
-      .Field("clips", &AnimationPlayer::clips)
-      .Field("playOnStart", &AnimationPlayer::playOnStart);
-}
-
 namespace {
-const bool registered = [] {
-  RegisterAnimationPlayer();
-  return true;
-}();
+const Registrar<AnimationPlayer> registrar([](auto& type) {
+  type.Field("clips", &AnimationPlayer::clips).Field("playOnStart", &AnimationPlayer::playOnStart);
+});
 }  // namespace
 
 void AnimationPlayer::Start() {

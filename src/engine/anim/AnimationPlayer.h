@@ -14,7 +14,7 @@ namespace eng {
 // Stepped by its every-frame hook, so it pauses while its node is hidden.
 class AnimationPlayer : public Component {
  public:
-  std::string_view TypeName() const override { return "Animation"; }
+  ENG_COMPONENT("Animation")
   void Start() override;
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
@@ -38,9 +38,5 @@ class AnimationPlayer : public Component {
   std::string playingName_;
   float time_ = 0.0f;
 };
-
-// Registers "Animation" with the component registry (runs from a static initialiser too;
-// templates call it so the type is there even when nothing else refers to this file).
-void RegisterAnimationPlayer();
 
 }  // namespace eng

@@ -26,7 +26,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextInput.h"
-#include "engine/ui/Widgets.h"
 
 #if __has_include("engine/scene/Template.h")
 #include "engine/scene/Template.h"
@@ -389,7 +388,6 @@ int App::Run() {
 }  // namespace
 
 int RunApplication(int argc, char** argv, const AppConfig& config) {
-  RegisterWidgets();
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {

@@ -6,6 +6,14 @@
 
 #include "engine/scene/Object.h"
 
+// Names a component type once, inside its class, as Godot's GDCLASS does: the name templates,
+// `dump` and the registry know it by (`eng::Registrar<T>` reads it from here). Leaves the class
+// in its public section.
+#define ENG_COMPONENT(typeName)                          \
+ public:                                                 \
+  static constexpr std::string_view kTypeName{typeName}; \
+  std::string_view TypeName() const override { return kTypeName; }
+
 namespace eng {
 
 class Node;
@@ -21,7 +29,8 @@ class Component : public Object {
   ~Component() override;
 
   Node* GetNode() const { return node_; }
-  // The registered type name ("Glass", "Image"); what templates and `dump` call it.
+  // The type name ("Glass", "Image"); what templates and `dump` call it. Given by
+  // ENG_COMPONENT in the class.
   virtual std::string_view TypeName() const = 0;
 
   virtual void Awake() {}

@@ -14,7 +14,8 @@
 namespace eng {
 
 // What a template may say about a component type: how to make one, the fields it binds
-// and the handlers buttons may call on it. Each type registers once, next to its class.
+// and the handlers buttons may call on it. Each type registers once, next to its class, by an
+// `eng::Registrar` under the name its ENG_COMPONENT gives.
 struct ComponentType {
   using FieldBinder =
       std::function<bool(Component&, const nlohmann::json&, const BindContext&, std::string&)>;
@@ -61,20 +62,35 @@ class Registry {
     ComponentType& type_;
   };
 
-  // T must be default-constructible; registering a name again replaces it.
+  // Under T::kTypeName (ENG_COMPONENT). T must be default-constructible; registering a name
+  // again replaces it.
   template <class T>
-  Builder<T> Register(const std::string& name) {
-    ComponentType& type = types_[name];
-    type = ComponentType{};
-    type.name = name;
-    type.create = [] { return std::make_unique<T>(); };
-    return Builder<T>(type);
+  Builder<T> Register() {
+    return Builder<T>(Enter(T::kTypeName, [] { return std::make_unique<T>(); }));
   }
 
   const ComponentType* Find(std::string_view name) const;
 
  private:
+  // The type's fresh entry; out of line, so each registered type adds only its own bindings.
+  ComponentType& Enter(std::string_view name, std::function<std::unique_ptr<Component>()> create);
+
   std::map<std::string, ComponentType, std::less<>> types_;
+};
+
+// Registers T when the program starts: a namespace-scope `const eng::Registrar<T> registrar;`
+// in T's source file, with a function adding T's fields and handlers when it has any. Every
+// target links those files whole (the engine as a whole archive, the game as an object
+// library), so no registrar is left out for want of a caller.
+template <class T>
+class Registrar {
+ public:
+  Registrar() { Registry::Get().Register<T>(); }
+  template <class Bind>
+  explicit Registrar(Bind bind) {
+    Registry::Builder<T> type = Registry::Get().Register<T>();
+    bind(type);
+  }
 };
 
 }  // namespace eng

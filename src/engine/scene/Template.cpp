@@ -371,8 +371,6 @@ class Builder {
 
 std::unique_ptr<Node> LoadTemplate(std::string_view path, std::string* error) {
   if (error) error->clear();
-  // Named only by text in templates: make sure the engine's own types are there.
-  if (!Registry::Get().Find("Animation")) RegisterAnimationPlayer();
   // The parsed documents stay alive through the cache while the pending values point in.
   Builder builder;
   bool missing = false;

@@ -3,8 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
 
 namespace eng {
+
+namespace {
+const Registrar<Button> registrar([](auto& type) {
+  type.Field("onClick", &Button::boundClick).Field("interactable", &Button::interactable);
+});
+}  // namespace
 
 namespace {
 // Queued for destruction, itself or through a parent: what is leaving takes no more taps.

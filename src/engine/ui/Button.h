@@ -10,7 +10,7 @@ namespace eng {
 // then the one set in code.
 class Button : public Component {
  public:
-  std::string_view TypeName() const override { return "Button"; }
+  ENG_COMPONENT("Button")
   void Dump(nlohmann::json& out) const override;
 
   // What a tap does; nothing while not interactable.

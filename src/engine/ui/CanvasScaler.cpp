@@ -7,9 +7,16 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
+
+namespace {
+const Registrar<CanvasScaler> registrar([](auto& type) {
+  type.Field("referenceResolution", &CanvasScaler::referenceResolution).Field("match", &CanvasScaler::match);
+});
+}  // namespace
 
 float CanvasScale(float screenW, float screenH, Vec2 reference, float match) {
   if (screenW <= 0 || screenH <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;

@@ -10,7 +10,7 @@ namespace eng {
 // stretched children fill the screen.
 class CanvasScaler : public Component {
  public:
-  std::string_view TypeName() const override { return "CanvasScaler"; }
+  ENG_COMPONENT("CanvasScaler")
   void Awake() override { Apply(); }
   void Update(float) override { Apply(); }
   void Dump(nlohmann::json& out) const override;

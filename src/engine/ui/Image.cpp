@@ -4,9 +4,19 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
 #include "engine/ui/ColorText.h"
 
 namespace eng {
+
+namespace {
+const Registrar<Image> registrar([](auto& type) {
+  type.Field("picture", &Image::picture)
+      .Field("color", &Image::color)
+      .Field("raycast", &Image::raycast)
+      .Field("nativeSize", &Image::nativeSize);
+});
+}  // namespace
 
 void Image::Awake() {
   if (nativeSize) SetNativeSize();

@@ -13,7 +13,7 @@ struct Texture;
 // alpha. Without a picture it fills the rect with `color` (masks, plain panels).
 class Image : public Component {
  public:
-  std::string_view TypeName() const override { return "Image"; }
+  ENG_COMPONENT("Image")
   void Awake() override;
   void Dump(nlohmann::json& out) const override;
 

@@ -8,7 +8,7 @@ namespace eng {
 // stand upright), intersected with any mask above it.
 class RectMask : public Component {
  public:
-  std::string_view TypeName() const override { return "RectMask"; }
+  ENG_COMPONENT("RectMask")
 };
 
 }  // namespace eng

@@ -6,9 +6,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
+
+namespace {
+const Registrar<ScrollRect> registrar([](auto& type) {
+  type.Field("content", &ScrollRect::content)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate);
+});
+}  // namespace
 
 namespace {
 // Below this speed (canvas units per second) a glide stops.

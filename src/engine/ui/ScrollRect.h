@@ -11,7 +11,7 @@ namespace eng {
 // area's edges (content smaller than the area stays at its top or left).
 class ScrollRect : public Component, public PointerHandler {
  public:
-  std::string_view TypeName() const override { return "ScrollRect"; }
+  ENG_COMPONENT("ScrollRect")
   void Update(float dt) override;
   void Dump(nlohmann::json& out) const override;
 

@@ -5,9 +5,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
+
+namespace {
+const Registrar<Slider> registrar([](auto& type) {
+  type.Field("value", &Slider::value)
+      .Field("onValueChanged", &Slider::onValueChanged)
+      .Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect);
+});
+}  // namespace
 
 void Slider::SetValueWithoutNotify(float v) {
   value = std::clamp(v, 0.0f, 1.0f);

@@ -12,7 +12,7 @@ namespace eng {
 // fill is stretched to the value and the optional handle placed at it.
 class Slider : public Component, public PointerHandler {
  public:
-  std::string_view TypeName() const override { return "Slider"; }
+  ENG_COMPONENT("Slider")
   void Awake() override { UpdateVisuals(); }
   void Dump(nlohmann::json& out) const override;
 

@@ -2,9 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Registry.h"
 #include "engine/ui/ColorText.h"
 
 namespace eng {
+
+namespace {
+const Registrar<Text> registrar([](auto& type) {
+  type.Field("text", &Text::text)
+      .Field("size", &Text::size)
+      .Field("color", &Text::color)
+      .Field("align", &Text::align)
+      .Field("font", &Text::font);
+});
+}  // namespace
 
 TextAlign Text::Align() const {
   if (align == "left") return TextAlign::Left;

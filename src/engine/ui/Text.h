@@ -17,7 +17,7 @@ enum class TextAlign { Left, Center, Right };
 // says, so a label never shows empty boxes.
 class Text : public Component {
  public:
-  std::string_view TypeName() const override { return "Text"; }
+  ENG_COMPONENT("Text")
   void Dump(nlohmann::json& out) const override;
 
   void SetText(const std::string& value) { text = value; }

@@ -3,9 +3,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
 
 namespace eng {
+
+namespace {
+const Registrar<TextInput> registrar([](auto& type) {
+  type.Field("text", &TextInput::text)
+      .Field("placeholder", &TextInput::placeholder)
+      .Field("characterLimit", &TextInput::characterLimit)
+      .Field("onEndEdit", &TextInput::onEndEdit)
+      .Field("textComponent", &TextInput::textComponent);
+});
+}  // namespace
 
 namespace {
 Ref<Component> g_focused;

@@ -17,7 +17,7 @@ class Text;
 // (or `textComponent`), and `placeholder` while empty.
 class TextInput : public Component, public PointerHandler {
  public:
-  std::string_view TypeName() const override { return "TextInput"; }
+  ENG_COMPONENT("TextInput")
   void Update(float) override { RefreshDisplay(); }
   void OnDestroy() override;
   void Dump(nlohmann::json& out) const override;

@@ -31,7 +31,7 @@ struct SimCore {
 // The component that runs the simulated SDK's main-loop work each frame.
 class AdsSdkPump : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "AdsSdkPump"; }
+  ENG_COMPONENT("AdsSdkPump")
   void Update(float dt) override;
 
   std::weak_ptr<SimCore> core;

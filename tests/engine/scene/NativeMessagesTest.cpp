@@ -15,7 +15,7 @@ namespace {
 // A component that takes one message and, on the first, sends itself another.
 class Receiver : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "TestReceiver"; }
+  ENG_COMPONENT("TestReceiver")
   void Take(const std::string& text) {
     got.push_back(text);
     if (got.size() == 1) eng::NativeMessages::Send("bridge", "Take", "follow-up");
@@ -23,10 +23,7 @@ class Receiver : public eng::Component {
   std::vector<std::string> got;
 };
 
-const bool registered = [] {
-  eng::Registry::Get().Register<Receiver>("TestReceiver").TextHandler("Take", &Receiver::Take);
-  return true;
-}();
+const eng::Registrar<Receiver> registrar([](auto& type) { type.TextHandler("Take", &Receiver::Take); });
 
 class NativeMessagesTest : public ::testing::Test {
  protected:
