@@ -7,6 +7,7 @@
 
 #include "DirectorEnv.h"
 #include "app/EventManager.h"
+#include "app/GameOptions.h"
 #include "engine/app/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
@@ -27,14 +28,17 @@ class BridgeTest : public DirectorEnv {
     eng::NativeMessages::Clear();
     eng::Options options;
     options.dataDir = dir.string();
-    options.notch = 44;
     eng::SetLaunchOptions(options);
+    GameOptions game;
+    game.notch = 44;
+    SetLaunchGameOptions(game);
     eng::SetCurrentPlatform(eng::PlatformKind::Android);
   }
   void TearDown() override {
     DirectorEnv::TearDown();
     eng::NativeMessages::Clear();
     eng::SetLaunchOptions({});
+    SetLaunchGameOptions({});
   }
   void StartOffline() {
     Start();
