@@ -1,5 +1,5 @@
 // Goals: StartLevel of a 15-glass level under 0.5 ms; a frame with three pours in flight under
-// 1 ms of update time, with no allocation in it.
+// 1 ms of update time, with no allocation in it; an idle frame of the board with none either.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -98,6 +98,21 @@ void BM_StartLevel15Glasses(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartLevel15Glasses)->Unit(benchmark::kMicrosecond);
+
+// One frame of the settled board: nothing lifted, nothing flying, the HUD idle.
+void BM_IdleBoardFrame(benchmark::State& state) {
+  Board board;
+  for (int f = 0; f < 120; ++f) board.Frame();
+  const long before = bench::g_allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    board.Frame();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames));
+}
+BENCHMARK(BM_IdleBoardFrame)->Unit(benchmark::kMicrosecond);
 
 // One frame of update while three pours fly and none lands (the first landing is 0.4 s after a
 // pour); each round rebuilds the board outside the timing.

@@ -10,6 +10,8 @@
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
 #include "services/AdManager.h"
+#include "services/AudioManager.h"
+#include "services/VirateManager.h"
 #include "ui/Hud.h"
 #include "ui/UIManager.h"
 
@@ -36,6 +38,7 @@ void GameManager::SelectOne(int index) {
     if (flightsIn || tapped->isEmpty()) return;
     selectIndex = index;
     tapped->MoveUp();
+    PlayBoardSound(AudioManager::kClickSound);
     return;
   }
   Glass* lifted = selectIndex >= 0 && selectIndex < static_cast<int>(glassList.size())
@@ -58,8 +61,8 @@ void GameManager::SelectOne(int index) {
     Pour(index);
     return;
   }
-  // A full glass or a different top colour: the selection moves to the tapped glass, unless
-  // units are still flying into it.
+  // A full glass or a different top colour refuses the pour: the selection moves to the
+  // tapped glass, unless units are still flying into it. The refusal is heard and felt.
   lifted->MoveDown();
   if (flightsIn) {
     selectIndex = NOT_SELECT;
@@ -67,7 +70,8 @@ void GameManager::SelectOne(int index) {
     tapped->MoveUp();
     selectIndex = index;
   }
-  PlayBoardSound("tan");
+  PlayBoardSound(AudioManager::kRefuseSound);
+  if (VirateManager* vibration = VirateManager::Instance()) vibration->VibrateShort();
 }
 
 void GameManager::Pour(int desIndex) {

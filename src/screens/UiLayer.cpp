@@ -297,9 +297,12 @@ void UiLayer::OnClickSetting() {
 
 bool UiLayer::Takes(Offer offer) const { return !BoardLocked() && StateOf(offer) == OfferState::Shown; }
 
+// The player tapped undo and paid for it: the refill also performs that undo.
 void UiLayer::onClickBackCoinBtn() {
   if (!Takes(Offer::Back) || !Pay(Common::costNumBack)) return;
-  GameManager::Instance()->AddBackNum();
+  GameManager* game = GameManager::Instance();
+  game->AddBackNum();
+  game->BackPath();
   HideOffer(Offer::Back);
 }
 

@@ -31,7 +31,9 @@ void AudioManager::Start() {
 
 void AudioManager::PlaySound(const std::string& name) {
   if (soundVolume <= 0) return;
+  const long before = eng::Audio::Played().effectsPlayed;
   eng::Audio::PlayEffect("Music/" + name);
+  if (eng::Audio::Played().effectsPlayed != before) ++soundCounts[name];
 }
 
 void AudioManager::PlayMusic(const std::string& name) {
@@ -72,6 +74,7 @@ void AudioManager::Dump(nlohmann::json& out) const {
   out["music"] = eng::Audio::CurrentMusic();
   out["soundsPlayed"] = played.effectsPlayed;
   out["lastSound"] = played.lastEffect;
+  out["soundCounts"] = soundCounts;
   out["musicStarts"] = played.musicStarts;
   out["device"] = eng::Audio::DeviceOpen();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "app/Singleton.h"
@@ -12,6 +13,9 @@ class AudioManager : public Singleton<AudioManager> {
   ENG_COMPONENT("AudioManager")
   static constexpr const char* STORAGE_SOUND_VOLUME = "setting_sound_volume";
   static constexpr const char* STORAGE_MUSIC_VOLUME = "setting_music_volume";
+  // The press of any button, and a pour the board refuses.
+  static constexpr const char* kClickSound = "click";
+  static constexpr const char* kRefuseSound = "no";
 
   void Start() override;
 
@@ -34,6 +38,8 @@ class AudioManager : public Singleton<AudioManager> {
 
   float soundVolume = 1.0f;
   float musicVolume = 1.0f;
+  // Sounds played through here that found their clip, by name ("click": 3), for `dump`.
+  std::map<std::string, long> soundCounts;
   // Scene setup: the track the music player starts with the scene, empty for none. It is
   // the player's own start, not `PlayMusic`: it plays (silently at a stored volume of 0),
   // so raising the music slider is heard at once.

@@ -12,6 +12,9 @@ const eng::Registrar<VirateManager> registrar;
 // A phone's standard short buzz.
 constexpr float kStrength = 0.75f;
 constexpr unsigned kMilliseconds = 400;
+// A tick rather than a buzz: felt, not startling, on every refused pour.
+constexpr float kShortStrength = 0.5f;
+constexpr unsigned kShortMilliseconds = 40;
 }  // namespace
 
 bool VirateManager::IsEnable() const { return eng::Prefs::GetInt(STORAGE_VIRATE_CLOSE, 0) == 0; }
@@ -26,7 +29,14 @@ void VirateManager::Vibrate() {
   eng::Rumble::Play(kStrength, kMilliseconds);
 }
 
+void VirateManager::VibrateShort() {
+  if (!IsEnable()) return;
+  ++shortVibrations;
+  eng::Rumble::Play(kShortStrength, kShortMilliseconds);
+}
+
 void VirateManager::Dump(nlohmann::json& out) const {
   out["enabled"] = IsEnable();
   out["vibrations"] = vibrations;
+  out["shortVibrations"] = shortVibrations;
 }

@@ -3,8 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
 #include "net/NetManager.h"
+#include "puzzle/Glass.h"
 #include "services/AdManager.h"
+#include "services/AudioManager.h"
 #include "services/PlatformUtil.h"
 #include "storage/StorageManager.h"
 #include "ui/PanelBase.h"
@@ -45,6 +49,13 @@ void WireLayers() {
   };
 
   AdManager::Outward().showTip = ShowTip;
+
+  // Every button answers a press with the click, through the player's sound volume. A glass
+  // answers its own taps: the board sounds a lift, a drop and a refused pour.
+  eng::Button::OnAnyPress() = [](const eng::Button& button) {
+    if (button.GetNode()->GetComponent<Glass>()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioManager::kClickSound);
+  };
 
   PanelBase::CloseRequest() = [](const std::string& name) {
     if (UIManager* ui = UIManager::Instance()) ui->ClosePanel(name);

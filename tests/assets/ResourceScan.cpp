@@ -97,7 +97,9 @@ const std::vector<Family>& Families() {
       for (int i = 1; i <= 5; ++i) f.members.push_back(f.prefix + Numbered(2, i));
       out.push_back(f);
     }
-    Family music{"Music/", {"Music/tan", "Music/chenggong", "Music/coin", "Music/game", "Music/shop"}};
+    Family music{"Music/",
+                 {"Music/tan", "Music/chenggong", "Music/coin", "Music/click", "Music/no", "Music/game",
+                  "Music/shop"}};
     out.push_back(music);
     return out;
   }();

@@ -64,8 +64,9 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"Music/tan", false, 0.05, 0.6}, {"Music/chenggong", false, 0.3, 2.0}, {"Music/coin", false, 0.1, 1.0},
-    {"Music/game", true, 6.0, 30.0}, {"Music/shop", true, 4.0, 30.0},
+    {"Music/tan", false, 0.05, 0.6},   {"Music/chenggong", false, 0.3, 2.0}, {"Music/coin", false, 0.1, 1.0},
+    {"Music/click", false, 0.02, 0.1}, {"Music/no", false, 0.15, 0.5},       {"Music/game", true, 6.0, 30.0},
+    {"Music/shop", true, 4.0, 30.0},
 };
 
 TEST(Sounds, ShortCleanAndNotClipped) {

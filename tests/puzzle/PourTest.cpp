@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardEnv.h"
+#include "services/VirateManager.h"
 
 namespace board_test {
 namespace {
@@ -46,28 +47,33 @@ TEST_F(PourTest, TopRunMovesAsFarAsTheRoomAllows) {
   }
 }
 
+// A lift clicks, a drop sounds "tan", and a refused pour (a full glass or another top colour)
+// sounds "no" with a short vibration; a tap that does nothing is silent.
 TEST_F(PourTest, SelectionChangesAndTheirSounds) {
   struct Case {
     const char* what;
     std::vector<int> taps;  // glass indices, each after the previous lift or drop ended
     int selected;
     std::vector<int> lifted;  // glasses left with isMoveUp
-    int tanSounds;
+    int clicks, tans, refusals;
   };
   const Case cases[] = {
-      {"lift makes no sound", {0}, 0, {0}, 0},
-      {"empty glass with nothing lifted does nothing", {5}, -1, {}, 0},
-      {"lifted glass tapped again goes down", {0, 0}, -1, {}, 1},
-      {"different top colour moves the selection", {0, 8}, 8, {8}, 1},
-      {"full glass that is not complete takes the selection", {4, 6}, 6, {6}, 1},
-      {"complete glass ignores the tap", {9}, -1, {}, 0},
-      {"complete glass ignores the tap while another is lifted", {0, 9}, 0, {0}, 0},
+      {"lift clicks", {0}, 0, {0}, 1, 0, 0},
+      {"empty glass with nothing lifted does nothing", {5}, -1, {}, 0, 0, 0},
+      {"lifted glass tapped again goes down", {0, 0}, -1, {}, 1, 1, 0},
+      {"different top colour refuses and moves the selection", {0, 8}, 8, {8}, 1, 0, 1},
+      {"full glass that is not complete refuses and takes the selection", {4, 6}, 6, {6}, 1, 0, 1},
+      {"complete glass ignores the tap", {9}, -1, {}, 0, 0, 0},
+      {"complete glass ignores the tap while another is lifted", {0, 9}, 0, {0}, 1, 0, 0},
   };
   GameManager& m = Boot(kPourCases);
+  VirateManager* vibration = VirateManager::Instance();
+  ASSERT_NE(vibration, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m.Restart();
     sounds.clear();
+    vibration->shortVibrations = 0;
     for (int t : c.taps) {
       Tap(t);
       Step(0.2f);
@@ -78,11 +84,28 @@ TEST_F(PourTest, SelectionChangesAndTheirSounds) {
       EXPECT_EQ(G(i).isMoveUp, shouldLift) << "glass " << i;
       EXPECT_EQ(G(i).GetMoveElement() != nullptr, shouldLift) << "glass " << i;
     }
-    EXPECT_EQ(CountSounds("tan"), c.tanSounds);
+    EXPECT_EQ(CountSounds("click"), c.clicks);
+    EXPECT_EQ(CountSounds("tan"), c.tans);
+    EXPECT_EQ(CountSounds("no"), c.refusals);
+    EXPECT_EQ(vibration->shortVibrations, c.refusals);
     EXPECT_TRUE(m.history.empty());
     // Only lifted glasses hold move elements.
     EXPECT_EQ(m.elementList.size(), c.lifted.size());
   }
+}
+
+TEST_F(PourTest, RefusedPourDoesNotVibrateWhenVibrationIsOff) {
+  GameManager& m = Boot(kPourCases);
+  VirateManager* vibration = VirateManager::Instance();
+  ASSERT_NE(vibration, nullptr);
+  vibration->ChangeEnable();
+  ASSERT_FALSE(vibration->IsEnable());
+  Tap(0);
+  Step(0.2f);
+  Tap(8);
+  EXPECT_EQ(m.selectIndex, 8);
+  EXPECT_EQ(CountSounds("no"), 1);
+  EXPECT_EQ(vibration->shortVibrations, 0);
 }
 
 TEST_F(PourTest, TapsDuringALiftOrDropAreIgnored) {
@@ -128,7 +151,7 @@ TEST_F(PourTest, GlassWithUnitsFlyingInCannotBeLiftedButCanBePouredOnto) {
   Tap(5);
   EXPECT_EQ(m.selectIndex, GameManager::NOT_SELECT);
   EXPECT_FALSE(G(5).isMoveUp);
-  EXPECT_EQ(CountSounds("tan"), 1);
+  EXPECT_EQ(CountSounds("no"), 1);
   Step(1.0f);
   EXPECT_EQ(m.FlightsInto(5), 0);
   Tap(5);

@@ -79,16 +79,34 @@ TEST_F(HudTest, UndoIsFreeWhileUndosLastThenTogglesItsOfferAndTheCoinChoiceRefil
   EXPECT_EQ(State(Offer::Back), "hidden");
   EXPECT_FALSE(Shown("backFiveLayer"));
 
+  // Paying for more undos performs the undo the player tapped for: one of the five is used.
   TapHud("backBtn");
   Step(0.3f);
   TapHud("backFiveLayer/coinBtn");
   EXPECT_EQ(storage->playerData.coin, 15);
-  EXPECT_EQ(BadgeText(), "5");
+  EXPECT_EQ(Board(), start);
+  EXPECT_EQ(BadgeText(), "4");
   EXPECT_TRUE(Shown("backBtn/backNormal"));
   Step(0.3f);
   EXPECT_EQ(State(Offer::Back), "hidden");
+  PourAndLand(0, 2);
   TapHud("backBtn");
   EXPECT_EQ(Board(), start);
+  EXPECT_EQ(BadgeText(), "3");
+}
+
+// With nothing to undo the refill still pays for five, and the undo it performs uses none.
+TEST_F(HudTest, UndoRefillWithNothingToUndoKeepsAllFive) {
+  Boot(kOpenBoard, 10);
+  const auto start = Board();
+  UseAllUndos();
+  TapHud("backBtn");
+  Step(0.3f);
+  ASSERT_EQ(State(Offer::Back), "shown");
+  TapHud("backFiveLayer/coinBtn");
+  EXPECT_EQ(storage->playerData.coin, 0);
+  EXPECT_EQ(Board(), start);
+  EXPECT_EQ(BadgeText(), "5");
 }
 
 // Too few coins: the tip, nothing spent, nothing done, the offer left open. Enough: paid,
@@ -145,7 +163,9 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
         EXPECT_TRUE(hud->addPlateMask->ActiveSelf());
         break;
       case Offer::Back:
-        EXPECT_EQ(BadgeText(), "5");
+        // The refill performs the undo that was asked for.
+        EXPECT_EQ(Board(), start);
+        EXPECT_EQ(BadgeText(), "4");
         break;
     }
     Step(0.3f);

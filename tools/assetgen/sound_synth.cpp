@@ -125,6 +125,35 @@ PcmSound MakeCoin() {
   return ToPcm(mix);
 }
 
+// Button click: a very short woody tick, a high sine snapping down in pitch over a
+// breath of noise, over in a few tens of milliseconds so rapid taps never smear.
+PcmSound MakeClick() {
+  Mix mix(0.06);
+  std::uint32_t seed = 777;
+  double low = 0.0;
+  for (std::size_t i = 0; i < mix.data.size(); ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    // Phase of a drop from 1900 Hz towards 1100 Hz.
+    const double phase = kTau * (1100.0 * t + 800.0 * 0.006 * (1.0 - std::exp(-t / 0.006)));
+    const double env = std::min(1.0, t / 0.0015) * std::exp(-t / 0.010);
+    seed = seed * 1664525u + 1013904223u;
+    const double noise = (static_cast<double>(seed >> 8) / 16777216.0) * 2.0 - 1.0;
+    low += 0.3 * (noise - low);
+    const double tail = std::min(1.0, (0.06 - t) / 0.01);
+    mix.data[i] = tail * env * (std::sin(phase) + 0.3 * low);
+  }
+  return ToPcm(mix);
+}
+
+// A refused pour: two soft low notes falling a minor third, muted and round, so it
+// says "no" without scolding.
+PcmSound MakeNo() {
+  Mix mix(0.32);
+  Strike(mix, 0.0, Midi(62), 0.9, 0.07, kSoft, 0.16);   // D4
+  Strike(mix, 0.11, Midi(59), 1.0, 0.09, kSoft, 0.21);  // B3
+  return ToPcm(mix);
+}
+
 struct Chord {
   std::vector<double> notes;
 };
@@ -187,6 +216,8 @@ std::vector<SoundAsset> MakeSounds() {
   sounds.push_back({"Music/tan", MakeTan(), false});
   sounds.push_back({"Music/chenggong", MakeChenggong(), false});
   sounds.push_back({"Music/coin", MakeCoin(), false});
+  sounds.push_back({"Music/click", MakeClick(), false});
+  sounds.push_back({"Music/no", MakeNo(), false});
   sounds.push_back({"Music/game", MakeGameLoop(), true});
   sounds.push_back({"Music/shop", MakeShopLoop(), true});
   return sounds;

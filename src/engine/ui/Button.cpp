@@ -29,10 +29,16 @@ void Button::Click() {
   if (const Component* target = boundClick.target.Get();
       target && (target->IsDestroying() || Leaving(target->GetNode())))
     return;
+  if (const auto& hook = OnAnyPress()) hook(*this);
   // The bound handler may destroy this button's node; that is deferred to the end of the
   // frame, so the code handler still runs on a live object.
   boundClick.Invoke();
   if (onClick) onClick();
+}
+
+std::function<void(const Button&)>& Button::OnAnyPress() {
+  static std::function<void(const Button&)> hook;
+  return hook;
 }
 
 void Button::Dump(nlohmann::json& out) const {

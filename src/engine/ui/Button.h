@@ -15,6 +15,9 @@ class Button : public Component {
 
   // What a tap does; nothing while not interactable.
   void Click();
+  // Called for every tap that a button takes, before its handlers: where the game answers
+  // every press alike (a click sound). Empty by default.
+  static std::function<void(const Button&)>& OnAnyPress();
 
   std::function<void()> onClick;
   Action boundClick;
