@@ -11,6 +11,7 @@
 #include "net/AnswerReader.h"
 #include "net/NetSettings.h"
 #include "net/RequestSum.h"
+#include "storage/RecordBounds.h"
 #include "storage/StorageData.h"
 #include "storage/StorageManager.h"
 #include "storage/StorageRules.h"
@@ -58,6 +59,16 @@ bool AdoptAccountOnly(StorageManager& storage, const std::string& sent, const st
       "and goes up under userId " +
       local.userId);
   return true;
+}
+
+// False with the fault when the answer's record reads but lies outside the record's bounds.
+// One that does not read as a record is the merge's to refuse.
+bool AnswerInBounds(const nlohmann::json* answer, std::string& error) {
+  if (!answer || !answer->contains("data") || !(*answer)["data"].is_string()) return true;
+  StorageData server;
+  std::string readError;
+  if (!FromJson((*answer)["data"].get<std::string>(), server, readError)) return true;
+  return CheckRecordBounds(server, error);
 }
 
 // The account a message body names: its "userId" text, else none.
@@ -208,6 +219,12 @@ void NetManager::SendRecord(const char* operation, const char* sentLine) {
   const std::string answerLine = std::string("QADEBUG NetManager: ") + operation + "=";
   Send("login", body,
        [answerLine, body](bool success, const eng::HttpRequest& request, const nlohmann::json* answer) {
+         // A record outside the shared bounds is not an answer to take: as if none came.
+         if (std::string error; success && !AnswerInBounds(answer, error)) {
+           eng::Log::Error("QADEBUG NetManager: the server's record is outside the bounds (" + error +
+                           "); the answer is refused");
+           success = false;
+         }
          eng::Log::Info(answerLine + TrueFalse(success));
          if (!success) return;
          KeepSecret(request, answer);

@@ -116,6 +116,7 @@ void GameManager::ReadLevelCfg() {
     return;
   }
   levelCfgList = std::move(parsed);
+  if (StorageManager* storage = StorageManager::Instance()) storage->SetLevelCount(GetMaxLevel());
 }
 
 const ElementCfg& GameManager::GetCurElementCfg() const {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "storage/RecordBounds.h"
 #include "storage/StorageRules.h"
 
 namespace {
@@ -84,6 +85,7 @@ void StorageManager::Init() {
   error = NotATextFault(stored.type);
   if (error.empty() && FromJson(stored.bytes, loaded, error)) {
     playerData = std::move(loaded);
+    KeepInBounds("stored");
     ChechPlayData();
     eng::Log::Info("QADEBUG StorageManager playerData.coin=" + std::to_string(playerData.coin));
     return;
@@ -272,8 +274,15 @@ void StorageManager::CheckServerData(const std::string& dataStr) {
                     "); the local record stays");
     return;
   }
+  // Taken, a record outside the bounds would make every later login refused.
+  if (!CheckRecordBounds(server, error)) {
+    eng::Log::Error("StorageManager CheckServerData: the server's record is outside the bounds (" + error +
+                    "); the local record stays");
+    return;
+  }
   const MergeOutcome outcome = MergeServerRecord(playerData, std::move(server), PlatformText());
   if (outcome.replaced) {
+    KeepInBounds("adopted");
     // Written at once but not marked dirty: the server already has this record.
     SaveToLocal();
     // The adopted coins reach the counters as any other change of the coins does.
@@ -287,6 +296,23 @@ nlohmann::json StorageManager::GetBiInfo() const {
   return nlohmann::json{{"userId", playerData.userId},     {"deviceId", playerData.deviceId},
                         {"platform", playerData.platform}, {"curLevel", playerData.curLevel},
                         {"maxLevel", playerData.maxLevel}, {"coin", playerData.coin}};
+}
+
+void StorageManager::KeepInBounds(const char* whose) {
+  std::vector<std::string> repairs;
+  ClampToRecordBounds(playerData, levelCount_, repairs);
+  if (repairs.empty()) return;
+  std::string text;
+  for (const std::string& r : repairs) text += (text.empty() ? "" : "; ") + r;
+  eng::Log::Warning(std::string("QADEBUG StorageManager the ") + whose +
+                    " record was out of bounds, repaired: " + text);
+  RepairRecord(playerData, PlatformText());
+  needSave = true;
+}
+
+void StorageManager::SetLevelCount(int32_t count) {
+  levelCount_ = count;
+  if (hasRecord) KeepInBounds("stored");
 }
 
 void StorageManager::ClearAll() {

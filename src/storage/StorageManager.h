@@ -106,12 +106,20 @@ class StorageManager : public Singleton<StorageManager> {
   // A brand-new record, marked dirty.
   void ClearAll();
 
+  // The number of levels in the level file, once it is read: the record's levels are kept
+  // to at most one past the last (every level solved), now and for a record taken later.
+  void SetLevelCount(int32_t count);
+
   // The write cadence: one write and one upload per frame in which the record changed.
   void Update(float dt) override;
   // The record and the dirty flag, for the automation's dump.
   void Dump(nlohmann::json& out) const override;
 
  private:
+  // Brings the record into the bounds the server keeps too (RecordBounds.h), saying so in
+  // the log; a repaired record is marked dirty, so the repair is stored and uploaded.
+  void KeepInBounds(const char* whose);
+  int32_t levelCount_ = 0;
   // Set by Init; before it there is no record to bring up to date.
   bool hasRecord = false;
   // The stored record could not be read: nothing may be written over it.

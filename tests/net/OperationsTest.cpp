@@ -163,6 +163,38 @@ TEST_F(OperationsTest, RefusedOrBadlySignedRecordsChangeNothing) {
   }
 }
 
+// A signed answer was trusted whole: a hostile or broken server's coin -2^31, a 20,005-entry
+// list or a 900 KB deviceId was adopted and stored. Such an answer is refused as a failed
+// request: nothing changes.
+TEST_F(OperationsTest, AnswersOutsideTheRecordsBoundsAreRefused) {
+  struct Case {
+    const char* name;
+    void (*spoil)(StorageData&);
+  } cases[] = {
+      {"coin -2^31", [](StorageData& d) { d.coin = INT32_MIN; }},
+      {"a 20,005-entry list", [](StorageData& d) { d.bgList = std::vector<int32_t>(20'005, 3); }},
+      {"a 900 KB deviceId", [](StorageData& d) { d.deviceId = std::string(900'000, 'x'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StorageManager& storage = Boot();
+    const std::string before = storage.GetPlayerDataString();
+    StorageData hostile = storage.playerData;
+    hostile.userId = "someone-else";
+    hostile.maxLevel = 40;
+    c.spoil(hostile);
+    server.Push({SignedAnswer(ToJson(hostile))});
+    eng::LogCapture log;
+    net->UploadPlayerData();
+    ASSERT_TRUE(RunUntilAnswered());
+    EXPECT_TRUE(log.Contains("QADEBUG NetManager: UploadPlayerData=False"));
+    EXPECT_TRUE(log.ContainsSubstring("outside the bounds"));
+    EXPECT_EQ(storage.GetPlayerDataString(), before);
+    EXPECT_EQ(eng::Prefs::GetString("player_data"), before) << "nothing stored";
+    EXPECT_FALSE(storage.needSave);
+  }
+}
+
 // Every frame with changes uploads once, however many changes it held.
 TEST_F(OperationsTest, OneUploadPerChangedFrame) {
   StorageManager& storage = Boot();

@@ -87,12 +87,14 @@ TEST_F(BoardBuildTest, NewSkinRedrawsBoardAndKeepsLiftedTopHidden) {
   EXPECT_TRUE(lifted->GetNode()->ActiveSelf());
 }
 
+// A record from a longer level file keeps its levels to this one's, at most one past the
+// last (every level solved).
 TEST_F(BoardBuildTest, LevelBeyondTheFileBuildsTheLastAndCorrectsTheRecord) {
   StorageManager::Instance()->playerData.maxLevel = 99;
   GameManager& m = Boot(99);
   StorageManager* storage = StorageManager::Instance();
   EXPECT_EQ(storage->playerData.curLevel, 7);
-  EXPECT_EQ(storage->playerData.maxLevel, 99);
+  EXPECT_EQ(storage->playerData.maxLevel, 8);
   EXPECT_TRUE(storage->needSave);
   EXPECT_EQ(m.glassList.size(), 6u);
   EXPECT_TRUE(m.IsMaxLevel());

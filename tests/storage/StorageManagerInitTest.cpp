@@ -6,6 +6,7 @@
 #include <string>
 
 #include "StorageTestEnv.h"
+#include "storage/RecordBounds.h"
 #include "engine/core/FatalError.h"
 #include "services/PlatformUtil.h"
 
@@ -140,6 +141,32 @@ TEST_F(InitTest, StoredLevelsOutOfRangeAreRepairedAtLoad) {
     EXPECT_EQ(storage.GetCurLevel(), c.curLevel);
     EXPECT_EQ(storage.GetMaxLevel(), c.maxLevel);
   }
+}
+
+// A stored record the server refuses (coin -5, maxLevel 2,000,000, 150 backgrounds) was kept
+// for ever and every later login refused. It is repaired at load, said in the log, and
+// written back on the next frame; the levels follow the level file once it is read.
+TEST_F(InitTest, AnOutOfBoundStoredRecordIsRepairedLoggedAndWrittenBack) {
+  std::string bg;
+  for (int i = 0; i < 150; ++i) bg += (i ? "," : "") + std::to_string(i % 120);
+  eng::Prefs::SetString("player_data",
+                        R"({"coin":-5,"maxLevel":2000000,"curLevel":5,"bgList":[)" + bg + "]}");
+  StorageManager storage;
+  eng::LogCapture log;
+  storage.Init();
+  EXPECT_EQ(storage.playerData.coin, 0);
+  EXPECT_EQ(storage.playerData.bgList.size(), 100u);
+  EXPECT_TRUE(log.ContainsSubstring("QADEBUG StorageManager the stored record was out of bounds, repaired: "));
+  EXPECT_TRUE(storage.needSave);
+  storage.SetLevelCount(1200);
+  EXPECT_EQ(storage.GetMaxLevel(), 1201);
+  EXPECT_EQ(storage.GetCurLevel(), 5);
+  storage.Update(0.0f);
+  StorageData stored;
+  std::string error;
+  ASSERT_TRUE(FromJson(Stored(), stored, error)) << error;
+  EXPECT_TRUE(CheckRecordBounds(stored, error)) << error;
+  EXPECT_EQ(stored.maxLevel, 1201);
 }
 
 // A read that fails (here a page damaged while the game runs) once answered an empty text,
