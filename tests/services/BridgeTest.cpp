@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "app/EventManager.h"
 #include "app/GameOptions.h"
 #include "engine/app/Automation.h"
@@ -21,11 +21,10 @@ namespace {
 
 // The real scene acting as an Android phone: the simulated activity answers from the
 // test's data folder.
-class BridgeTest : public DirectorEnv {
+class BridgeTest : public GameEnv {
  protected:
   void SetUp() override {
-    DirectorEnv::SetUp();
-    eng::NativeMessages::Clear();
+    GameEnv::SetUp();
     eng::Options options;
     options.dataDir = dir.string();
     eng::SetLaunchOptions(options);
@@ -35,9 +34,7 @@ class BridgeTest : public DirectorEnv {
     eng::SetCurrentPlatform(eng::PlatformKind::Android);
   }
   void TearDown() override {
-    DirectorEnv::TearDown();
-    eng::NativeMessages::Clear();
-    eng::SetLaunchOptions({});
+    GameEnv::TearDown();
     SetLaunchGameOptions({});
   }
   void StartOffline() {
