@@ -129,6 +129,10 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       // A malformed level file once left an empty board and exit status 0.
       {"--headless --resources " + Fixture("badlevels") + " --frames 5", 1, "Cfg/levelCfg"},
       {"--headless --resources " + Fixture("badlevels") + " --script -", 1, "more than 4 units"},
+      // A broken glass template once left an empty board to play on, with exit status 0.
+      {"--headless --resources " + Fixture("badglass") + " --frames 5", 1, "template Prefabs/Glass: "},
+      {"--headless --resources " + Fixture("glassless") + " --frames 5", 1,
+       "template Prefabs/Glass: no Glass at its root"},
   };
   for (const Case& c : cases) {
     const RunResult r = Run(c.args);
