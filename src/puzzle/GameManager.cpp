@@ -79,7 +79,7 @@ T* TakeFrom(RefPool<T>& pool, const PoolKind& kind, eng::Node* layer) {
 // The board cannot be built without these: one that does not load, or lacks its component,
 // ends the game at start with the file named, as the level file does, instead of leaving an
 // empty board to play on.
-bool BoardTemplatesLoad() {
+void BoardTemplatesLoad() {
   struct Need {
     const char* path;
     const char* component;  // at the template's root; none for a plain node
@@ -104,10 +104,9 @@ bool BoardTemplatesLoad() {
     if (!need.has(*tree)) {
       eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": no " + need.component +
                         " at its root; the board cannot be built without it");
-      return false;
+      return;
     }
   }
-  return true;
 }
 }  // namespace
 
@@ -115,7 +114,6 @@ bool BoardTemplatesLoad() {
 // Start
 
 void GameManager::Init() {
-  if (!BoardTemplatesLoad()) return;
   elementCfgMap.clear();
   for (const ElementCfg& row : ElementCfgRows()) elementCfgMap.emplace(row.id, row);
 
@@ -135,6 +133,7 @@ void GameManager::Init() {
     initDone_ = true;
   }
   ReadLevelCfg();
+  BoardTemplatesLoad();
 }
 
 void GameManager::ReadLevelCfg() {
