@@ -99,7 +99,7 @@ void BoardTemplatesLoad() {
       eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": " +
                         (error.empty() ? std::string("missing") : error) +
                         "; the board cannot be built without it");
-      return false;
+      return;
     }
     if (!need.has(*tree)) {
       eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": no " + need.component +
