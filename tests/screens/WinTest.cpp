@@ -192,7 +192,7 @@ TEST_F(WinTest, CoinsFlewHiddenUnderTheAd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform = eng::PlatformKind::Android;
+    startPlatform = eng::PlatformKind::Android;
     StartOver();
     Boot(c.level, 100, c.level);
     Step(3.0f);  // the ads load
@@ -218,7 +218,7 @@ TEST_F(WinTest, CoinsFlewHiddenUnderTheAd) {
 // A video that cannot be shown leaves the screen open with nothing changed; the player can
 // still go on for the ordinary reward.
 TEST_F(WinTest, AFailedVideoLeavesTheScreenOpen) {
-  platform = eng::PlatformKind::Mac;
+  startPlatform = eng::PlatformKind::Mac;
   StartOver();
   NoVideoWillLoad();
   Boot(5, 0, 5);
