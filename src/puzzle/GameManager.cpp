@@ -76,6 +76,38 @@ T* TakeFrom(RefPool<T>& pool, const PoolKind& kind, eng::Node* layer) {
     return made;
   });
 }
+// The board cannot be built without these: one that does not load, or lacks its component,
+// ends the game at start with the file named, as the level file does, instead of leaving an
+// empty board to play on.
+void BoardTemplatesLoad() {
+  struct Need {
+    const char* path;
+    const char* component;  // at the template's root; none for a plain node
+    bool (*has)(const eng::Node&);
+  };
+  const Need needs[] = {
+      {GameManager::kGlassPrefab, "Glass",
+       [](const eng::Node& n) { return n.GetComponent<Glass>() != nullptr; }},
+      {GameManager::kElementPrefab, "Element",
+       [](const eng::Node& n) { return n.GetComponent<Element>() != nullptr; }},
+      {GameManager::kMatPrefab, nullptr, [](const eng::Node&) { return true; }},
+  };
+  for (const Need& need : needs) {
+    std::string error;
+    const std::unique_ptr<eng::Node> tree = eng::LoadTemplate(need.path, &error);
+    if (!tree) {
+      eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": " +
+                        (error.empty() ? std::string("missing") : error) +
+                        "; the board cannot be built without it");
+      return;
+    }
+    if (!need.has(*tree)) {
+      eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": no " + need.component +
+                        " at its root; the board cannot be built without it");
+      return;
+    }
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -101,6 +133,7 @@ void GameManager::Init() {
     initDone_ = true;
   }
   ReadLevelCfg();
+  BoardTemplatesLoad();
 }
 
 void GameManager::ReadLevelCfg() {
@@ -186,6 +219,7 @@ void GameManager::StartLevel() {
   const bool extra = eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) == 1;
   const int total = extra ? g + 1 : g;
   const std::vector<eng::Vec2> posList = GetPositionList(total);
+  ScaleBoard(posList);
 
   std::vector<WaterType> units;
   units.reserve(static_cast<size_t>(Common::maxWaterNum));
@@ -254,6 +288,13 @@ float GameManager::AddPosList(std::vector<eng::Vec2>& posList, int num, float po
                                  IsPad() ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
 }
 
+void GameManager::ScaleBoard(const std::vector<eng::Vec2>& posList) {
+  eng::Node* layer = BoardLayer();
+  const eng::Vec2 size = layer->RectSize();
+  const float s = BoardLayout::BoardScale(posList, IsPad() ? size.x : BoardLayout::kPhoneWidth, size.y);
+  layer->localScale = {s, s, 1.0f};
+}
+
 std::vector<eng::Vec2> GameManager::GetPositionList(int num) const {
   const bool pad = IsPad();
   return BoardLayout::GetPositionList(num, pad, pad ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
@@ -287,6 +328,7 @@ void GameManager::AddOneGlass() {
   eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 1);
   const int count = static_cast<int>(glassList.size());
   const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
+  ScaleBoard(posList);
   for (Glass* glass : glassList)
     if (glass) glass->UpdatePos(posList);
   InitOneGlass(count, posList, {});
@@ -374,6 +416,7 @@ void GameManager::Dump(nlohmann::json& out) const {
   out["selectIndex"] = selectIndex;
   out["curBackNum"] = curBackNum;
   out["moveElementNum"] = moveElementNum;
+  out["boardScale"] = BoardLayer()->localScale.x;
   nlohmann::json flights = nlohmann::json::object();
   for (const auto& [index, count] : moveIndexMap) flights[std::to_string(index)] = count;
   out["moveIndexMap"] = std::move(flights);
