@@ -183,7 +183,7 @@ bool SqliteStore::InTransaction(const std::function<bool()>& work, std::string& 
   queue_.push_back(&me);
   while (!me.done) {
     if (leaderActive_) {
-      batchDone_.wait(lock);
+      me.wake.wait(lock);
       continue;
     }
     // No batch is running: this thread commits everything waiting, its own work included.
@@ -194,7 +194,13 @@ bool SqliteStore::InTransaction(const std::function<bool()>& work, std::string& 
     RunBatch(batch);
     lock.lock();
     leaderActive_ = false;
-    batchDone_.notify_all();
+    // Marked under the lock the waiters read it under.
+    for (Pending* p : batch) {
+      p->done = true;
+      if (p != &me) p->wake.notify_one();
+    }
+    // Whoever waits first leads the next batch.
+    if (!queue_.empty()) queue_.front()->wake.notify_one();
   }
   // A refusal of the work itself leaves `error` as the work left it.
   if (!me.ok && !me.error.empty()) error = me.error;
@@ -209,7 +215,6 @@ void SqliteStore::RunBatch(const std::vector<Pending*>& batch) {
         p->ok = false;
         p->error = why;
       }
-      p->done = true;
     }
   };
   if (!Step(begin_)) {

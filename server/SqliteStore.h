@@ -55,6 +55,9 @@ class SqliteStore final : public GameStore {
     bool done = false;
     bool ok = false;
     std::string error;
+    // Each waiter is woken alone, when its work is committed or it is to lead the next
+    // batch: one wake-up per caller instead of all of them per batch.
+    std::condition_variable wake;
   };
   void RunBatch(const std::vector<Pending*>& batch);
   bool Step(sqlite3_stmt* stmt);
@@ -70,7 +73,6 @@ class SqliteStore final : public GameStore {
   sqlite3_stmt* release_ = nullptr;
   sqlite3_stmt* rollbackTo_ = nullptr;
   std::mutex queueMutex_;
-  std::condition_variable batchDone_;
   std::vector<Pending*> queue_;
   bool leaderActive_ = false;
   sqlite3_stmt* findDevice_ = nullptr;

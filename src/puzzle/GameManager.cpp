@@ -22,6 +22,7 @@
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
 #include "storage/StorageManager.h"
+#include "puzzle/NoMovesHint.h"
 #include "ui/Hud.h"
 #include "ui/UIManager.h"
 
@@ -144,7 +145,7 @@ bool GameManager::IsPad() const {
 // Level lifecycle
 
 void GameManager::StartLevel() {
-  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
+  HideNoMoves();
   if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
   StorageManager* storage = StorageManager::Instance();
@@ -289,7 +290,7 @@ void GameManager::AddOneGlass() {
   for (Glass* glass : glassList)
     if (glass) glass->UpdatePos(posList);
   InitOneGlass(count, posList, {});
-  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
+  HideNoMoves();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,6 +380,8 @@ void GameManager::Dump(nlohmann::json& out) const {
   nlohmann::json pours = nlohmann::json::array();
   for (const MovePath& p : history) pours.push_back({{"src", p.src}, {"des", p.des}, {"num", p.num}});
   out["history"] = std::move(pours);
+  const NoMovesHint* hint = ShownNoMovesHint();
+  out["noMovesHint"] = hint ? nlohmann::json(hint->target) : nlohmann::json(nullptr);
   out["pools"] = {
       {"glass", cacheGlassList.size()}, {"element", cacheElementList.size()}, {"mat", cacheMatList.size()}};
 }

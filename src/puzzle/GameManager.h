@@ -18,6 +18,7 @@
 
 class Glass;
 class Element;
+class NoMovesHint;
 namespace eng {
 class Scene;
 class TweenSpec;
@@ -109,6 +110,14 @@ class GameManager : public Singleton<GameManager> {
   void WatchAddBack();
   void RefreshBackTxt();
 
+  // --- No move left ---
+  // The restart glow and the "No moves left" hint, pointing at undo while free undos are
+  // left, else at restart; both go at the next build, undo or added glass.
+  void ShowNoMoves();
+  void HideNoMoves();
+  // The hint on screen, or nullptr.
+  NoMovesHint* ShownNoMovesHint() const;
+
   // --- Pour animation ---
   void PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType);
   void PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum);
@@ -137,4 +146,6 @@ class GameManager : public Singleton<GameManager> {
   // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
   void StopBoardAnimations();
   bool initDone_ = false;
+  // Made on the first dead end, under the HUD, and kept (hidden) for the next.
+  eng::Ref<NoMovesHint> noMovesHint_;
 };

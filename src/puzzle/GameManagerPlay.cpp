@@ -9,6 +9,8 @@
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
+#include "puzzle/NoMovesHint.h"
+#include "engine/scene/Template.h"
 #include "services/AdManager.h"
 #include "services/AudioManager.h"
 #include "services/VirateManager.h"
@@ -138,8 +140,39 @@ void GameManager::BackPath() {
   des->isFinish = false;
   src->Refresh();
   des->Refresh();
-  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
+  HideNoMoves();
   if (GuideManager* guide = GuideManager::Instance()) guide->OnUndo(static_cast<int>(history.size()));
+}
+
+void GameManager::ShowNoMoves() {
+  Hud* hud = UIManager::CurrentHud();
+  if (hud) hud->ShowTishi();
+  // A won board has no move left either; it needs no hint.
+  if (winLock || !hud) return;
+  const bool undo = HasBackNum() && !history.empty();
+  eng::Node* button = undo ? hud->BackButton() : hud->RestartButton();
+  if (!button) return;
+  NoMovesHint* hint = noMovesHint_.Get();
+  if (!hint) {
+    eng::Node* node = eng::Instantiate(NoMovesHint::kPrefab, hud->GetNode());
+    hint = node ? node->GetComponent<NoMovesHint>() : nullptr;
+    if (!hint) {
+      eng::Log::Error("GameManager: " + std::string(NoMovesHint::kPrefab) + " has no NoMovesHint");
+      return;
+    }
+    noMovesHint_ = hint;
+  }
+  hint->PointAt(*button, button->Name());
+}
+
+void GameManager::HideNoMoves() {
+  if (Hud* hud = UIManager::CurrentHud()) hud->HideTishi();
+  if (NoMovesHint* hint = noMovesHint_.Get()) hint->Hide();
+}
+
+NoMovesHint* GameManager::ShownNoMovesHint() const {
+  NoMovesHint* hint = noMovesHint_.Get();
+  return hint && hint->GetNode()->ActiveSelf() ? hint : nullptr;
 }
 
 void GameManager::AddBackNum() {

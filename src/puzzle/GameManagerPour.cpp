@@ -49,17 +49,13 @@ void GameManager::LandUnit(const Landing& landing) {
   }
   // A multi-unit pour tests for moves left after its last landing, before the sound; a
   // single unit after its sound and flight count.
-  if (landing.unitsLeft && lastOfPour && !checkCanMove()) {
-    if (Hud* hud = UIManager::CurrentHud()) hud->ShowTishi();
-  }
+  if (landing.unitsLeft && lastOfPour && !checkCanMove()) ShowNoMoves();
   PlayBoardSound("tan");
   if (auto it = moveIndexMap.find(landing.desIndex); it != moveIndexMap.end()) {
     it->second -= 1;
     if (it->second <= 0) moveIndexMap.erase(it);
   }
-  if (!landing.unitsLeft && !checkCanMove()) {
-    if (Hud* hud = UIManager::CurrentHud()) hud->ShowTishi();
-  }
+  if (!landing.unitsLeft && !checkCanMove()) ShowNoMoves();
 }
 
 void GameManager::PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType) {

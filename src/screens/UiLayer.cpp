@@ -148,6 +148,10 @@ void UiLayer::HideTishi() {
   if (eng::AnimationPlayer* anim = m_Animation.Get()) anim->Stop();
 }
 
+eng::Node* UiLayer::BackButton() const { return backBtn ? backBtn->GetNode() : nullptr; }
+
+eng::Node* UiLayer::RestartButton() const { return restartBtn ? restartBtn->GetNode() : nullptr; }
+
 void UiLayer::ShowBackCount(int left) {
   if (eng::Node* badge = backNormal.Get()) badge->SetActive(left > 0);
   if (eng::Text* text = leftNumTxt.Get())

@@ -48,6 +48,8 @@ class UiLayer : public Hud {
   void ShowGuidePicture(const std::string& picture) override;
   void HideGuidePicture() override;
   eng::Node* ShopButton() const override { return shopObj.Get(); }
+  eng::Node* BackButton() const override;
+  eng::Node* RestartButton() const override;
 
   // --- Button handlers ---
   void OnClickBack();

@@ -181,31 +181,34 @@ void WinLayer::ClickNextLevel() {
   eng::Log::Info("QADEBUG WinLayer ClickCloseBtn=" + std::to_string(CurrentLevel()));
   Close();
   AdManager* ads = AdManager::Instance();
+  // An interstitial asked for while one is loaded opens in a moment: the coins wait for it.
+  bool adOpening = false;
+  auto showInterstitial = [ads, &adOpening] {
+    adOpening = ads->interstitialState == AdManager::AdState::Loaded;
+    ads->ShowInterstitialAd(false);
+  };
   if (!isWatchVideo && ads && ads->CanShowAd() && CurrentLevel() > 5) {
     if (CurrentLevel() == 8) {
       eng::Log::Info("播放第8关广告");
-      ads->ShowInterstitialAd(false);
+      showInterstitial();
     } else if (!noAd) {
-      if (std::uniform_int_distribution<int>(1, 2)(random_) == 1) ads->ShowInterstitialAd(false);
+      if (std::uniform_int_distribution<int>(1, 2)(random_) == 1) showInterstitial();
     }
     if (curLevel % 10 == 0)
       if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(kEnjoyPanel);
   }
-  PayDue();
+  PayDue(adOpening);
   if (GameManager* game = GameManager::Instance()) game->StartGame();
 }
 
-void WinLayer::PayDue() {
+// The coins take off before they are added, so the counters count up as they land. After
+// the video, whose reward comes while it still shows, they fly once it has closed.
+void WinLayer::PayDue(bool adOpening) {
   if (!needGetCoin) return;
   StorageManager* storage = StorageManager::Instance();
   EffectManager* effects = EffectManager::Instance();
-  if (isWatchVideo) {
-    if (storage) storage->AddCoin(Common::winVideoCoin);
-    if (effects) effects->PlayCoinAnim(kVideoCoinsFlown);
-  } else {
-    if (storage) storage->AddCoin(Common::winAddCoin);
-    if (effects) effects->PlayCoinAnim(kCoinsFlown);
-  }
+  if (effects) effects->PlayCoinAnim(isWatchVideo ? kVideoCoinsFlown : kCoinsFlown, adOpening);
+  if (storage) storage->AddCoin(isWatchVideo ? Common::winVideoCoin : Common::winAddCoin);
 }
 
 // Closes and leaves the finished board: no ad and no new level (the record already names the

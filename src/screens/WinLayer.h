@@ -39,7 +39,7 @@ class WinLayer : public PanelBase {
   void PlayAnim(int i);
   // Adds the coins due for the newest level (the video's or the plain reward) with their
   // flying coins; nothing on a replay.
-  void PayDue();
+  void PayDue(bool adOpening = false);
 
   // Set in the template.
   eng::Ref<eng::Node> oneBtn;

@@ -27,4 +27,7 @@ class Hud : public eng::Component {
   virtual void HideGuidePicture() = 0;
   // Where the coin effect flies; nullptr when the template has none.
   virtual eng::Node* ShopButton() const = 0;
+  // The undo and restart buttons, where the no-moves hint points; nullptr when absent.
+  virtual eng::Node* BackButton() const { return nullptr; }
+  virtual eng::Node* RestartButton() const { return nullptr; }
 };

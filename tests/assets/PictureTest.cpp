@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "AssetFiles.h"
 #include "draw_animals.h"
 #include "engine/render/TextureCache.h"
+#include "colour_science.h"
 #include "palette.h"
 
 using namespace cupful::assetgen;
@@ -199,6 +201,38 @@ TEST(Pictures, WhiteIsPlainWhite) {
     for (int x = 0; x < s->w; ++x) {
       const Pixel p = At(s.get(), x, y);
       EXPECT_TRUE(p.r == 255 && p.g == 255 && p.b == 255 && p.a == 255) << x << "," << y;
+    }
+  }
+}
+
+// White text on the HUD's grey pills was faint on light backgrounds. The pill, laid over the
+// lightest spot of every background's top band (where the HUD sits), keeps white text at
+// WCAG's 4.5:1 or better.
+TEST(Pictures, HudPillTextFaintOnLightBackgrounds) {
+  struct Sample {
+    const char* pill;
+    int x, y;  // reference units inside the pill, under its text
+  } pills[] = {{"UIpicture/hud_level_bg", 66, 40}, {"UIpicture/coin_bar_bg", 160, 32}};
+  auto contrastWithWhite = [](Rgb8 c) { return 1.05 / (RelativeLuminance(c) + 0.05); };
+  for (const Sample& sample : pills) {
+    SurfacePtr pill = Load(sample.pill);
+    ASSERT_TRUE(pill) << sample.pill;
+    const Pixel p = At(pill.get(), sample.x * kD, sample.y * kD);
+    for (int i = 1; i <= 9; ++i) {
+      SurfacePtr bg = Load("UIpicture/game_bg_" + Two(i));
+      ASSERT_TRUE(bg) << i;
+      double worst = 100.0;
+      for (int y = 20; y <= 160; y += 20) {
+        for (int x = 0; x < 768; x += 16) {
+          const Pixel b = At(bg.get(), x * kD, y * kD);
+          const double a = p.a / 255.0;
+          auto over = [a](std::uint8_t top, std::uint8_t under) {
+            return static_cast<std::uint8_t>(std::lround(top * a + under * (1.0 - a)));
+          };
+          worst = std::min(worst, contrastWithWhite({over(p.r, b.r), over(p.g, b.g), over(p.b, b.b)}));
+        }
+      }
+      EXPECT_GE(worst, 4.5) << sample.pill << " over background " << i;
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "AssetFiles.h"
 #include "ResourceScan.h"
+#include "TempDir.h"
 
 using namespace assets_test;
 namespace fs = std::filesystem;
@@ -47,9 +48,7 @@ TEST(ResourceCoverage, EveryPathTheGameNamesIsProduced) {
 class ScanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cupful-assets-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = temp.Path();
     fs::create_directories(root / "src/screens");
     fs::create_directories(root / "resources/Prefabs");
     fs::create_directories(root / "resources/effect/fx_prefabs");
@@ -64,14 +63,11 @@ class ScanFixture : public ::testing::Test {
     Write("resources/effect/fx_prefabs/Fx_caidai.json", "{}");
     Write("src/puzzle/Glass.cpp", "eng::Instantiate(\"effect/fx_prefabs/Fx_caidai\", layer);\n");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
   void Write(const std::string& relative, const std::string& text) {
     fs::create_directories((root / relative).parent_path());
     std::ofstream(root / relative) << text;
   }
+  eng::test::TempDir temp;
   fs::path root;
 };
 

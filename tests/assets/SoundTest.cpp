@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AssetFiles.h"
+#include "TempDir.h"
 #include "ogg_file.h"
 #include "wav_file.h"
 
@@ -116,7 +117,8 @@ TEST(Sounds, SeamCheckCatchesCutsAndFades) {
 }
 
 TEST(Sounds, ReadWavNamesWhatIsWrong) {
-  const std::string file = (std::filesystem::temp_directory_path() / "cupful-assets-bad.wav").string();
+  const eng::test::TempDir temp;
+  const std::string file = temp.File("bad.wav");
   {
     std::ofstream out(file, std::ios::binary);
     // A chunk header that claims more bytes than the file holds.
@@ -127,17 +129,15 @@ TEST(Sounds, ReadWavNamesWhatIsWrong) {
   std::string error;
   EXPECT_FALSE(ReadWav(file, sound, &error));
   EXPECT_NE(error.find("runs past the end"), std::string::npos) << error;
-  std::filesystem::remove(file);
 
   PcmSound written;
   written.samples = {0, 1000, -1000, 32767, -32768};
-  const std::string good = (std::filesystem::temp_directory_path() / "cupful-assets-good.wav").string();
+  const std::string good = temp.File("good.wav");
   ASSERT_TRUE(WriteWav(good, written, &error)) << error;
   PcmSound read;
   ASSERT_TRUE(ReadWav(good, read, &error)) << error;
   EXPECT_EQ(read.samples, written.samples);
   EXPECT_EQ(read.sampleRate, written.sampleRate);
-  std::filesystem::remove(good);
 }
 
 // The encoder keeps every frame (a loop's length is its beat), stays close to the source,
@@ -153,8 +153,8 @@ TEST(Sounds, OggKeepsLengthLevelAndBytes) {
     written.samples.push_back(v);
     written.samples.push_back(static_cast<std::int16_t>(-v));
   }
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string a = (dir / "cupful-assets-a.ogg").string(), b = (dir / "cupful-assets-b.ogg").string();
+  const eng::test::TempDir temp;
+  const std::string a = temp.File("a.ogg"), b = temp.File("b.ogg");
   std::string error;
   ASSERT_TRUE(WriteOgg(a, written, &error)) << error;
   ASSERT_TRUE(WriteOgg(b, written, &error)) << error;
@@ -176,8 +176,6 @@ TEST(Sounds, OggKeepsLengthLevelAndBytes) {
   std::ofstream(a, std::ios::binary | std::ios::trunc) << "OggS but nothing more";
   EXPECT_FALSE(ReadOgg(a, read, &error));
   EXPECT_NE(error.find("not an Ogg Vorbis file"), std::string::npos) << error;
-  std::filesystem::remove(a);
-  std::filesystem::remove(b);
 }
 
 // The music ships only as Ogg: a WAV beside it would be the one the game finds first.

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ShellRun.h"
+#include "TempDir.h"
 
 // Runs the real game binary headless, as a tester or CI does.
 namespace {
@@ -31,16 +32,6 @@ using eng::test::ShellQuote;
 
 class Binary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cupful-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
   // The binary with a fresh data folder, the script on standard input.
   RunResult Run(const std::string& args, const std::string& script = "") {
     std::ofstream(dir / "script.txt") << script;
@@ -61,7 +52,8 @@ class Binary : public ::testing::Test {
     return ShellQuote(std::string(CUPFUL_E2E_DIR) + "/" + name);
   }
 
-  fs::path dir;
+  eng::test::TempDir temp;
+  fs::path dir = temp.Path();
 };
 
 TEST_F(Binary, ScriptAnswersDumpTapAndQuitOneJsonLineEach) {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,16 +67,6 @@ void AppendDrawList(const nlohmann::json& node, float canvasScale, std::ostream&
 
 class Screenshots : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cupful-shots-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
   // A level file holding the first shipped level with the given number of glasses.
   void OneLevelWithGlasses(size_t glasses) {
     std::ifstream in(CUPFUL_LEVEL_FILE);
@@ -93,7 +85,8 @@ class Screenshots : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir;
+  eng::test::TempDir temp;
+  fs::path dir = temp.Path();
 };
 
 TEST_F(Screenshots, GameDrawsThePixelsOfThePlainFullDensityPictures) {

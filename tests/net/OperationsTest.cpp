@@ -127,10 +127,9 @@ TEST_F(OperationsTest, ProgressMadeWhileTheFirstLoginIsAnsweredIsKept) {
     std::string error;
     ASSERT_TRUE(FromJson(Stored(), kept, error)) << error;
     EXPECT_EQ(kept.maxLevel, c.wantMaxLevel);
-    // Opened, or tried when its template is absent.
+    // The notice of another device's progress is open on screen exactly when it took over.
     const char* notice = "Prefabs/ui/ChangeAcountLayer";
-    EXPECT_EQ(UIManager::Instance()->panelDict.contains(notice) || log.ContainsSubstring(notice),
-              c.wantNotice);
+    EXPECT_EQ(UIManager::Instance()->panelDict.contains(notice), c.wantNotice);
     UIManager::Instance()->ClosePanel(notice);
     if (!c.wantNotice) {
       // The kept progress went up again, now under the account the server made.

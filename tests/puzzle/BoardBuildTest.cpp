@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "BoardEnv.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Image.h"
 #include "puzzle/BoardLayout.h"
+#include "storage/StorageData.h"
 
 namespace board_test {
 namespace {
@@ -91,11 +93,17 @@ TEST_F(BoardBuildTest, NewSkinRedrawsBoardAndKeepsLiftedTopHidden) {
 // last (every level solved).
 TEST_F(BoardBuildTest, LevelBeyondTheFileBuildsTheLastAndCorrectsTheRecord) {
   StorageManager::Instance()->playerData.maxLevel = 99;
+  Relaunch();
   GameManager& m = Boot(99);
   StorageManager* storage = StorageManager::Instance();
   EXPECT_EQ(storage->playerData.curLevel, 7);
   EXPECT_EQ(storage->playerData.maxLevel, 8);
-  EXPECT_TRUE(storage->needSave);
+  // The corrected record is what the store keeps once the frame is over.
+  StorageData kept;
+  std::string error;
+  ASSERT_TRUE(FromJson(eng::Prefs::GetString("player_data"), kept, error)) << error;
+  EXPECT_EQ(kept.curLevel, 7);
+  EXPECT_EQ(kept.maxLevel, 8);
   EXPECT_EQ(m.glassList.size(), 6u);
   EXPECT_TRUE(m.IsMaxLevel());
 }

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "TempDir.h"
+#include "GameEnv.h"
 #include "app/EventManager.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -50,73 +50,57 @@ struct HeardSound {
   std::string name;
 };
 
-// A real scene with the screen manager's layers, the player record in a real SQLite store in a
-// fresh folder and the board's level fixture; the test steps it 1/60 s at a time.
-class BoardEnv : public ::testing::Test {
+// The real main scene (GameEnv) on the board's level fixture, the player record in a real
+// SQLite store in a fresh folder; the test steps it 1/60 s at a time and taps the glasses
+// where they are on screen.
+class BoardEnv : public GameEnv {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
+  static constexpr float kDt = kFrame;
 
   void SetUp() override {
-    dir = temp.Path();
-    ASSERT_TRUE(eng::test::InstallStore(temp));
-
-    std::vector<std::string> roots{BOARD_TEST_DATA};
-    for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
-    eng::Resources::SetRoots(roots);
-    eng::SetCurrentPlatform(eng::PlatformKind::Other);
-
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    ResetSingletons();
-    SetNowMs(1'700'000'000'000);
-    EventManager::Instance()->Init();
-    StorageManager::Instance()->Init();
-    BuildLayers(false);
+    dataRoots = {BOARD_TEST_DATA};
+    clockRuns = true;
+    GameEnv::SetUp();
+    Start();
+    Attach();
     SetBoardSoundListener([this](const std::string& name) { sounds.push_back({now, name}); });
   }
 
   void TearDown() override {
     SetBoardSoundListener({});
-    scene.reset();
-    eng::Scene::SetCurrent(nullptr);
-    ResetSingletons();
-    eng::Prefs::Install(nullptr);
-    TimeManager::SetTickSource({});
-    eng::Resources::SetRoots(eng::Resources::DefaultRoots());
+    GameEnv::TearDown();
   }
 
-  // The layers of the main scene that the board uses, with the real HUD.
-  void BuildLayers(bool pad) {
-    eng::Node* canvas = scene->Root()->CreateChild("Canvas");
-    canvas->size = {768, 1366};
-    eng::Node* game = canvas->CreateChild("gameLayer");
-    game->size = pad ? eng::Vec2{1024, 1366} : eng::Vec2{768, 1366};
-    eng::Node* hudNode = eng::Instantiate("Prefabs/ui/UiLayer", canvas);
-    ASSERT_NE(hudNode, nullptr);
-    hud = hudNode->GetComponent<UiLayer>();
+  // The next launch on the same store: the record is read again as it was saved.
+  void Relaunch() {
+    StorageManager::Instance()->SaveToLocal();
+    Restart();
+    Attach();
+  }
+
+  // The parts of the scene the tests read.
+  void Attach() {
+    ui = UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    hud = dynamic_cast<UiLayer*>(ui->uiController.Get());
     ASSERT_NE(hud, nullptr);
     backNormal = hud->backNormal.Get();
     leftNumTxt = hud->leftNumTxt.Get();
-    eng::Node* dialogs = canvas->CreateChild("dialogLayer");
-    eng::Node* tips = canvas->CreateChild("tipLayer");
-    ui = scene->Root()->CreateChild("UIManager")->AddComponent<UIManager>();
-    ui->gameLayer = game;
-    ui->uiLayer = hudNode;
-    ui->uiController = hud;
-    ui->dialogLayer = dialogs;
-    ui->tipLayer = tips;
-    ui->isPad = pad;
-    gameLayer = game;
+    gameLayer = ui->gameLayer.Get();
+    ASSERT_NE(gameLayer, nullptr);
+    // The start-up gift of a background would cover the board.
+    StorageData& record = StorageManager::Instance()->playerData;
+    record.freeBgId = GameDirector::kFreeBgId;
+    record.freeBgTime = TimeManager::GetTimeStamp();
   }
 
   GameManager& Manager() { return *GameManager::Instance(); }
 
-  // Start-up's two calls, on the given level.
+  // The given level, built by the start-up object in the first frame.
   GameManager& Boot(int level) {
     StorageManager::Instance()->playerData.curLevel = level;
+    Frame();
     GameManager& manager = Manager();
-    manager.Init();
-    manager.StartLevel();
     // The rules of play are tested without the level-1 tutorial, which swallows taps off
     // its script (its own tests are with the screens).
     if (GuideManager* guide = GuideManager::Instance()) {
@@ -126,17 +110,13 @@ class BoardEnv : public ::testing::Test {
     return manager;
   }
 
-  void SetNowMs(int64_t ms) {
-    nowMs = ms;
-    TimeManager::SetTickSource([this] { return TimeManager::kEpochTicks + nowMs * 10'000; });
-  }
+  void SetNowMs(int64_t ms) { nowMs = ms; }
 
   // `now` is the time at the end of the frame being run, so what happens in it is stamped
   // with that time.
   void Frame() {
     now += kDt;
-    nowMs += 1000 / 60;
-    scene->Frame(kDt);
+    GameEnv::Frame();
   }
   void Step(float seconds) {
     const int frames = static_cast<int>(seconds / kDt + 0.5f);
@@ -144,8 +124,14 @@ class BoardEnv : public ::testing::Test {
   }
 
   Glass& G(int index) { return *Manager().glassList.at(static_cast<size_t>(index)); }
-  // A tap on a glass, as its button delivers it.
-  void Tap(int index) { G(index).OnClick(); }
+  // A tap at the glass's place on screen, handled at once by the input path, as the input
+  // phase at the start of the next frame would handle it.
+  void Tap(int index) {
+    eng::Node* glass = G(index).GetNode();
+    ASSERT_TRUE(glass->ActiveInHierarchy()) << "glass " << index << " is not shown";
+    QueueTap(ScreenCentre(*glass));
+    eng::PointerInput::Get().Process(*scene);
+  }
   // Lifts glass s, lets the lift end, and taps d.
   void Pour(int s, int d) {
     Tap(s);
@@ -166,17 +152,14 @@ class BoardEnv : public ::testing::Test {
   bool TishiShown() const { return hud->tishiEffect->ActiveSelf(); }
   bool WinPanelOpen() const { return ui->panelDict.contains(GameManager::kWinPanel); }
 
-  eng::test::TempDir temp;
-  std::filesystem::path dir;
-  std::unique_ptr<eng::Scene> scene;
   UIManager* ui = nullptr;
   UiLayer* hud = nullptr;
   eng::Node* gameLayer = nullptr;
   eng::Node* backNormal = nullptr;
   eng::Text* leftNumTxt = nullptr;
   std::vector<HeardSound> sounds;
+  // Seconds since the test began, by frames.
   float now = 0.0f;
-  int64_t nowMs = 0;
 };
 
 }  // namespace board_test

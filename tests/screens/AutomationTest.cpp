@@ -2,8 +2,10 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,11 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<nlohmann::json> RunScript(const eng::test::TempDir& dir, const std::string& script,
-                                      std::string& err, const char* binary = CUPFUL_BINARY) {
+                                      std::string& err, const char* binary = CUPFUL_BINARY,
+                                      const std::string& options = "") {
   std::ofstream(dir.File("script.txt")) << script << "quit\n";
-  const std::string cmd = std::string("'") + binary + "' --headless --data-dir '" + dir.File("data") +
-                          "' --script - < '" + dir.File("script.txt") + "' > '" + dir.File("out.txt") +
-                          "' 2> '" + dir.File("err.txt") + "'";
+  const std::string cmd = std::string("'") + binary + "' --headless --data-dir '" + dir.File("data") + "' " +
+                          options + " --script - < '" + dir.File("script.txt") + "' > '" +
+                          dir.File("out.txt") + "' 2> '" + dir.File("err.txt") + "'";
   const int status = std::system(cmd.c_str());
   std::ifstream errIn(dir.File("err.txt"));
   std::stringstream ss;
@@ -120,6 +123,95 @@ TEST(PanelAutomation, TheDebugPanelIsReachedByTapsAndTypedInto) {
   const nlohmann::json debug = ComponentOf(a[9]["node"], "DebugLayer");
   EXPECT_EQ(debug["input"], "-5");
   EXPECT_EQ(nlohmann::json::parse(a[10]["value"].get<std::string>())["coin"], -5) << a[10].dump();
+}
+
+// Every active node that a player sees (a picture, a text or a button) in a dumped subtree,
+// by its path with each child's index, leaving out backdrops that cover the whole screen's
+// height on purpose: the top of its rect in pixels.
+void SeenTops(const nlohmann::json& node, const std::string& path, float screenHeight,
+              std::map<std::string, float>& out) {
+  if (!node.value("active", false)) return;
+  bool seen = false;
+  for (const auto& c : node["components"]) {
+    const std::string type = c["type"];
+    seen = seen || type == "Image" || type == "Text" || type == "Button";
+  }
+  if (seen && node["rect"][3].get<float>() < screenHeight * 0.9f) out[path] = node["rect"][1].get<float>();
+  int index = 0;
+  for (const auto& child : node["children"])
+    SeenTops(child, path + "/" + child["name"].get<std::string>() + "#" + std::to_string(index++),
+             screenHeight, out);
+}
+
+// With a 40-unit notch the HUD moved down but the level-1 tutorial card stayed under the level
+// button, and no panel moved at all (the shop's close button stayed at 28.8 px, its margin
+// eaten by the notch). For notches of 0, 30 and 40, reported at start (an Android phone) or
+// later by the native side, the HUD with its tutorial card, the gift, the settings, the level
+// list, the shop and the win screen keep everything they show below the notch, each with the
+// margin it has on a screen without one (up to the HUD's own 30 units).
+TEST(PanelAutomation, PanelsAndTheTutorialCardUnderTheNotch) {
+  constexpr float kScreenW = 540.0f, kScreenH = 960.0f;
+  // On a 540-pixel phone a reference unit is 540/768 of a pixel.
+  constexpr float kUnit = kScreenW / 768.0f;
+  const std::string d = kDialogs;
+  const std::string hud = "Main/Canvas/uiLayer/";
+  const std::string board = "Main/Canvas/gameLayer/";
+  // The level-1 script: glass 2 onto 1, then 2 onto 0 wins.
+  const std::string pours = "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass1\nwait 1\ntap " +
+                            board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 3\n";
+  struct Route {
+    const char* what;
+    std::string options;
+    bool native;
+  };
+  for (const Route& route : {Route{"an Android phone", "--platform android --notch ", false},
+                             Route{"the native message", "--platform other", true}}) {
+    std::map<std::string, float> noNotch;
+    for (int notch : {0, 30, 40}) {
+      SCOPED_TRACE(std::string(route.what) + ", notch " + std::to_string(notch));
+      eng::test::TempDir dir;
+      std::string err;
+      const std::string arrive =
+          route.native ? "native SetNotchHeight " + std::to_string(notch) + "\nframes 2\n" : "";
+      const std::string script =
+          "frames 5\n" + arrive + "dump " + d + "Update_Compensation\n" + "tap " + d +
+          "Update_Compensation/bg/okBtn\nframes 30\n" + "dump Main/Canvas/uiLayer\n" + "tap " + hud +
+          "settingBtn\nframes 2\ndump " + d + "Setup\ntap " + d + "Setup/bg/closeBtn\n" + "tap " + hud +
+          "levelBtn\nframes 2\ndump " + d + "CheckPoint\ntap " + d + "CheckPoint/bg/closeBtn\n" + "tap " +
+          hud + "shopBtn\nframes 30\ndump " + d + "ShopLayer\ntap " + d + "ShopLayer/top/closeBtn\n" +
+          "frames 30\n" + pours + "dump " + d + "WinLayer\n";
+      const auto a = RunScript(dir, script, err, CUPFUL_BINARY,
+                               route.options + (route.native ? "" : std::to_string(notch)));
+      ASSERT_FALSE(a.empty()) << err;
+      for (const auto& answer : a) ASSERT_EQ(answer["ok"], true) << answer.dump();
+      std::map<std::string, float> tops;
+      int dumps = 0;
+      for (const auto& answer : a) {
+        if (!answer.contains("node")) continue;
+        ++dumps;
+        SeenTops(answer["node"], answer["node"]["name"], kScreenH, tops);
+      }
+      EXPECT_EQ(dumps, 6);
+      const float notchPx = static_cast<float>(notch) * kUnit;
+      if (notch == 0) noNotch = tops;
+      for (const auto& [path, top] : tops) {
+        const auto was = noNotch.find(path);
+        if (was == noNotch.end()) continue;
+        EXPECT_GE(top - notchPx, std::min(was->second, 30.0f * kUnit) - 0.5f) << path << " in the notch";
+      }
+      EXPECT_GT(tops.size(), 50u);
+      // The tutorial card stays clear of the HUD's top row.
+      float rowBottom = 0.0f;
+      for (const char* button : {"settingBtn#1", "levelBtn#2", "shopBtn#5"}) {
+        const auto it = tops.find(std::string("uiLayer/") + button);
+        ASSERT_NE(it, tops.end()) << button;
+        rowBottom = std::max(rowBottom, it->second + 100.0f * kUnit);
+      }
+      const auto card = tops.find("uiLayer/guideImg#0");
+      ASSERT_NE(card, tops.end()) << "no tutorial card on level 1";
+      EXPECT_GE(card->second, rowBottom - 0.5f) << "the top row overlaps the tutorial card";
+    }
+  }
 }
 
 // The player's binary and the testers' one, from one build: only the testers' settings show

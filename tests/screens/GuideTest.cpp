@@ -126,7 +126,9 @@ TEST_F(GuideTest, UndoInThePourScriptPutsTheScriptBackInStepWithTheBoard) {
     EXPECT_EQ(Guide().guideIndex, r.guideIndex);
     EXPECT_EQ(HandGlass(), r.hand);
     EXPECT_EQ(Picture(), r.picture);
-    if (std::string(r.tap) == "undo") EXPECT_EQ(Board(), start);
+    if (std::string(r.tap) == "undo") {
+      EXPECT_EQ(Board(), start);
+    }
   }
   EXPECT_TRUE(game->IsWinLocked()) << "the script led to the win";
 }

@@ -329,7 +329,7 @@ TEST_F(HudTest, AVideoThatCannotBeShownGrantsNothing) {
       {"restartBtn", "refreshLayer/videoBtn", Offer::Refresh, "QADEBUG UiLayer showRefreshVideo fail"},
       {"addGlassBtn", "addGlassLayer/videoBtn", Offer::AddGlass, "QADEBUG UiLayer AddOneGlass fail"},
   };
-  platform = eng::PlatformKind::Mac;
+  startPlatform = eng::PlatformKind::Mac;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opener);
     StartOver();

@@ -1,8 +1,11 @@
 #include <SDL_ttf.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "ScreensEnv.h"
+#include "app/EventManager.h"
 #include "engine/render/Fonts.h"
 #include "puzzle/GuideManager.h"
 #include "shop/ShopLayer.h"
@@ -67,6 +70,68 @@ TEST_F(LayoutTest, LevelNumberWrappedOutOfTheBadge) {
       const eng::Rect box = ScreenRectOf(*text.GetNode());
       EXPECT_LE(box.x + static_cast<float>(width), badge.x + badge.w);
     }
+  }
+}
+
+// "Level 1200" ran into the coin icon, and a coin count of ten digits out of its pill. For
+// levels and coins from the smallest to the largest, each text of the top row is drawn on one
+// line inside its own box and its pill, the coin text clear of the coin icon, and no pill
+// touches another or a button of the row.
+TEST_F(LayoutTest, HudTextsRanIntoTheCoinIcon) {
+  constexpr int kLevels[] = {1, 99, 1200, 9999};
+  constexpr int32_t kCoins[] = {99, 12345, 999999, 2147483647};
+  auto overlaps = [](const eng::Rect& p, const eng::Rect& q) {
+    return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+  };
+  for (const Shape& shape : kShapes) {
+    StartOn(shape);
+    Boot(kOpenBoard);
+    for (size_t i = 0; i < std::size(kLevels); ++i) {
+      const int level = kLevels[i];
+      const int32_t coins = kCoins[i];
+      SCOPED_TRACE(Name(shape) + " level " + std::to_string(level) + " coins " + std::to_string(coins));
+      storage->playerData.curLevel = level;
+      storage->playerData.coin = coins;
+      hud->UpdateLevel();
+      EventManager::TriggerEvent(EventEnum::CoinChange);
+      Frame();
+      const eng::Rect levelPill = ScreenRectOf(*HudNode("levelBg"));
+      const eng::Rect coinPill = ScreenRectOf(*HudNode("coinItem"));
+      struct Inside {
+        const char* path;
+        std::string text;
+        eng::Rect pill;
+      } texts[] = {{"levelBg/levelLabel", "Level", levelPill},
+                   {"levelBg/levelTxt", std::to_string(level), levelPill},
+                   {"coinItem/coinNum", std::to_string(coins), coinPill}};
+      for (const Inside& t : texts) {
+        SCOPED_TRACE(t.path);
+        const eng::Text* text = HudNode(t.path)->GetComponent<eng::Text>();
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->GetText(), t.text);
+        const int width = LineWidth(*text);
+        ASSERT_GT(width, 0);
+        const eng::Rect box = ScreenRectOf(*text->GetNode());
+        EXPECT_LE(static_cast<float>(width), box.w) << "wraps or leaves its box";
+        // Centred in its box, the line spans the middle `width` pixels of it.
+        const float left = box.x + (box.w - static_cast<float>(width)) * 0.5f;
+        EXPECT_GE(left, t.pill.x);
+        EXPECT_LE(left + static_cast<float>(width), t.pill.x + t.pill.w);
+        EXPECT_GE(box.y, t.pill.y - 0.5f);
+        EXPECT_LE(box.y + box.h, t.pill.y + t.pill.h + 0.5f);
+      }
+      // The coin face is the square at the pill's left end.
+      const eng::Rect coinBox = ScreenRectOf(*HudNode("coinItem/coinNum"));
+      EXPECT_GE(coinBox.x, coinPill.x + coinPill.h) << "the coin text reaches the coin icon";
+      const eng::Rect row[] = {ScreenRectOf(*HudNode("settingBtn")), ScreenRectOf(*HudNode("levelBtn")),
+                               ScreenRectOf(*HudNode("shopBtn")), coinPill};
+      for (const eng::Rect& r : row) EXPECT_FALSE(overlaps(levelPill, r));
+      for (int b = 0; b < 3; ++b) EXPECT_FALSE(overlaps(coinPill, row[b]));
+    }
+    // A new count (coins bought, spent) that is not flown in shows at once.
+    storage->playerData.coin = 7;
+    EventManager::TriggerEvent(EventEnum::CoinChange);
+    EXPECT_EQ(HudNode("coinItem/coinNum")->GetComponent<eng::Text>()->GetText(), "7");
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Resources.h"
 #include "engine/input/PointerInput.h"
@@ -16,24 +16,19 @@
 #include "ui/PanelBase.h"
 #include "ui/UIManager.h"
 
-// The real main scene on a real store (DirectorEnv), driven as a player drives it: taps on
+// The real main scene on a real store (GameEnv), driven as a player drives it: taps on
 // nodes by their path, one 1/60 s frame at a time. A level file of our own length can be
 // put in front of the shipped one.
-class PanelEnv : public DirectorEnv {
+class PanelEnv : public GameEnv {
  protected:
   void SetUp() override {
-    DirectorEnv::SetUp();
-    savedRoots = eng::Resources::Roots();
-    eng::Resources::SetRoots(eng::Resources::DefaultRoots());
-    eng::PointerInput::Get().Reset();
+    GameEnv::SetUp();
     // Headless, as the game's automation runs: the players keep their state, no device.
     eng::Audio::Shutdown();
     eng::Audio::Setup(false);
   }
   void TearDown() override {
-    DirectorEnv::TearDown();
-    eng::PointerInput::Get().Reset();
-    eng::Resources::SetRoots(savedRoots);
+    GameEnv::TearDown();
     eng::Audio::Shutdown();
   }
 
@@ -69,14 +64,7 @@ class PanelEnv : public DirectorEnv {
     }
   }
 
-  // One frame as the application runs it: queued pointer events first.
-  void Step() {
-    eng::PointerInput::Get().Process(*scene);
-    Frame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Step();
-  }
+  void Step() { Frame(); }
 
   UIManager* ui() const { return UIManager::Instance(); }
   StorageData& record() const { return StorageManager::Instance()->playerData; }
@@ -137,6 +125,4 @@ class PanelEnv : public DirectorEnv {
       if (const eng::Text* t = child->GetComponentInChildren<eng::Text>()) out.push_back(t->GetText());
     return out;
   }
-
-  std::vector<std::string> savedRoots;
 };

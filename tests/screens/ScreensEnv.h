@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "GameEnv.h"
 #include "startup/GameDirector.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -45,32 +45,15 @@ enum Level : int {
 // before the shipped resources, a desktop platform without ads. The test sets up the player
 // record, then Boot() runs the first frame (which builds the current level) and the test
 // plays by tapping nodes at their place on screen, 1/60 s per frame.
-class ScreensEnv : public ::testing::Test {
+class ScreensEnv : public GameEnv {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-  static constexpr const char* kHud = "Main/Canvas/uiLayer/";
-  static constexpr const char* kBoard = "Main/Canvas/gameLayer/";
+  static constexpr float kDt = kFrame;
 
   void SetUp() override {
-    // A new folder each time, so a test that starts over (a table of cases) starts clean.
-    temp = std::make_unique<eng::test::TempDir>();
-    ASSERT_TRUE(eng::test::InstallStore(*temp));
-    std::vector<std::string> roots{SCREENS_TEST_DATA};
-    for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
-    eng::Resources::SetRoots(roots);
-    eng::SetCurrentPlatform(platform);
-    TimeManager::SetTickSource([this] { return TimeManager::kEpochTicks + nowMs * 10'000; });
-    eng::PointerInput::Get().Reset();
-
-    ResetSingletons();
-    scene = std::make_unique<eng::Scene>();
-    eng::Scene::SetCurrent(scene.get());
-    scene->Screen().width = screenWidth;
-    scene->Screen().height = screenHeight;
-    std::string error;
-    std::unique_ptr<eng::Node> tree = eng::LoadTemplate("Scenes/Main", &error);
-    ASSERT_TRUE(tree) << error;
-    scene->Root()->AddChild(std::move(tree));
+    dataRoots = {SCREENS_TEST_DATA};
+    clockRuns = true;
+    GameEnv::SetUp();
+    Start(screenWidth, screenHeight);
     storage = StorageManager::Instance();
     ui = UIManager::Instance();
     game = GameManager::Instance();
@@ -80,19 +63,6 @@ class ScreensEnv : public ::testing::Test {
     // The start-up gift of a background is not what these tests are about.
     storage->playerData.freeBgId = GameDirector::kFreeBgId;
     storage->playerData.freeBgTime = TimeManager::GetTimeStamp();
-  }
-
-  void TearDown() override {
-    if (scene) scene->Quit();
-    eng::Scene::SetCurrent(nullptr);
-    scene.reset();
-    ResetSingletons();
-    eng::PointerInput::Get().Reset();
-    eng::Prefs::Install(nullptr);
-    temp.reset();
-    TimeManager::SetTickSource({});
-    eng::SetCurrentPlatform(eng::HostPlatform());
-    eng::Resources::SetRoots(eng::Resources::DefaultRoots());
   }
 
   // Quits this game and starts a new one on a new store.
@@ -116,33 +86,8 @@ class ScreensEnv : public ::testing::Test {
     Frame();
   }
 
-  // One frame as the application runs it: input, the scene's phases, keys forgotten.
-  void Frame() {
-    nowMs += 1000 / 60;
-    eng::PointerInput::Get().Process(*scene);
-    scene->Frame(kDt);
-    eng::Keys::EndFrame();
-  }
-  void Step(float seconds) {
-    const int frames = static_cast<int>(seconds / kDt + 0.5f);
-    for (int i = 0; i < frames; ++i) Frame();
-  }
-
-  eng::Node* Node(const std::string& path) const { return scene->Find(path); }
   eng::Node* HudNode(const std::string& path) const { return Node(kHud + path); }
 
-  // A press and release at the centre of the node on screen, handled in one frame. The node
-  // must be shown; what the tap reaches is up to the hit test, as for a player.
-  void TapPath(const std::string& path) {
-    eng::Node* node = Node(path);
-    ASSERT_NE(node, nullptr) << path;
-    ASSERT_TRUE(node->ActiveInHierarchy()) << path << " is not shown";
-    const eng::Rect r = eng::ScreenRect(*scene, *node);
-    const eng::Vec2 at{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
-    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
-    Frame();
-  }
   void TapHud(const std::string& path) { TapPath(kHud + path); }
   void TapGlass(int index) { TapPath(kBoard + std::string("Glass") + std::to_string(index)); }
   // Lifts s, lets the lift end, pours onto d and lets the units land.
@@ -199,16 +144,11 @@ class ScreensEnv : public ::testing::Test {
     sim->Network().FailNextLoads(1'000'000);
   }
 
-  std::unique_ptr<eng::test::TempDir> temp;
-  std::unique_ptr<eng::Scene> scene;
   StorageManager* storage = nullptr;
   UIManager* ui = nullptr;
   GameManager* game = nullptr;
   UiLayer* hud = nullptr;
-  int64_t nowMs = 1'700'000'000'000;
   bool keepTicketTutorial = false;
-  // The platform the next SetUp starts the game on (a test changes it, then StartOver()).
-  eng::PlatformKind platform = eng::PlatformKind::Other;
   // The screen the next SetUp starts the game on, in pixels.
   int screenWidth = 540;
   int screenHeight = 960;

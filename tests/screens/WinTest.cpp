@@ -2,6 +2,7 @@
 
 #include "ScreensEnv.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "app/Common.h"
 #include "screens/WinLayer.h"
@@ -84,7 +85,7 @@ TEST_F(WinTest, TheScreenShowsTheRewardAndOneStepOfTheChestBar) {
     TapPath(kWin + std::string(c.twoBtn ? "twoBtn/nextBtn" : "oneBtn/nextBtn"));
     EXPECT_EQ(Win(), nullptr);
     EXPECT_EQ(storage->playerData.coin, c.reward ? 25 : 0);
-    EXPECT_EQ(CoinsFlying(), c.reward ? 10 : 0);
+    EXPECT_EQ(CoinsFlying(), c.reward && !EffectManager::Instance()->WaitingForAd() ? 10 : 0);
     EXPECT_EQ(hud->levelTxt->GetText(), std::to_string(c.level + 1));
     EXPECT_FALSE(game->IsWinLocked());
   }
@@ -134,10 +135,90 @@ TEST_F(WinTest, TheVideoPaysTenTimesAndAsksForNoInterstitial) {
   EXPECT_EQ(Units(G(0)), (std::vector<int>{1, 1, 1}));
 }
 
+// Every fifth level showed "+25" twice (the reward and the button under the video), the full
+// chest's glow spilled out of the card, and after the last level a square cream block sat in
+// the rounded card. Once the chest's clip has played, what the card shows lies inside it, no
+// text repeats the reward, and nothing on it is a bare block of colour.
+TEST_F(WinTest, TheCardShowedItsRewardTwiceAndSpilledItsGlow) {
+  for (int level : {5, 10, static_cast<int>(kLast)}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    StartOver();
+    Boot(level, 0, level);
+    WinTheLevel();
+    ASSERT_NE(Win(), nullptr);
+    Step(2.0f);
+    eng::Node* card = Node(std::string(kWin).substr(0, std::string(kWin).size() - 1));
+    ASSERT_NE(card, nullptr);
+    const eng::Rect c = eng::ScreenRect(*scene, *card);
+    std::vector<eng::Text*> texts;
+    card->GetComponentsInChildren(texts);
+    int rewards = 0;
+    for (const eng::Text* t : texts)
+      if (t->GetNode()->ActiveInHierarchy() && t->GetText() == "+" + std::to_string(Common::winAddCoin))
+        ++rewards;
+    EXPECT_EQ(rewards, 1);
+    std::vector<eng::Image*> images;
+    card->GetComponentsInChildren(images);
+    for (const eng::Image* image : images) {
+      const eng::Node& n = *image->GetNode();
+      if (!n.ActiveInHierarchy() || &n == card) continue;
+      const eng::Rect r = eng::ScreenRect(*scene, n);
+      EXPECT_GE(r.x, c.x - 1.0f) << n.Path();
+      EXPECT_LE(r.x + r.w, c.x + c.w + 1.0f) << n.Path();
+      // The title ribbon sits across the card's top edge by design.
+      if (n.Name() != "title") {
+        EXPECT_GE(r.y, c.y - 1.0f) << n.Path();
+      }
+      EXPECT_LE(r.y + r.h, c.y + c.h + 1.0f) << n.Path();
+      EXPECT_FALSE(image->Picture().empty() && image->color.a > 0.0f) << n.Path() << " is a bare block";
+    }
+  }
+}
+
+// After the win screen's video the coins flew under the video, which still showed when its
+// reward came, and the counter had jumped already. The coins wait for the video (or the
+// interstitial that follows the win) to close, then fly and count up on the counter.
+TEST_F(WinTest, CoinsFlewHiddenUnderTheAd) {
+  struct Case {
+    const char* what;
+    int level;
+    const char* button;
+    const char* closeAd;
+    int coins;
+  } cases[] = {
+      {"the video", 5, "twoBtn/videoBtn", "Main/Canvas/adLayer/RewardedVideo/closeBtn", Common::winVideoCoin},
+      {"the interstitial of level 8", 7, "oneBtn/nextBtn", "Main/Canvas/adLayer/Interstitial/closeBtn",
+       Common::winAddCoin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    startPlatform = eng::PlatformKind::Android;
+    StartOver();
+    Boot(c.level, 100, c.level);
+    Step(3.0f);  // the ads load
+    WinTheLevel();
+    ASSERT_NE(Win(), nullptr);
+    TapPath(kWin + std::string(c.button));
+    Step(6.0f);  // past the video's countdown: its reward is due
+    eng::Text* counter = HudNode("coinItem/coinNum")->GetComponent<eng::Text>();
+    ASSERT_NE(Node(c.closeAd), nullptr) << "no ad on screen";
+    EXPECT_EQ(Win(), nullptr);
+    EXPECT_EQ(storage->playerData.coin, 100 + c.coins);
+    EXPECT_EQ(CoinsFlying(), 0) << "coins fly under the ad";
+    EXPECT_EQ(counter->GetText(), "100");
+    TapPath(c.closeAd);
+    Step(0.5f);
+    EXPECT_GT(CoinsFlying(), 0) << "the coins fly once the ad has closed";
+    Step(1.5f);
+    EXPECT_EQ(CoinsFlying(), 0);
+    EXPECT_EQ(counter->GetText(), std::to_string(100 + c.coins));
+  }
+}
+
 // A video that cannot be shown leaves the screen open with nothing changed; the player can
 // still go on for the ordinary reward.
 TEST_F(WinTest, AFailedVideoLeavesTheScreenOpen) {
-  platform = eng::PlatformKind::Mac;
+  startPlatform = eng::PlatformKind::Mac;
   StartOver();
   NoVideoWillLoad();
   Boot(5, 0, 5);
@@ -216,7 +297,8 @@ TEST_F(WinTest, TheLastLevelPaysAndStepsTheChestBesideItsFinishedDisplay) {
     TapPath(kWin + std::string(c.button));
     EXPECT_EQ(Win(), nullptr);
     EXPECT_EQ(storage->playerData.coin, Common::winAddCoin);
-    EXPECT_EQ(CoinsFlying(), WinLayer::kCoinsFlown);
+    // The interstitial that may follow going on makes the coins wait for it.
+    EXPECT_EQ(CoinsFlying(), EffectManager::Instance()->WaitingForAd() ? 0 : WinLayer::kCoinsFlown);
     EXPECT_EQ(Board() == won, c.boardKept);
     // Going on may bring an interstitial over the HUD; the finished board stays as it is.
     if (!c.boardKept) continue;

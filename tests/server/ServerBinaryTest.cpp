@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,20 @@ TEST_F(ServerBinaryTest, WithoutAKeyItDoesNotStart) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(ReadFile(temp.File("err")).find("no signing key"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(temp.File("server.db")));
+}
+
+// Answered before the key or the database is looked at: nothing is opened or created.
+TEST_F(ServerBinaryTest, VersionNeedsNoKeyAndCreatesNothing) {
+  const std::string cmd = "cd " + temp.File("") + " && env -u CUPFUL_SIGNING_KEY " +
+                          std::string(CUPFUL_SERVER_BINARY) + " --version >" + temp.File("out") + " 2>" +
+                          temp.File("err");
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(temp.File("err"));
+  const std::string out = ReadFile(temp.File("out"));
+  EXPECT_TRUE(out.starts_with("cupful-server ") && out.size() > 15 && std::isdigit(out[14]) &&
+              out.ends_with("\n"))
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(temp.File("cupful-server.db")));
 }
 
 TEST_F(ServerBinaryTest, AReportOfAMissingDatabaseFailsAndCreatesNothing) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "app/EventManager.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
@@ -24,32 +24,30 @@
 
 // The real main scene on a real store, acting as an Android phone, with the simulated ad
 // network in step with the frames (sync): loads answered after about a second.
-class AdsEnv : public DirectorEnv {
+class AdsEnv : public GameEnv {
  protected:
   static constexpr float kDt = kFrame;
   static constexpr const char* kLayer = "Main/Canvas/adLayer";
 
   void SetUp() override {
-    DirectorEnv::SetUp();
-    eng::SetCurrentPlatform(eng::PlatformKind::Android);
+    startPlatform = eng::PlatformKind::Android;
+    GameEnv::SetUp();
     savedSettings = ads::DesktopNetworkSettings();
     ads::NetworkSettings& settings = ads::DesktopNetworkSettings();
     settings = ads::NetworkSettings{};
     settings.sync = true;
-    eng::PointerInput::Get().Reset();
   }
 
   void TearDown() override {
     Stop();
-    DirectorEnv::TearDown();
+    GameEnv::TearDown();
     AdManager::sdkFactory = nullptr;
     ads::DesktopNetworkSettings() = savedSettings;
-    eng::PointerInput::Get().Reset();
   }
 
   // Builds the main scene; its start-up sequence initialises the ad manager.
   void Start(int width = 540, int height = 960) {
-    DirectorEnv::Start(width, height);
+    GameEnv::Start(width, height);
     ads = AdManager::Instance();
     ASSERT_NE(ads, nullptr);
     sim = dynamic_cast<ads::SimulatedSdk*>(ads->sdk.get());
@@ -70,17 +68,7 @@ class AdsEnv : public DirectorEnv {
   void Stop() {
     ads = nullptr;
     sim = nullptr;
-    DirectorEnv::Stop();
-  }
-
-  // One frame as the application runs it: queued pointer events first.
-  void Frame() {
-    eng::PointerInput::Get().Process(*scene);
-    scene->Frame(kDt);
-  }
-  void Step(float seconds) {
-    const int frames = static_cast<int>(seconds / kDt + 0.5f);
-    for (int i = 0; i < frames; ++i) Frame();
+    GameEnv::Stop();
   }
 
   eng::Node* Find(const std::string& path) const { return scene->Find(path); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "app/EventManager.h"
 #include "engine/app/Automation.h"
 #include "engine/core/Log.h"
@@ -20,21 +20,15 @@ namespace {
 
 // The real scene acting as an Android phone: the simulated activity answers from the
 // test's data folder.
-class BridgeTest : public DirectorEnv {
+class BridgeTest : public GameEnv {
  protected:
   void SetUp() override {
-    DirectorEnv::SetUp();
-    eng::NativeMessages::Clear();
+    GameEnv::SetUp();
     eng::Options options;
     options.dataDir = dir.string();
     options.notch = 44;
     eng::SetLaunchOptions(options);
     eng::SetCurrentPlatform(eng::PlatformKind::Android);
-  }
-  void TearDown() override {
-    DirectorEnv::TearDown();
-    eng::NativeMessages::Clear();
-    eng::SetLaunchOptions({});
   }
   void StartOffline() {
     Start();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "app/EventManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
@@ -38,7 +38,7 @@ TEST(PlatformUtilMac, PicksEn0ElseTheFirstAddress) {
   for (const Case& c : cases) EXPECT_EQ(PlatformUtil::PickMacAddress(c.interfaces), c.want) << c.label;
 }
 
-using ServicesTest = DirectorEnv;
+using ServicesTest = GameEnv;
 
 // Stands in for the phone's activity: records what the bridge asks, answers nothing.
 struct RecordingActivity final : NativeActivity {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "engine/input/PointerInput.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Image.h"
@@ -16,17 +16,8 @@
 
 // The real main scene with the shop opened the way the HUD opens it; the test drives it with
 // the pointer, one 1/60 s frame per event, and reads the scene and the store.
-class ShopEnv : public DirectorEnv {
+class ShopEnv : public GameEnv {
  protected:
-  void SetUp() override {
-    DirectorEnv::SetUp();
-    eng::PointerInput::Get().Reset();
-  }
-  void TearDown() override {
-    eng::PointerInput::Get().Reset();
-    DirectorEnv::TearDown();
-  }
-
   // Starts the game from a stored record changed by `edit` (its first frame run), as the next
   // launch after that record was saved. The start-up's free background is already settled
   // in it, so the pages show only what the test gives.
@@ -80,17 +71,11 @@ class ShopEnv : public DirectorEnv {
 
   void Pointer(eng::PointerAction action, eng::Vec2 screen) {
     eng::PointerInput::Get().Push(action, screen);
-    // The input phase comes first in a frame, as the application runs it.
-    eng::PointerInput::Get().Process(*scene);
     Frame();
   }
   void Press(float x, float y) { Pointer(eng::PointerAction::Press, {x, y}); }
   void Move(float x, float y) { Pointer(eng::PointerAction::Move, {x, y}); }
   void Release(float x, float y) { Pointer(eng::PointerAction::Release, {x, y}); }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
 
   // The texts of the tips on screen, oldest first.
   std::vector<std::string> Tips() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "app/Common.h"
 #include "puzzle/ElementCfg.h"
 
@@ -16,23 +19,28 @@ TEST(TicketTable, FillsItselfOnFirstLookupAndOnlyOnce) {
   EXPECT_EQ(Common::goodInfoMap.size(), 4u);
 }
 
-TEST(TicketTable, RowsOfEveryTicket) {
-  struct Row {
-    GoodId id;
-    int32_t time;
-    int32_t coin;
-  };
-  const Row rows[] = {
-      {GoodId::Ticket1, 600, 399},
-      {GoodId::Ticket2, 1200, 796},
-      {GoodId::Ticket3, 1800, 1188},
-      {GoodId::Ticket4, 2400, 1566},
-  };
-  for (const Row& row : rows) {
-    const GoodInfo info = Common::getGoodInfo(row.id);
-    EXPECT_EQ(info.id, static_cast<int32_t>(row.id));
-    EXPECT_EQ(info.time, row.time) << "ticket " << info.id;
-    EXPECT_EQ(info.coin, row.coin) << "ticket " << info.id;
+// What the table promises a player, whatever the prices: each ticket on sale has its own
+// row, keeps ads away for ten to forty minutes, and a longer ticket costs more coins but fewer
+// per minute.
+TEST(TicketTable, LongerTicketsCostMoreButLessPerMinute) {
+  const GoodId tickets[] = {GoodId::Ticket1, GoodId::Ticket2, GoodId::Ticket3, GoodId::Ticket4};
+  const GoodInfo* shorter = nullptr;
+  for (GoodId id : tickets) {
+    SCOPED_TRACE("ticket " + std::to_string(static_cast<int>(id)));
+    const GoodInfo* info = Common::findGoodInfo(static_cast<int>(id));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->id, static_cast<int32_t>(id));
+    EXPECT_EQ(Common::getGoodInfo(id).time, info->time);
+    EXPECT_GE(info->time, 10 * 60);
+    EXPECT_LE(info->time, 40 * 60);
+    EXPECT_GT(info->coin, 0);
+    if (shorter) {
+      EXPECT_GT(info->time, shorter->time);
+      EXPECT_GT(info->coin, shorter->coin);
+      // coin / time below the shorter one's, without rounding.
+      EXPECT_LT(int64_t{info->coin} * shorter->time, int64_t{shorter->coin} * info->time);
+    }
+    shorter = info;
   }
 }
 

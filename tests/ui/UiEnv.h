@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
 #include "app/Singleton.h"
 #include "app/TimeManager.h"
 #include "engine/core/Log.h"
@@ -71,15 +71,16 @@ inline constexpr const char* kNoPanelBase = "Prefabs/test/NoPanelBase";
 inline constexpr const char* kTouchPanel = "Prefabs/test/TouchPanel";
 inline constexpr const char* kTouchNoBg = "Prefabs/test/TouchNoBg";
 
-// The real main scene on a real store in a fresh folder (DirectorEnv), with the test panels of
+// The real main scene on a real store in a fresh folder (GameEnv), with the test panels of
 // data/ found before the game's own resources; the test steps it 1/60 s at a time, pointer
 // events first as the application does.
-class UiEnv : public DirectorEnv {
+class UiEnv : public GameEnv {
  protected:
   static constexpr float kDt = kFrame;
 
   void SetUp() override {
-    DirectorEnv::SetUp();
+    dataRoots = {UI_TEST_DATA};
+    GameEnv::SetUp();
     static const bool panels = [] {
       eng::Registry::Get()
           .Register<TestPanel>()
@@ -92,24 +93,18 @@ class UiEnv : public DirectorEnv {
       return true;
     }();
     (void)panels;
-    std::vector<std::string> roots{UI_TEST_DATA};
-    for (const std::string& root : eng::Resources::DefaultRoots()) roots.push_back(root);
-    eng::Resources::SetRoots(roots);
     Hooks().clear();
     TestPanel::paid = OtherPanel::paid = 0;
-    eng::PointerInput::Get().Reset();
   }
 
   void TearDown() override {
-    DirectorEnv::TearDown();
+    GameEnv::TearDown();
     ui = nullptr;
-    eng::PointerInput::Get().Reset();
-    eng::Resources::SetRoots(eng::Resources::DefaultRoots());
   }
 
   // The main scene on a screen of this size, past its first frame.
   void Start(int width = 540, int height = 960) {
-    DirectorEnv::Start(width, height);
+    GameEnv::Start(width, height);
     ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     Frame();
@@ -118,26 +113,7 @@ class UiEnv : public DirectorEnv {
     Frame();
   }
 
-  void Frame() {
-    eng::PointerInput::Get().Process(*scene);
-    scene->Frame(kDt);
-  }
-  void Step(float seconds) {
-    const int frames = static_cast<int>(seconds / kDt + 0.5f);
-    for (int i = 0; i < frames; ++i) Frame();
-  }
-
   eng::Node* Dialogs() const { return ui->dialogLayer.Get(); }
-  // The centre of a node on screen, in pixels.
-  eng::Vec2 ScreenCentre(const eng::Node& node) const {
-    const eng::Rect r = eng::ScreenRect(*scene, node);
-    return {r.x + r.w / 2, r.y + r.h / 2};
-  }
-  // A press and release at one point, queued for the next frame.
-  static void QueueTap(eng::Vec2 at) {
-    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
-    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
-  }
   std::vector<std::string> Keys() const {
     std::vector<std::string> keys;
     for (const auto& [key, panel] : ui->panelDict) keys.push_back(key);

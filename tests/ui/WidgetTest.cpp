@@ -1,5 +1,8 @@
 // The shared widgets in the real scene: tap outside to close, the notch shift, the coin
 // counter and the flying coins.
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "UiEnv.h"
@@ -233,7 +236,7 @@ TEST_F(CoinTest, ThePoolIsTwentyHiddenCoinsUnderTheHud) {
   }
 }
 
-TEST_F(CoinTest, ASecondPayOutWaitsForTheFirstCoinToArriveAndTheCounterNeverWaits) {
+TEST_F(CoinTest, ASecondPayOutWaitsForTheFirstCoinToArriveAndItsCoinsStillReachTheCounter) {
   EXPECT_EQ(counter->GetText(), "0");
   StorageManager::Instance()->AddCoin(25);
   effects->PlayCoinAnim(20);
@@ -250,7 +253,7 @@ TEST_F(CoinTest, ASecondPayOutWaitsForTheFirstCoinToArriveAndTheCounterNeverWait
   for (const auto& coin : effects->coinList) midway.push_back(coin->localPosition);
   StorageManager::Instance()->AddCoin(25);
   effects->PlayCoinAnim(10);  // dropped
-  EXPECT_EQ(counter->GetText(), "50") << "the counter follows the coins, not the effect";
+  EXPECT_EQ(counter->GetText(), "25") << "counted as the coins in flight land";
   for (size_t i = 0; i < midway.size(); ++i) EXPECT_EQ(effects->coinList[i]->localPosition, midway[i]);
 
   float firstArrival = 0.5f;
@@ -267,6 +270,31 @@ TEST_F(CoinTest, ASecondPayOutWaitsForTheFirstCoinToArriveAndTheCounterNeverWait
   Step(1.5f);
   EXPECT_EQ(Flying(), 0) << "every coin of both pay-outs has landed";
   EXPECT_FALSE(effects->isPlayAnim);
+  EXPECT_EQ(counter->GetText(), "50") << "the dropped pay-out's coins arrive all the same";
+}
+
+// The counter jumped to the new total as the coins took off. Paid while coins fly, it counts
+// up from what it showed, never down, as they land, and stands at the total when the last
+// one has; a change with nothing flying shows at once.
+TEST_F(CoinTest, TheCounterJumpedBeforeTheCoinsArrived) {
+  StorageManager::Instance()->AddCoin(40);
+  EXPECT_EQ(counter->GetText(), "40");
+  effects->PlayCoinAnim(10);
+  StorageManager::Instance()->AddCoin(250);
+  EXPECT_EQ(counter->GetText(), "40") << "no coin has landed yet";
+  std::vector<int> seen;
+  for (int frame = 0; frame < 90; ++frame) {
+    Frame();
+    const int shown = std::stoi(counter->GetText());
+    if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), 290);
+  EXPECT_GE(seen.size(), 4u) << "counted up in steps";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+  EXPECT_EQ(Flying(), 0);
+  StorageManager::Instance()->AddCoin(-90);
+  EXPECT_EQ(counter->GetText(), "200");
 }
 
 TEST_F(CoinTest, CoinsLandOnTheShopButton) {

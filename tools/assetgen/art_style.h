@@ -21,5 +21,6 @@ inline constexpr double kStroke = 4.0;    // outline width at reference size
 inline constexpr double kShadowDy = 4.0;  // drop shadow offset
 inline constexpr double kShadowBlur = 3.0;
 inline constexpr double kShadowOpacity = 0.28;
+inline constexpr double kHudPillOpacity = 0.82;  // the HUD pills under white text
 
 }  // namespace cupful::assetgen::style

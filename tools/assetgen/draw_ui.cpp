@@ -466,13 +466,17 @@ void AddUiPictures(std::vector<Picture>& out) {
   add("addglass_mask", 112, 112,
       Fmt("<circle cx=\"56\" cy=\"55\" r=\"48\" fill=\"%s\" opacity=\"0.72\"/>", kInkHex.c_str()) +
           Icon("check", 56, 55, 26, kWhite));
-  add("hud_level_bg", 260, 80,
-      Fmt("<rect x=\"4\" y=\"6\" width=\"252\" height=\"68\" rx=\"34\" fill=\"%s\" opacity=\"0.35\"/>",
-          kInkHex.c_str()));
-  add("coin_bar_bg", 220, 72,
-      Fmt("<rect x=\"24\" y=\"12\" width=\"192\" height=\"48\" rx=\"24\" fill=\"%s\" opacity=\"0.35\"/>",
-          kInkHex.c_str()) +
-          CoinFace(34, 36, 28));
+  // The HUD's pills carry white text over any background, from near-white to dark: a dark
+  // fill that keeps white text above 4.5:1 even over white, and a light rim against dark.
+  add("hud_level_bg", 132, 80,
+      Fmt("<rect x=\"3\" y=\"3\" width=\"126\" height=\"74\" rx=\"30\" fill=\"%s\" fill-opacity=\"%.2f\" "
+          "stroke=\"#ffffff\" stroke-opacity=\"0.6\" stroke-width=\"3\"/>",
+          kInkHex.c_str(), kHudPillOpacity));
+  add("coin_bar_bg", 276, 64,
+      Fmt("<rect x=\"22\" y=\"7\" width=\"251\" height=\"50\" rx=\"25\" fill=\"%s\" fill-opacity=\"%.2f\" "
+          "stroke=\"#ffffff\" stroke-opacity=\"0.6\" stroke-width=\"3\"/>",
+          kInkHex.c_str(), kHudPillOpacity) +
+          CoinFace(30, 32, 28));
   // Offers and panels.
   add("btn_coin", 240, 96, PillButton(240, 96, kGreen, "") + CoinFace(46, 44, 24));
   add("btn_video", 240, 96, PillButton(240, 96, kYellow, "video"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "engine/core/Log.h"
 
 using namespace eng;
@@ -140,7 +141,8 @@ TEST_F(TemplateTest, NestedPrefabTakesOverridesAndPatches) {
 }
 
 TEST_F(TemplateTest, ParsedFilesAreCachedUntilCleared) {
-  const std::string dir = ::testing::TempDir() + "cupful_tpl_cache";
+  const eng::test::TempDir temp;
+  const std::string dir = temp.Path().string();
   std::filesystem::create_directories(dir + "/Tpl");
   auto write = [&](const char* text) { std::ofstream(dir + "/Tpl/Live.json") << text; };
   write(R"({"name": "one"})");
@@ -150,7 +152,6 @@ TEST_F(TemplateTest, ParsedFilesAreCachedUntilCleared) {
   EXPECT_EQ(LoadTemplate("Tpl/Live")->Name(), "one");
   ClearTemplateCache();
   EXPECT_EQ(LoadTemplate("Tpl/Live")->Name(), "two");
-  std::filesystem::remove_all(dir);
 }
 
 struct BadCase {
@@ -208,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Each level of "children" is one more call of the recursive build: a deep file once
 // overflowed the stack. A real template's depth still loads.
 TEST_F(TemplateTest, DeeplyNestedChildrenAreRefusedNotAStackOverflow) {
-  const std::string dir = ::testing::TempDir() + "cupful_tpl_deep";
+  const eng::test::TempDir temp;
+  const std::string dir = temp.Path().string();
   std::filesystem::create_directories(dir + "/Tpl");
   auto write = [&](const char* name, int depth) {
     std::string text;
@@ -229,7 +231,6 @@ TEST_F(TemplateTest, DeeplyNestedChildrenAreRefusedNotAStackOverflow) {
   std::string leaf = "n";
   for (int i = 1; i < 199; ++i) leaf += "/n";
   EXPECT_NE(tall->Find(leaf + "/leaf"), nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "DirectorEnv.h"
+#include "GameEnv.h"
+#include "ScriptedServer.h"
 #include "app/CrashReport.h"
 #include "app/CrashReportManager.h"
 #include "app/EventManager.h"
 #include "startup/GameDirector.h"
 #include "app/ScreenOrientation.h"
 #include "engine/core/Log.h"
+#include "engine/core/Options.h"
 #include "net/NetManager.h"
 #include "puzzle/GameManager.h"
 #include "services/AdManager.h"
@@ -44,7 +48,7 @@ std::vector<std::string> CreatedManagers() {
   return out;
 }
 
-using StartupTest = DirectorEnv;
+using StartupTest = GameEnv;
 
 TEST_F(StartupTest, BringsManagersUpInTheirOrder) {
   struct Seen {
@@ -147,6 +151,8 @@ struct SilentActivity final : NativeActivity {
   bool CallActivity(const std::string&, const std::string&) override { return true; }
 };
 
+// What reaches the server is counted there. The record was settled by an earlier start (with
+// no server), so no change of it is uploaded in the first frame: a request is the login.
 TEST_F(StartupTest, LogsInOnDesktopOnly) {
   NativeActivity::Install(std::make_unique<SilentActivity>());
   const std::pair<eng::PlatformKind, bool> cases[] = {{eng::PlatformKind::Other, true},
@@ -154,11 +160,33 @@ TEST_F(StartupTest, LogsInOnDesktopOnly) {
                                                       {eng::PlatformKind::Android, false},
                                                       {eng::PlatformKind::Ios, false}};
   for (auto [platform, logsIn] : cases) {
+    SCOPED_TRACE(eng::PlatformName(platform));
     eng::SetCurrentPlatform(platform);
+    eng::SetLaunchOptions({});
     Start();
-    eng::LogCapture log;
+    Frames(3);
+    net_test::ScriptedServer server;
+    eng::Options options;
+    options.server = server.BaseUrl();
+    eng::SetLaunchOptions(options);
+    Restart();
+    const std::string record = StorageManager::Instance()->GetPlayerDataString();
     Frame();
-    EXPECT_EQ(log.ContainsSubstring("QADEBUG NetManager Login"), logsIn) << eng::PlatformName(platform);
+    NetManager* net = NetManager::Instance();
+    ASSERT_NE(net, nullptr);
+    // Until the answers are in (a guard against a hang, not a measure: the first request of
+    // a process opens libcurl).
+    for (int i = 0; i < 30'000 && net->InFlight() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frame();
+    }
+    ASSERT_EQ(net->InFlight(), 0);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), logsIn ? 1u : 0u);
+    if (logsIn) {
+      EXPECT_TRUE(requests[0].head.starts_with("POST /login ")) << requests[0].head;
+      EXPECT_EQ(requests[0].body, record);
+    }
     Stop();
   }
   NativeActivity::Install(nullptr);
@@ -213,10 +241,10 @@ TEST_F(StartupTest, LoadGameRunsOnce) {
 }
 
 // The free background: lent for one week from the first start with more than one level.
-class FreeBackgroundTest : public DirectorEnv {
+class FreeBackgroundTest : public GameEnv {
  protected:
   void SetUp() override {
-    DirectorEnv::SetUp();
+    GameEnv::SetUp();
     Start();
     game = GameManager::Instance();
     storage = StorageManager::Instance();

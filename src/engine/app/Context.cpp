@@ -1,0 +1,28 @@
+#include "engine/app/Context.h"
+
+#include "engine/core/FatalError.h"
+#include "engine/core/Options.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Resources.h"
+#include "engine/input/Keys.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/NativeMessages.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+void ResetContext() {
+  Scene::SetCurrent(nullptr);
+  PointerInput::Get().Reset();
+  Keys::SetCapture({});
+  Keys::EndFrame();
+  NativeMessages::Clear();
+  Prefs::Install(nullptr);
+  SetCurrentPlatform(HostPlatform());
+  Resources::SetRoots(Resources::DefaultRoots());
+  SetLaunchOptions(Options{});
+  ClearEndError();
+}
+
+}  // namespace eng
