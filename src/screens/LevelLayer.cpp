@@ -1,12 +1,15 @@
 #include "screens/LevelLayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/GuideManager.h"
@@ -18,7 +21,8 @@ namespace {
 const eng::Registrar<LevelLayer> registrar([](auto& type) {
   type.Field("autoScrollView", &LevelLayer::autoScrollView)
       .Field("title", &LevelLayer::title)
-      .Handler("OnClickClose", &LevelLayer::OnClickClose);
+      .Handler("OnClickClose", &LevelLayer::OnClickClose)
+      .Handler("OnClickCurrent", &LevelLayer::OnClickCurrent);
 });
 }  // namespace
 
@@ -29,8 +33,13 @@ void LevelLayer::Start() {
   const StorageData& data = storage->playerData;
   const int levels = game->GetMaxLevel();
   // After the last level the record names the one past it, which does not exist.
-  if (eng::Text* t = title.Get())
-    t->SetText(std::to_string(std::clamp(data.curLevel, 1, std::max(levels, 1))));
+  if (eng::Text* t = title.Get()) {
+    const std::string number = std::to_string(std::clamp(data.curLevel, 1, std::max(levels, 1)));
+    // A long number takes a smaller font rather than wrap out of the ribbon.
+    const float fit = t->GetNode()->size.x / (kDigitEm * static_cast<float>(number.size()));
+    t->size = std::min(t->size, std::floor(fit));
+    t->SetText(number);
+  }
   std::vector<AutoScrollItemInfo> items;
   items.reserve(static_cast<size_t>(levels) + 1);
   for (int n = 1; n <= levels; ++n) {
@@ -46,6 +55,17 @@ void LevelLayer::Start() {
   // A current level beyond the file (a record from a longer one) is clamped by the list.
   if (AutoScrollView* list = autoScrollView.Get())
     list->InitScrollView(this, data.curLevel - 1, std::move(items), kItemPath, kRowObjects);
+}
+
+// Back to the current level in the middle, wherever the list was flicked to (1,200 rows are
+// far to scroll by hand); a glide under way would carry it off again.
+void LevelLayer::OnClickCurrent() {
+  AutoScrollView* list = autoScrollView.Get();
+  const StorageManager* storage = StorageManager::Instance();
+  if (!list || !storage) return;
+  if (eng::Node* viewport = list->ScrollViewport.Get())
+    if (auto* scroll = viewport->GetComponent<eng::ScrollRect>()) scroll->StopMovement();
+  list->ScrollToIndex(storage->playerData.curLevel - 1);
 }
 
 void LevelLayer::Refresh(AutoScrollItemInfo& info) {

@@ -15,12 +15,16 @@ class LevelLayer : public PanelBase, public AutoScrollInterface {
   static constexpr const char* kItemPath = "Prefabs/ui/LevelItem";
   static constexpr int kRowObjects = 10;
   static constexpr float kRowHeight = 148.0f;
+  // A digit's advance in the bold font, in ems.
+  static constexpr float kDigitEm = 0.72f;
 
   ENG_COMPONENT("LevelLayer")
   void Start() override;
 
   void Refresh(AutoScrollItemInfo& info) override;
   void OnClickItem(int index);
+  // The button under the list: scrolls the current level back into the middle.
+  void OnClickCurrent();
 
   eng::Ref<AutoScrollView> autoScrollView;
   eng::Ref<eng::Text> title;

@@ -19,6 +19,7 @@ const eng::Registrar<SettingLayer> registrar([](auto& type) {
       .Field("musicSlider", &SettingLayer::musicSlider)
       .Field("virateImg", &SettingLayer::virateImg)
       .Field("debugObj", &SettingLayer::debugObj)
+      .Field("soundImg", &SettingLayer::soundImg)
       .FloatHandler("OnSoundChange", &SettingLayer::OnSoundChange)
       .FloatHandler("OnMusicChange", &SettingLayer::OnMusicChange)
       .Handler("OnClickVirate", &SettingLayer::OnClickVirate)
@@ -44,6 +45,7 @@ void SettingLayer::Start() {
     audio->ChangeMusicVolume(audio->musicVolume);
   }
   RefreshVirateImage();
+  RefreshSoundImage();
   if (eng::Node* debug = debugObj.Get()) debug->SetActive(Common::isDebug);
 }
 
@@ -52,6 +54,28 @@ void SettingLayer::OnSoundChange(float) {
   if (!slider) return;
   eng::Log::Info("sound=" + AudioManager::VolumeText(slider->Value()));
   if (AudioManager* audio = AudioManager::Instance()) audio->ChangeSoundVolume(slider->Value());
+  RefreshSoundImage();
+}
+
+// The speaker beside the sound slider mutes and unmutes: it moves the slider to 0 and back
+// to where it was (full when it was already at 0 when the panel opened), so the slider, the
+// live volume and what is stored at closing always agree.
+void SettingLayer::OnClickSound() {
+  eng::Slider* slider = soundSlider.Get();
+  if (!slider) return;
+  if (slider->Value() > 0.0f) {
+    unmutedVolume_ = slider->Value();
+    slider->SetValue(0.0f);
+  } else {
+    slider->SetValue(unmutedVolume_ > 0.0f ? unmutedVolume_ : 1.0f);
+  }
+}
+
+void SettingLayer::RefreshSoundImage() {
+  eng::Image* img = soundImg.Get();
+  const eng::Slider* slider = soundSlider.Get();
+  if (!img || !slider) return;
+  img->SetPicture(slider->Value() > 0.0f ? kSoundOnPicture : kSoundOffPicture);
 }
 
 void SettingLayer::OnMusicChange(float) {
@@ -97,5 +121,6 @@ void SettingLayer::Dump(nlohmann::json& out) const {
   if (const eng::Slider* s = musicSlider.Get()) out["music"] = s->Value();
   if (const VirateManager* virate = VirateManager::Existing()) out["vibration"] = virate->IsEnable();
   if (const eng::Image* img = virateImg.Get()) out["viratePicture"] = img->Picture();
+  if (const eng::Image* img = soundImg.Get()) out["soundPicture"] = img->Picture();
   if (const eng::Node* debug = debugObj.Get()) out["debugButton"] = debug->ActiveSelf();
 }

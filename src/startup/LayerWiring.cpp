@@ -47,6 +47,12 @@ void WireLayers() {
   storage.uploadRecord = [] {
     if (NetManager* net = NetManager::Instance()) net->UploadPlayerData();
   };
+  storage.showSaveProblem = [](std::string_view text) {
+    if (UIManager* ui = UIManager::Instance()) ui->ShowLastingTip(std::string(text));
+  };
+  storage.hideSaveProblem = [] {
+    if (UIManager* ui = UIManager::Instance()) ui->HideLastingTip();
+  };
 
   AdManager::Outward().showTip = ShowTip;
 

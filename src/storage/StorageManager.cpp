@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "storage/RecordBounds.h"
 #include "storage/StorageRules.h"
 
@@ -66,6 +68,8 @@ void StorageManager::Init() {
   std::string error;
   const eng::KvStore::ReadResult read =
       store ? store->Read(STORAGE_PLAYER_DATA, stored, error) : eng::KvStore::ReadResult::Absent;
+  // The start may wait for a lock held elsewhere; every later write is on a frame.
+  if (eng::KvStore* frameStore = eng::Prefs::Store()) frameStore->SetBusyTimeout(kFrameBusyTimeoutMs);
   if (read == eng::KvStore::ReadResult::Failed) {
     // A failed read is no first start: a new record written now would replace the one
     // that could not be read. Nothing is written; the game ends with the reason.
@@ -115,11 +119,40 @@ void StorageManager::ChechPlayData() { RepairRecord(playerData, PlatformText());
 
 void StorageManager::checkPlatform() { playerData.platform = PlatformText(); }
 
-void StorageManager::SaveToLocal() {
-  if (storeUnreadable) return;
+bool StorageManager::SaveToLocal() {
+  if (storeUnreadable) return false;
   const std::string json = ToJson(playerData);
-  eng::Prefs::SetString(STORAGE_PLAYER_DATA, json);
+  const bool saved = eng::Prefs::SetString(STORAGE_PLAYER_DATA, json);
   eng::Log::Info("QADEBUG: SaveToLocal =" + json);
+  NoteSaveResult(saved);
+  return saved;
+}
+
+void StorageManager::NoteSaveResult(bool saved) {
+  if (saved) {
+    savePending_ = false;
+    failedSaves_ = 0;
+    retryWait_ = 0.0f;
+    if (saveProblemShown_) {
+      saveProblemShown_ = false;
+      eng::Log::Info("QADEBUG StorageManager the record is saved again");
+      if (const auto& hide = Outward().hideSaveProblem) hide();
+    }
+    return;
+  }
+  savePending_ = true;
+  ++failedSaves_;
+  retryWait_ = failedSaves_ < kNoticeAfterFailures ? kRetrySeconds : kSlowRetrySeconds;
+  if (failedSaves_ < kNoticeAfterFailures || saveProblemShown_) return;
+  const eng::KvStore* store = eng::Prefs::Store();
+  const eng::KvStore::WriteFault fault = store ? store->LastWriteFault() : eng::KvStore::WriteFault::Other;
+  const char* why = fault == eng::KvStore::WriteFault::Full   ? "the disk is full"
+                    : fault == eng::KvStore::WriteFault::Busy ? "the save file is in use by another program"
+                                                              : "the save file cannot be written";
+  saveProblemShown_ = true;
+  eng::Log::Warning(std::string("QADEBUG StorageManager ") + std::to_string(failedSaves_) +
+                    " saves failed in a row (" + why + "); the record is kept and tried again");
+  if (const auto& show = Outward().showSaveProblem) show(std::string(kSaveProblem) + why);
 }
 
 void StorageManager::Save() { needSave = true; }
@@ -322,10 +355,16 @@ void StorageManager::ClearAll() {
 
 void StorageManager::Update(float /*dt*/) {
   // An unreadable store is neither written nor stood in for by a new record on the server.
-  if (!needSave || storeUnreadable) return;
-  SaveToLocal();
-  SaveToServer();
+  if (storeUnreadable) return;
+  // Real time: a retry waits the same however long the frames are.
+  const eng::Scene* scene = GetNode() ? GetNode()->GetScene() : nullptr;
+  retryWait_ = std::max(0.0f, retryWait_ - (scene ? scene->GetClock().unscaledDeltaTime : 0.0f));
+  const bool changed = needSave;
   needSave = false;
+  if (changed) savePending_ = true;
+  // A failed write is not dropped: the newest record is tried again, a few times a second.
+  if (savePending_ && retryWait_ <= 0.0f) SaveToLocal();
+  if (changed) SaveToServer();
 }
 
 void StorageManager::Dump(nlohmann::json& out) const {

@@ -35,6 +35,9 @@ class StorageManager : public Singleton<StorageManager> {
     std::function<void()> refreshBackground;
     std::function<std::string()> deviceUuid;
     std::function<void()> uploadRecord;
+    // A lasting word to the player that progress cannot be saved, and why; and its end.
+    std::function<void(std::string_view)> showSaveProblem;
+    std::function<void()> hideSaveProblem;
   };
   // Made on first use, so the top layer may fill it in before any scene exists.
   static Links& Outward();
@@ -55,7 +58,17 @@ class StorageManager : public Singleton<StorageManager> {
   void checkPlatform();
 
   // Writes the record under "player_data" now.
-  void SaveToLocal();
+  // False when the store refused the write: the record then stays pending and Update tries
+  // again a few times a second; after kNoticeAfterFailures failures in a row the player is
+  // told, until a write succeeds.
+  bool SaveToLocal();
+  static constexpr int kNoticeAfterFailures = 3;
+  static constexpr float kRetrySeconds = 0.25f;
+  static constexpr float kSlowRetrySeconds = 1.0f;
+  // How long a write on the main thread waits for another connection's lock: a frame must
+  // not stall on a store held elsewhere.
+  static constexpr int kFrameBusyTimeoutMs = 4;
+  static constexpr const char* kSaveProblem = "Progress cannot be saved: ";
   // Marks the record dirty; it is written and uploaded on the next frame update.
   void Save();
   void SaveToServer();
@@ -115,7 +128,16 @@ class StorageManager : public Singleton<StorageManager> {
   // The record and the dirty flag, for the automation's dump.
   void Dump(nlohmann::json& out) const override;
 
+  // A write failed and a newer one has not yet succeeded.
+  bool SavePending() const { return savePending_; }
+  bool SaveProblemShown() const { return saveProblemShown_; }
+
  private:
+  void NoteSaveResult(bool saved);
+  bool savePending_ = false;
+  int failedSaves_ = 0;
+  float retryWait_ = 0.0f;
+  bool saveProblemShown_ = false;
   // Brings the record into the bounds the server keeps too (RecordBounds.h), saying so in
   // the log; a repaired record is marked dirty, so the repair is stored and uploaded.
   void KeepInBounds(const char* whose);

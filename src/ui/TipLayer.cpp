@@ -9,7 +9,9 @@ namespace {
 const eng::Registrar<TipLayer> registrar([](auto& type) { type.Field("tip", &TipLayer::tip); });
 }  // namespace
 
-void TipLayer::Start() { StartRoutine(CloseLater()); }
+void TipLayer::Start() {
+  if (!stays) StartRoutine(CloseLater());
+}
 
 eng::Routine TipLayer::CloseLater() {
   co_await eng::WaitSeconds{kShowSeconds};

@@ -16,6 +16,8 @@ class TipLayer : public eng::Component {
   void Start() override;
 
   eng::Ref<eng::Text> tip;
+  // Set before its first frame: the tip stays until it is taken away (a lasting problem).
+  bool stays = false;
 
  private:
   eng::Routine CloseLater();

@@ -207,6 +207,28 @@ void UIManager::ClosePanel(const std::string& name) {
 
 void UIManager::ShowTip(const std::string& str) {
   eng::Log::Info("QADEBUG UIManager ShowTip " + str);
+  MakeTip(str, false);
+}
+
+void UIManager::ShowLastingTip(const std::string& str) {
+  eng::Log::Info("QADEBUG UIManager ShowLastingTip " + str);
+  HideLastingTip();
+  eng::Node* tip = MakeTip(str, true);
+  lastingTip_ = tip;
+  // Two lines, high above the board, so it stays readable without hiding the play.
+  if (tip) {
+    tip->size = {tip->size.x * 1.2f, tip->size.y * 1.6f};
+    tip->localPosition.y = kLastingTipY;
+  }
+}
+
+void UIManager::HideLastingTip() {
+  if (eng::Node* tip = lastingTip_.Get())
+    if (eng::Scene* scene = tip->GetScene()) scene->Destroy(tip);
+  lastingTip_.Reset();
+}
+
+eng::Node* UIManager::MakeTip(const std::string& str, bool stays) {
   eng::Node* parent = tipLayer.Get();
   if (!parent) parent = eng::CurrentScene().Root();
   eng::Node* tipNode = eng::Instantiate(TIP_PREFAB, parent);
@@ -215,9 +237,11 @@ void UIManager::ShowTip(const std::string& str) {
     if (tipNode) eng::CurrentScene().Destroy(tipNode);
     eng::Log::Error(std::string("UIManager ShowTip: ") +
                     (tipNode ? "no TipLayer at the root of " : "no template ") + TIP_PREFAB);
-    return;
+    return nullptr;
   }
+  tip->stays = stays;
   if (eng::Text* text = tip->tip.Get()) text->SetText(str);
+  return tipNode;
 }
 
 void UIManager::Dump(nlohmann::json& out) const {

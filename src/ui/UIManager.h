@@ -30,6 +30,8 @@ class UIManager : public Singleton<UIManager> {
   ENG_COMPONENT("UIManager")
   static constexpr const char* CUR_BG_ID = "cur_bg_id";
   static constexpr const char* TIP_PREFAB = "Prefabs/ui/TipLayer";
+  // Where a lasting tip sits: above the board, below the HUD's top row.
+  static constexpr float kLastingTipY = 420.0f;
   static constexpr const char* BG_PICTURE = "UIpicture/game_bg_";
   // Height ÷ width at or below this is a pad-shaped screen.
   static constexpr float kPadRatio = ScreenShape::kPadRatio;
@@ -57,6 +59,9 @@ class UIManager : public Singleton<UIManager> {
   void OpenPanel(const std::string& skinPath, const std::vector<std::any>& args = {});
   void ClosePanel(const std::string& name);
   void ShowTip(const std::string& str);
+  // A tip that stays until HideLastingTip (one at a time; a new text replaces the old).
+  void ShowLastingTip(const std::string& str);
+  void HideLastingTip();
   void ShowGuide(eng::Node* guideObj, eng::Vec3 start, eng::Vec3 end, float rot, float scale, int tipIndex);
   void HideGuide();
 
@@ -103,6 +108,8 @@ class UIManager : public Singleton<UIManager> {
   // Scales the background and its decorations so that they cover the board layer.
   void FitBg();
   void UpdateMask();
+  // A copy of the tip template under the tip layer showing `str`; none without a template.
+  eng::Node* MakeTip(const std::string& str, bool stays);
   // Whether the finger, put at this local position, lies between the screen's sides.
   static bool FingerOnScreen(eng::Node* finger, eng::Vec3 at);
   // Shows the tutorial balloon of this index (none for -1) next to the finger's target;
@@ -118,6 +125,7 @@ class UIManager : public Singleton<UIManager> {
     std::vector<std::any> args;
   };
   std::vector<WaitingNotice> noticeQueue_;
+  eng::Ref<eng::Node> lastingTip_;
 
   // The picture the scene gave the background, shown when a chosen one is missing.
   std::string scenePicture_;

@@ -1,7 +1,14 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "PanelEnv.h"
 #include "app/TimeManager.h"
+#include "engine/render/Fonts.h"
+#include "engine/ui/ScrollRect.h"
 #include "puzzle/GameManager.h"
 #include "screens/LevelItem.h"
 #include "screens/LevelLayer.h"
@@ -172,6 +179,120 @@ TEST_F(LevelListTest, ADragScrollsThroughTheLevelsWithRecycledRows) {
   EXPECT_GT(rows.front().levelId, 10);
   EXPECT_EQ(Find("CheckPoint/bg/viewport/content")->ChildCount(), 10u);
   for (const Row& row : rows) EXPECT_EQ(row.title, "Level " + std::to_string(row.levelId));
+}
+
+// 1,200 rows and no way back to the newest level: a player who flicked away had to flick
+// back (15 flicks reached level 139). The button under the list puts the current level in
+// the middle again, highlighted, and stops a glide that would carry the list off; at the
+// list's ends it goes as far as they allow.
+TEST_F(LevelListTest, NoWayBackToTheCurrentLevel) {
+  struct Case {
+    int cur;
+    bool flickTowardsTheTop;
+  } cases[] = {{1100, true}, {600, false}, {1, false}, {1200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("current " + std::to_string(c.cur));
+    BootAt(1200, c.cur, 1200);
+    Open(kList);
+    AutoScrollView* list = List();
+    ASSERT_NE(list, nullptr);
+    const float home = list->ScrollOffset();
+    eng::Node* viewport = Find("CheckPoint/bg/viewport");
+    const eng::Rect r = eng::ScreenRect(*scene, *viewport);
+    const eng::Vec2 low{r.x + r.w / 2, r.y + r.h * 0.85f}, high{r.x + r.w / 2, r.y + r.h * 0.15f};
+    for (int i = 0; i < 3; ++i) c.flickTowardsTheTop ? Drag(high, low, 3) : Drag(low, high, 3);
+    Frames(5);
+    ASSERT_GT(std::fabs(list->ScrollOffset() - home), r.h) << "the flicks moved the list";
+    const eng::ScrollRect* scroll = viewport->GetComponent<eng::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    if (c.cur != 1 && c.cur != 1200) {
+      ASSERT_NE(scroll->Velocity().y, 0.0f) << "still gliding";
+    }
+    Tap("CheckPoint/bg/currentBtn");
+    Frames(60);
+    EXPECT_FLOAT_EQ(list->ScrollOffset(), home) << "back, and not carried off by the glide";
+    eng::Node* row = RowOf(c.cur);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->GetComponent<LevelItem>()->selectImg->ActiveSelf());
+    const eng::Rect shown = eng::ScreenRect(*scene, *row);
+    EXPECT_GE(shown.y, r.y - 0.5f);
+    EXPECT_LE(shown.y + shown.h, r.y + r.h + 0.5f) << "the current row is in the viewport";
+    if (c.cur > 3 && c.cur < 1198) {
+      EXPECT_NEAR(shown.y + shown.h / 2, r.y + r.h / 2, 1.0f) << "in the middle";
+    }
+    EXPECT_TRUE(IsOpen(kList));
+    EXPECT_EQ(record().curLevel, c.cur) << "only scrolled";
+    Stop();
+  }
+}
+
+// The title was only a number, with nothing saying what the panel was; level 1 sat under a
+// blank band of about 110 px; the tip of a locked row wrapped onto two lines over the rows.
+// The ribbon reads "Levels" beside the number, each on one line in the ribbon and apart;
+// level 1 starts at the top of the viewport; the tip is one line inside its pill.
+class LevelListLookTest : public LevelListTest {
+ protected:
+  static void SetUpTestSuite() { TTF_Init(); }
+  static void TearDownTestSuite() { TTF_Quit(); }
+  // The width in pixels of the text on one line, as the renderer sizes it.
+  int LineWidth(const eng::Text& text) {
+    const int px = static_cast<int>(std::lround(text.size * scene->Screen().canvasScale));
+    TTF_Font* font = fonts.Get(eng::FontKind::Latin, px);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.GetText().c_str(), &w, &h) != 0) return -1;
+    return w;
+  }
+  // The span [left, right] in pixels of the text's line in its box.
+  std::pair<float, float> Line(const eng::Text& text) {
+    const eng::Rect box = eng::ScreenRect(*scene, *text.GetNode());
+    const float w = static_cast<float>(LineWidth(text));
+    const float left = text.Align() == eng::TextAlign::Left    ? box.x
+                       : text.Align() == eng::TextAlign::Right ? box.x + box.w - w
+                                                               : box.x + (box.w - w) / 2;
+    return {left, left + w};
+  }
+  eng::Fonts fonts;
+};
+
+TEST_F(LevelListLookTest, TheTitleWasOnlyANumberUnderABlankBand) {
+  for (int cur : {1, 37, 1200}) {
+    SCOPED_TRACE("current " + std::to_string(cur));
+    BootAt(1200, cur, cur);
+    Open(kList);
+    const eng::Text* heading = Find("CheckPoint/bg/titleBg/heading")->GetComponent<eng::Text>();
+    const eng::Text* title = Find("CheckPoint/bg/titleBg/title")->GetComponent<eng::Text>();
+    ASSERT_TRUE(heading && title);
+    EXPECT_EQ(heading->GetText(), "Levels");
+    EXPECT_EQ(title->GetText(), std::to_string(cur));
+    const eng::Rect ribbon = eng::ScreenRect(*scene, *Find("CheckPoint/bg/titleBg"));
+    const auto [hl, hr] = Line(*heading);
+    const auto [tl, tr] = Line(*title);
+    for (const eng::Text* t : {heading, title})
+      EXPECT_LE(LineWidth(*t), eng::ScreenRect(*scene, *t->GetNode()).w) << t->GetText() << " wraps";
+    EXPECT_GE(hl, ribbon.x);
+    EXPECT_LT(hr, tl) << "the heading runs into the number";
+    EXPECT_LE(tr, ribbon.x + ribbon.w * 0.95f) << "the number leaves the ribbon's face";
+    if (cur == 1) {
+      const eng::Rect view = eng::ScreenRect(*scene, *Find("CheckPoint/bg/viewport"));
+      const eng::Rect first = eng::ScreenRect(*scene, *RowOf(1));
+      EXPECT_LE(first.y - view.y, 30.0f * scene->Screen().canvasScale) << "a blank band above level 1";
+    }
+    Stop();
+  }
+  // A locked row's tip.
+  BootAt(100, 39, 40);
+  Open(kList);
+  TapRow(41);
+  ASSERT_EQ(Tips(), std::vector<std::string>{"Please solve the previous level first"});
+  eng::Node* tip = ui()->tipLayer->Children().back().get();
+  const eng::Text* text = tip->GetComponentInChildren<eng::Text>();
+  const eng::Rect pill = eng::ScreenRect(*scene, *tip);
+  const auto [l, r] = Line(*text);
+  EXPECT_LE(LineWidth(*text), eng::ScreenRect(*scene, *text->GetNode()).w) << "the tip wraps";
+  EXPECT_GE(l, pill.x);
+  EXPECT_LE(r, pill.x + pill.w);
+  EXPECT_GE(pill.x, 0.0f);
+  EXPECT_LE(pill.x + pill.w, static_cast<float>(scene->Screen().width));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PanelEnv.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Prefs.h"
@@ -245,6 +248,57 @@ TEST_F(SettingsTest, TheDebugButtonShowsOnlyInDebugBuildsAndOpensTheDebugPanel) 
   EXPECT_FALSE(IsOpen("SettingLayer"));
   EXPECT_TRUE(ui()->maskLayer->ActiveSelf()) << "the mask stays up between the two";
   Common::isDebug = built;
+}
+
+// The speaker beside the sound slider looked like a button and did nothing. It mutes: the
+// slider goes to 0 and the sound player with it, the speaker shows struck through; a second
+// tap brings back the volume it had, and closing stores what the slider shows. Stored at 0,
+// the first tap unmutes to full volume; a slider dragged to 0 shows the muted speaker too.
+TEST_F(SettingsTest, TheSoundIconLookedLikeAButtonAndDidNothing) {
+  constexpr const char* kSpeaker = "Setup/bg/soundRow/soundBtn";
+  auto picture = [this] { return Find(kSpeaker)->GetComponent<eng::Image>()->Picture(); };
+  struct Step {
+    const char* what;
+    bool tapSpeaker;  // else the slider is set to `slider`
+    float slider;
+    float expect;
+    const char* picture;
+  };
+  struct Case {
+    float stored;
+    std::vector<Step> steps;
+    float storedAfter;
+  } cases[] = {
+      {1.0f,
+       {{"set", false, 0.6f, 0.6f, "UIpicture/icon_sound"},
+        {"mute", true, 0, 0.0f, "UIpicture/icon_sound_off"},
+        {"unmute", true, 0, 0.6f, "UIpicture/icon_sound"},
+        {"mute again", true, 0, 0.0f, "UIpicture/icon_sound_off"}},
+       0.0f},
+      {0.0f, {{"unmute from a stored 0", true, 0, 1.0f, "UIpicture/icon_sound"}}, 1.0f},
+      {0.8f, {{"dragged to 0", false, 0.0f, 0.0f, "UIpicture/icon_sound_off"}}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored));
+    eng::Prefs::SetFloat(AudioManager::STORAGE_SOUND_VOLUME, c.stored);
+    Boot();
+    Open(kSetup);
+    EXPECT_EQ(picture(), c.stored > 0 ? "UIpicture/icon_sound" : "UIpicture/icon_sound_off");
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.what);
+      if (step.tapSpeaker)
+        Tap(kSpeaker);
+      else
+        SetSlider(kSoundSlider, step.slider);
+      EXPECT_NEAR(SliderValue(kSoundSlider), step.expect, 0.01f);
+      EXPECT_NEAR(audio()->SoundPlayerVolume(), step.expect, 0.01f);
+      EXPECT_EQ(picture(), step.picture);
+      EXPECT_TRUE(IsOpen(kSetup));
+    }
+    Tap("Setup/bg/closeBtn");
+    EXPECT_NEAR(eng::Prefs::GetFloat(AudioManager::STORAGE_SOUND_VOLUME), c.storedAfter, 0.01f);
+    Stop();
+  }
 }
 
 }  // namespace

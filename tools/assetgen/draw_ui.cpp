@@ -493,8 +493,11 @@ void AddUiPictures(std::vector<Picture>& out) {
   add("btn_yellow", 280, 104, PillButton(280, 104, kYellow));
   add("btn_blue", 280, 104, PillButton(280, 104, kSky));
   add("btn_close", 88, 88, RoundButton(88, kCoral, "close"));
-  add("tip_bg", 520, 96,
-      Fmt("<rect x=\"4\" y=\"4\" width=\"512\" height=\"88\" rx=\"44\" fill=\"%s\" opacity=\"0.82\"/>",
+  // A tip must stand out over anything, dark rows included: an almost opaque dark pill with a
+  // light rim.
+  add("tip_bg", 700, 88,
+      Fmt("<rect x=\"4\" y=\"4\" width=\"692\" height=\"80\" rx=\"40\" fill=\"%s\" fill-opacity=\"0.94\" "
+          "stroke=\"#ffffff\" stroke-opacity=\"0.85\" stroke-width=\"4\"/>",
           kInkHex.c_str()));
   // Shop tabs: selected (tapBtn) and others (tapBtnB): pets, themes, tickets.
   const char* tabIcons[3] = {"paw", "picture", "ticket"};
@@ -519,6 +522,12 @@ void AddUiPictures(std::vector<Picture>& out) {
   add("slider_fill", 400, 28, Bar(400, 28, kSky, false));
   add("slider_knob", 56, 56, RoundButton(56, kYellow, ""));
   add("icon_sound", 72, 72, RoundButton(72, kSky, "sound"));
+  // The sound button while muted: greyed, with a stroke across the speaker.
+  add("icon_sound_off", 72, 72,
+      RoundButton(72, kMuted, "sound") +
+          Fmt("<path d=\"M22 22 L50 50\" stroke=\"%s\" stroke-width=\"6\" stroke-linecap=\"round\"/>"
+              "<path d=\"M22 22 L50 50\" stroke=\"#ffffff\" stroke-width=\"3\" stroke-linecap=\"round\"/>",
+              Hex(kCoral).c_str()));
   add("icon_music", 72, 72, RoundButton(72, kLilac, "music"));
   add("icon_vibrate", 72, 72, RoundButton(72, kGreen, "vibrate"));
   // Tutorial: the three step cards, the hand on the board, the finger and its balloons.

@@ -375,9 +375,25 @@ std::string KvStore::GetString(const std::string& key, const std::string& def) c
   return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
 }
 
+void KvStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db, milliseconds); }
+
 bool KvStore::RunWrite(sqlite3_stmt* stmt, const char* what, const std::string& key) {
   int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    lastWriteFault = WriteFault::None;
+    return true;
+  }
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      lastWriteFault = WriteFault::Busy;
+      break;
+    case SQLITE_FULL:
+      lastWriteFault = WriteFault::Full;
+      break;
+    default:
+      lastWriteFault = WriteFault::Other;
+  }
   Log::Error(std::string("KvStore: cannot ") + what + " key " + Quoted(key) + " in " + Quoted(path) + ": " +
              sqlite3_errmsg(db));
   return false;

@@ -71,6 +71,16 @@ class KvStore {
   bool SetFloat(const std::string& key, float value);
   bool SetString(const std::string& key, const std::string& value);
 
+  // Why the last write failed: another connection held the write lock past the busy
+  // timeout, the disk (or the file's size limit) is full, or anything else. None after a
+  // write that succeeded.
+  enum class WriteFault { None, Busy, Full, Other };
+  WriteFault LastWriteFault() const { return lastWriteFault; }
+
+  // How long a write waits for another connection's lock before it fails as Busy. Opening
+  // waits up to two seconds; a caller on a frame that must not stall sets a few ms.
+  void SetBusyTimeout(int milliseconds);
+
   const std::string& Path() const;
 
   // The value of a PRAGMA on this store's own connection ("journal_mode",
@@ -99,6 +109,7 @@ class KvStore {
   bool FindValue(const std::string& key) const;
 
   std::string path;
+  WriteFault lastWriteFault = WriteFault::None;
   sqlite3* db = nullptr;
   sqlite3_stmt* selectStmt = nullptr;
   sqlite3_stmt* upsertStmt = nullptr;

@@ -53,16 +53,19 @@ std::string GetString(const std::string& key, const std::string& def) {
   return store != nullptr ? store->GetString(key, def) : def;
 }
 
-void SetInt(const std::string& key, int32_t value) {
-  if (KvStore* store = StoreOrReport()) store->SetInt(key, value);
+bool SetInt(const std::string& key, int32_t value) {
+  KvStore* store = StoreOrReport();
+  return store && store->SetInt(key, value);
 }
 
-void SetFloat(const std::string& key, float value) {
-  if (KvStore* store = StoreOrReport()) store->SetFloat(key, value);
+bool SetFloat(const std::string& key, float value) {
+  KvStore* store = StoreOrReport();
+  return store && store->SetFloat(key, value);
 }
 
-void SetString(const std::string& key, const std::string& value) {
-  if (KvStore* store = StoreOrReport()) store->SetString(key, value);
+bool SetString(const std::string& key, const std::string& value) {
+  KvStore* store = StoreOrReport();
+  return store && store->SetString(key, value);
 }
 
 bool HasKey(const std::string& key) {

@@ -20,9 +20,10 @@ KvStore* Store();
 int32_t GetInt(const std::string& key, int32_t def = 0);
 float GetFloat(const std::string& key, float def = 0.0f);
 std::string GetString(const std::string& key, const std::string& def = "");
-void SetInt(const std::string& key, int32_t value);
-void SetFloat(const std::string& key, float value);
-void SetString(const std::string& key, const std::string& value);
+// False when the write failed (or no store is installed); the store tells why.
+bool SetInt(const std::string& key, int32_t value);
+bool SetFloat(const std::string& key, float value);
+bool SetString(const std::string& key, const std::string& value);
 bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();

@@ -25,6 +25,8 @@ class ScrollRect : public Component, public PointerHandler {
   // Puts the content back inside the ends; returns the correction applied.
   Vec2 Clamp();
   Vec2 Velocity() const { return velocity_; }
+  // Ends a glide, so that content placed from code stays where it was put.
+  void StopMovement() { velocity_ = {}; }
   bool IsDragging() const { return dragging_; }
 
   Ref<Node> content;
