@@ -4,9 +4,9 @@
 #   run      build the game and its server, and play (scripts/run.sh)
 #   package  run, and make the Debian package (cpack's library scan needs `file`)
 #   test     package, and build and run every test: the test and benchmark libraries, the
-#            tools the test scripts use, clang with its sanitizer run-time, lintian for the
-#            package test, PostgreSQL's server for the store's tests (scripts/test.sh,
-#            .ci/run). The default.
+#            tools the test and screenshot scripts use, clang with its sanitizer run-time,
+#            lintian for the package test, PostgreSQL's server for the store's tests
+#            (scripts/test.sh, .ci/run). The default.
 set -euo pipefail
 mode="${1:-test}"
 RUN=(
@@ -20,7 +20,7 @@ RUN=(
 PACKAGE=(file)
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 jq
+  sqlite3 jq faketime
   clang libclang-rt-14-dev
   lintian
   postgresql-15

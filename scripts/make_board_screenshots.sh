@@ -18,11 +18,16 @@ shoot() {  # name, extra options, script body
   # shellcheck disable=SC2086  # the options are a list of words
   run_script "$1" "$3" $2
 }
+# On the shipped levels a first start shows the free-background gift over the board.
+PAST_GIFT="frames 5
+tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn"
 
 one_level big 461
-shoot level1 "" "frames 30
+shoot level1 "" "$PAST_GIFT
+frames 30
 screenshot $PWD/$OUT/board_level1.png"
-shoot flight "" "frames 30
+shoot flight "" "$PAST_GIFT
+frames 30
 tap $BOARD/Glass2
 wait 0.3
 tap $BOARD/Glass1

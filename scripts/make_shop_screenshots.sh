@@ -6,6 +6,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib/screenshots.sh"
 OUT=$PWD/docs/screenshots
 SHOP=Main/Canvas/dialogLayer/ShopLayer
+# The tickets count down by the wall clock: the game runs on a stopped one (libfaketime, from
+# Debian's faketime), so a running ticket shows the same time in every run.
+FAKE_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+[ -n "$FAKE_LIB" ] || { echo "make_shop_screenshots.sh: needs faketime (scripts/deps.sh test)" >&2; exit 2; }
+export LD_PRELOAD="$FAKE_LIB" FAKETIME="2027-01-01 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
 NOW=$(date +%s)
 
 # A stored record: a player at `maxLevel` with 2,500 coins, the given skins, backgrounds and

@@ -2,10 +2,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Application.h"
-#include "engine/core/Options.h"
 #include "app/Common.h"
-#include "services/ads/AdSettings.h"
+#include "engine/app/Application.h"
+#include "startup/GameSettings.h"
 
 int main(int argc, char** argv) {
   // Answered before anything starts: no window, no data folder.
@@ -19,11 +18,5 @@ int main(int argc, char** argv) {
   // manager reads the flag.
   Common::isDebug = true;
 #endif
-  eng::AppConfig config;
-  config.checkOptions = [](const eng::Options& options, std::string& error) {
-    if (ads::ApplyLaunchAdsSettings(options.ads, options.headless, error)) return true;
-    error = "--ads: " + error;
-    return false;
-  };
-  return eng::RunApplication(argc, argv, config);
+  return eng::RunApplication(argc, argv, CupfulAppSettings());
 }

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameOptions.h"
 #include "engine/core/Log.h"
-#include "engine/core/Options.h"
 #include "engine/core/Resources.h"
 
 bool ParseNetCfg(std::string_view text, NetSettings& out, std::string& error) {
@@ -48,7 +48,7 @@ NetSettings LoadNetSettings() {
   }
   // Set but empty, the environment's server turns the link off: tests and offline play.
   if (const char* server = std::getenv(SERVER_ENV)) settings.ip = server;
-  const std::string& server = eng::LaunchOptions().server;
+  const std::string& server = LaunchGameOptions().server;
   if (!server.empty()) settings.ip = server;
   const std::string given = settings.ip;
   settings.ip = NormaliseBaseUrl(given);

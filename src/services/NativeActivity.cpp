@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/GameOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "engine/scene/NativeMessages.h"
@@ -64,7 +65,7 @@ bool SimulatedActivity::CallActivity(const std::string& className, const std::st
     return true;
   }
   if (method == "getNotchHeight") {
-    eng::NativeMessages::Send(target, "SetNotchHeight", std::to_string(eng::LaunchOptions().notch));
+    eng::NativeMessages::Send(target, "SetNotchHeight", std::to_string(LaunchGameOptions().notch));
     return true;
   }
   return false;

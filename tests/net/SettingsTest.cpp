@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/GameOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
 #include "net/NetSettings.h"
@@ -81,15 +82,15 @@ TEST(NetSettingsTest, CommandLineAndEnvironmentOverrideTheResource) {
   eng::Options options;
   const char* argv[] = {"cupful", "--server", "https://127.0.0.1:9443"};
   std::string error;
-  ASSERT_TRUE(eng::ParseOptions(3, argv, options, error)) << error;
-  eng::SetLaunchOptions(options);
+  ASSERT_TRUE(eng::ParseOptions(3, argv, options, error, GameOptions::Specs())) << error;
+  SetLaunchGameOptions(GameOptions::From(options));
   setenv(SIGNING_KEY_ENV, "from-the-environ", 1);
   const NetSettings overridden = LoadNetSettings();
   if (outer)
     setenv(SIGNING_KEY_ENV, kept.c_str(), 1);
   else
     unsetenv(SIGNING_KEY_ENV);
-  eng::SetLaunchOptions({});
+  SetLaunchGameOptions({});
   EXPECT_EQ(overridden.ip, "https://127.0.0.1:9443/");
   EXPECT_EQ(overridden.key, "from-the-environ");
 }
@@ -115,12 +116,12 @@ TEST(NetSettingsTest, EnvironmentServerSitsBetweenResourceAndCommandLine) {
     if (c.option) {
       const char* argv[] = {"cupful", "--server", c.option};
       std::string error;
-      ASSERT_TRUE(eng::ParseOptions(3, argv, options, error)) << error;
+      ASSERT_TRUE(eng::ParseOptions(3, argv, options, error, GameOptions::Specs())) << error;
     }
-    eng::SetLaunchOptions(options);
+    SetLaunchGameOptions(GameOptions::From(options));
     const eng::LogCapture log;
     const NetSettings settings = LoadNetSettings();
-    eng::SetLaunchOptions({});
+    SetLaunchGameOptions({});
     EXPECT_EQ(settings.ip, c.ip);
     for (const eng::LogLine& line : log.Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
   }
@@ -144,11 +145,12 @@ TEST(NetSettingsTest, ServerAndNotchOptionsAreChecked) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     eng::Options options;
     std::string error;
-    const bool ok = eng::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    const bool ok =
+        eng::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error, GameOptions::Specs());
     EXPECT_EQ(ok, c.ok) << c.args[0] << " " << error;
     if (!ok) continue;
-    EXPECT_EQ(options.server, c.server);
-    EXPECT_EQ(options.notch, c.notch);
+    EXPECT_EQ(GameOptions::From(options).server, c.server);
+    EXPECT_EQ(GameOptions::From(options).notch, c.notch);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "GameEnv.h"
 #include "app/EventManager.h"
+#include "app/GameOptions.h"
 #include "engine/app/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
@@ -26,9 +27,15 @@ class BridgeTest : public GameEnv {
     GameEnv::SetUp();
     eng::Options options;
     options.dataDir = dir.string();
-    options.notch = 44;
     eng::SetLaunchOptions(options);
+    GameOptions game;
+    game.notch = 44;
+    SetLaunchGameOptions(game);
     eng::SetCurrentPlatform(eng::PlatformKind::Android);
+  }
+  void TearDown() override {
+    GameEnv::TearDown();
+    SetLaunchGameOptions({});
   }
   void StartOffline() {
     Start();

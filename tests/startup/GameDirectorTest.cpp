@@ -12,6 +12,7 @@
 #include "app/CrashReport.h"
 #include "app/CrashReportManager.h"
 #include "app/EventManager.h"
+#include "app/GameOptions.h"
 #include "startup/GameDirector.h"
 #include "app/ScreenOrientation.h"
 #include "engine/core/Log.h"
@@ -163,12 +164,13 @@ TEST_F(StartupTest, LogsInOnDesktopOnly) {
     SCOPED_TRACE(eng::PlatformName(platform));
     eng::SetCurrentPlatform(platform);
     eng::SetLaunchOptions({});
+    SetLaunchGameOptions({});
     Start();
     Frames(3);
     net_test::ScriptedServer server;
-    eng::Options options;
+    GameOptions options;
     options.server = server.BaseUrl();
-    eng::SetLaunchOptions(options);
+    SetLaunchGameOptions(options);
     Restart();
     const std::string record = StorageManager::Instance()->GetPlayerDataString();
     Frame();
@@ -189,6 +191,7 @@ TEST_F(StartupTest, LogsInOnDesktopOnly) {
     }
     Stop();
   }
+  SetLaunchGameOptions({});
   NativeActivity::Install(nullptr);
 }
 

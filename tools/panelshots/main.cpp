@@ -15,6 +15,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "puzzle/GameManager.h"
+#include "startup/GameSettings.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
@@ -27,7 +28,7 @@ int gLevel = 0;
 // had their first frames.
 class PanelOpener : public eng::Component {
  public:
-  std::string_view TypeName() const override { return "PanelOpener"; }
+  ENG_COMPONENT("PanelOpener")
   void Update(float) override {
     if (++frames_ != 3) return;
     UIManager* ui = UIManager::Instance();
@@ -48,7 +49,8 @@ class PanelOpener : public eng::Component {
 
 // Its own usage line, then the game's options without the game's usage line.
 void PrintUsage() {
-  std::string game = eng::OptionsUsage();
+  const eng::AppSettings settings = CupfulAppSettings();
+  std::string game = eng::OptionsUsage(settings.command, settings.options);
   game.erase(0, game.find('\n') + 1);
   std::printf(
       "Usage: cupful_panelshots --panel PATH [--level N] [game options]\n"
@@ -75,10 +77,10 @@ int main(int argc, char** argv) {
     else
       rest.push_back(argv[i]);
   }
-  eng::AppConfig config;
+  eng::AppSettings settings = CupfulAppSettings();
   if (!gPanel.empty())
-    config.beforeScene = [] {
+    settings.beforeScene = [] {
       eng::Scene::Current()->Root()->CreateChild("PanelOpener")->AddComponent<PanelOpener>();
     };
-  return eng::RunApplication(static_cast<int>(rest.size()), rest.data(), config);
+  return eng::RunApplication(static_cast<int>(rest.size()), rest.data(), settings);
 }

@@ -25,14 +25,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/TextInput.h"
-
-#if __has_include("engine/scene/Template.h")
 #include "engine/scene/Template.h"
-#define CUPFUL_HAS_TEMPLATES 1
-#else
-#define CUPFUL_HAS_TEMPLATES 0
-#endif
+#include "engine/ui/TextInput.h"
 
 namespace eng {
 
@@ -44,7 +38,7 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 // reverse order of set-up, the scene before the renderer its pictures live in.
 class App final : public AutomationHost {
  public:
-  App(const Options& options, const AppConfig& config) : opts_(options), config_(config) {}
+  App(const Options& options, const AppSettings& settings) : opts_(options), settings_(settings) {}
   ~App() override;
 
   int Run();
@@ -76,7 +70,7 @@ class App final : public AutomationHost {
   void Finish();
 
   Options opts_;
-  AppConfig config_;
+  AppSettings settings_;
   bool sdlUp_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* target_ = nullptr;  // headless: what the software renderer draws into
@@ -118,7 +112,7 @@ App::~App() {
 
 bool App::OpenStore() {
   std::string dir, error;
-  if (!ResolveDataDir(opts_.dataDir, dir, error)) {
+  if (!ResolveDataDir(opts_.dataDir, {settings_.organisation, settings_.dataFolder}, dir, error)) {
     Log::Error(error);
     return false;
   }
@@ -159,8 +153,8 @@ bool App::OpenVideo() {
     target_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_RGB888);
     if (target_) sdlRenderer_ = SDL_CreateSoftwareRenderer(target_);
   } else {
-    window_ = SDL_CreateWindow("Cupful", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts_.width,
-                               opts_.height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               opts_.width, opts_.height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       Log::Error(std::string("Cannot open the window (try --headless): ") + SDL_GetError());
       return false;
@@ -184,24 +178,19 @@ bool App::OpenVideo() {
 }
 
 bool App::LoadMainScene() {
-#if CUPFUL_HAS_TEMPLATES
   std::string error;
-  std::unique_ptr<Node> tree = LoadTemplate(config_.mainScene, &error);
+  std::unique_ptr<Node> tree = LoadTemplate(settings_.mainScene, &error);
   if (!tree) {
     if (error.empty()) {
       std::string where;
       for (const std::string& root : Resources::Roots()) where += (where.empty() ? "" : ", ") + root;
-      error = "Main scene " + config_.mainScene + ": no file " + config_.mainScene + ".json in " + where;
+      error = "Main scene " + settings_.mainScene + ": no file " + settings_.mainScene + ".json in " + where;
     }
     Log::Error(error);
     return false;
   }
   scene_->Root()->AddChild(std::move(tree));
   return true;
-#else
-  Log::Error("Main scene " + config_.mainScene + ": this build cannot load templates");
-  return false;
-#endif
 }
 
 bool App::StartUp() {
@@ -220,7 +209,7 @@ bool App::StartUp() {
   scene_ = std::make_unique<Scene>();
   Scene::SetCurrent(scene_.get());
   UpdateScreenSize();
-  if (config_.beforeScene) config_.beforeScene();
+  if (settings_.beforeScene) settings_.beforeScene();
   // A manager woken by the scene may have found that the game cannot go on.
   return LoadMainScene() && PendingEndError() == nullptr;
 }
@@ -387,27 +376,31 @@ int App::Run() {
 
 }  // namespace
 
-int RunApplication(int argc, char** argv, const AppConfig& config) {
+int RunApplication(int argc, char** argv, const AppSettings& settings) {
+  // Before anything looks for a resource: an installed game's folder is named by the game.
+  Resources::SetInstalledFolder(settings.resourceFolder);
+  const std::string prefix = settings.command + ": ";
   Options options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "cupful: %s\n", error.c_str());
+  if (!ParseOptions(argc, argv, options, error, settings.options)) {
+    std::fprintf(stderr, "%s%s\n", prefix.c_str(), error.c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(OptionsUsage().c_str(), stdout);
+    std::fputs(OptionsUsage(settings.command, settings.options).c_str(), stdout);
     return 0;
   }
   // A mistyped folder would leave only the built-in resources in use, without a word.
   if (!options.resourcesDir.empty() && !std::filesystem::is_directory(options.resourcesDir)) {
-    std::fprintf(stderr, "cupful: --resources: '%s' is not a folder\n", options.resourcesDir.c_str());
+    std::fprintf(stderr, "%s--resources: '%s' is not a folder\n", prefix.c_str(),
+                 options.resourcesDir.c_str());
     return 2;
   }
-  if (config.checkOptions && !config.checkOptions(options, error)) {
-    std::fprintf(stderr, "cupful: %s\n", error.c_str());
+  if (settings.checkOptions && !settings.checkOptions(options, error)) {
+    std::fprintf(stderr, "%s%s\n", prefix.c_str(), error.c_str());
     return 2;
   }
-  App app(options, config);
+  App app(options, settings);
   return app.Run();
 }
 

@@ -31,9 +31,6 @@ enum class OptionId {
   Platform,
   DataDir,
   Resources,
-  Server,
-  Notch,
-  Ads,
   RedrawAll,
   Help
 };
@@ -53,9 +50,6 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--platform", OptionId::Platform, true},
     {"--data-dir", OptionId::DataDir, true},
     {"--resources", OptionId::Resources, true},
-    {"--server", OptionId::Server, true},
-    {"--notch", OptionId::Notch, true},
-    {"--ads", OptionId::Ads, true},
     {"--help", OptionId::Help, false},
     {"-h", OptionId::Help, false},
     {"--redraw-all", OptionId::RedrawAll, false},
@@ -96,34 +90,12 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
       opts.height = *h;
       return true;
     }
-    case OptionId::Notch: {
-      auto notch = ParseWhole(value, 0, MAX_SIDE);
-      if (!notch) {
-        error = name + ": " + Quoted(value) + " is not a whole number of UI units from 0 to " +
-                std::to_string(MAX_SIDE);
-        return false;
-      }
-      opts.notch = *notch;
-      return true;
-    }
-    case OptionId::Server:
-      if (!(value.starts_with("http://") || value.starts_with("https://")) ||
-          value.find_first_of(" \t\r\n") != std::string_view::npos) {
-        error = name + ": " + Quoted(value) + " is not an http:// or https:// URL";
-        return false;
-      }
-      opts.server = value;
-      return true;
     case OptionId::Platform:
       if (!ParsePlatform(value, opts.platform)) {
         error = name + ": unknown platform " + Quoted(value) + " (expected one of " +
                 std::string(PlatformNames()) + ")";
         return false;
       }
-      return true;
-    case OptionId::Ads:
-      // The game checks the settings themselves.
-      opts.ads = value;
       return true;
     default:
       break;
@@ -153,9 +125,38 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
   return true;
 }
 
+const OptionSpec* FindGameOption(std::string_view name, std::span<const OptionSpec> gameOptions) {
+  for (const OptionSpec& spec : gameOptions)
+    if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+bool ApplyGameValue(const OptionSpec& spec, std::string_view value, Options& opts, std::string& error) {
+  std::string fault;
+  if (spec.check ? !spec.check(value, fault) : value.empty()) {
+    error = spec.name + ": " + (fault.empty() ? "the value is empty" : fault);
+    return false;
+  }
+  opts.gameOptions.insert_or_assign(spec.name, std::string(value));
+  return true;
+}
+
+// "  --name VALUE" padded to the help column, then the help; continued lines start there.
+std::string UsageLine(std::string_view left, std::string_view help) {
+  constexpr size_t kHelpColumn = 23;
+  std::string line = "  " + std::string(left);
+  line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 1, ' ');
+  for (char c : help) {
+    line += c;
+    if (c == '\n') line.append(kHelpColumn, ' ');
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
-bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error,
+                  std::span<const OptionSpec> gameOptions) {
   Options opts = out;
   for (int i = 1; i < argc; ++i) {
     if (argv == nullptr || argv[i] == nullptr) {
@@ -171,7 +172,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
       inlineValue = arg.substr(eq + 1);
     }
     const OptionInfo* info = FindOption(name);
-    if (info == nullptr) {
+    const OptionSpec* spec = info ? nullptr : FindGameOption(name, gameOptions);
+    if (info == nullptr && spec == nullptr) {
       if (arg.size() > 1 && arg.starts_with("-")) {
         error = "unknown option " + Quoted(name) + " (see --help)";
       } else {
@@ -179,7 +181,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
       }
       return false;
     }
-    if (!info->takesValue) {
+    const std::string optionName(info ? info->name : spec->name);
+    if (info && !info->takesValue) {
       if (inlineValue) {
         error = std::string(info->name) + " takes no value, got " + Quoted(*inlineValue);
         return false;
@@ -197,35 +200,36 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
       // script's standard input and stays a value.
       std::string_view next = (i + 1 < argc && argv[i + 1] != nullptr) ? std::string_view(argv[i + 1]) : "";
       if (i + 1 >= argc || argv[i + 1] == nullptr || next.starts_with("--")) {
-        error = std::string(info->name) + " needs a value (see --help)";
+        error = optionName + " needs a value (see --help)";
         return false;
       }
       value = next;
       ++i;
     }
-    if (!ApplyValue(*info, value, opts, error)) return false;
+    if (info ? !ApplyValue(*info, value, opts, error) : !ApplyGameValue(*spec, value, opts, error))
+      return false;
   }
   out = opts;
   return true;
 }
 
-std::string OptionsUsage() {
-  return "Usage: cupful [options]\n"
-         "  --headless           run without a window (offscreen rendering, no sound)\n"
-         "  --frames N           quit after N frames (default: run until closed)\n"
-         "  --screenshot FILE    save the last frame as a PNG picture\n"
-         "  --script FILE        run automation commands from FILE, or from standard input with -\n"
-         "  --size WxH           window size in pixels (default 540x960)\n"
-         "  --platform NAME      the platform the game acts as: android, ios, mac or other\n"
-         "                       (default: " +
-         std::string(PlatformName(HostPlatform())) +
-         ")\n"
-         "  --data-dir DIR       folder for the stored preferences (created if missing)\n"
-         "  --resources DIR      extra resource folder, searched before the built-in ones\n"
-         "  --server URL         the game server's base URL (default: the local development server)\n"
-         "  --notch N            the notch height a simulated phone reports (default 0)\n"
-         "  --ads SETTINGS       the simulated ad network: latency=SECONDS,fill=SHARE,showfail=SHARE,\n"
-         "                       seed=N,sync=0|1 (default: every load filled after about a second)\n"
+std::string OptionsUsage(std::string_view command, std::span<const OptionSpec> gameOptions) {
+  std::string usage =
+      "Usage: " + std::string(command) +
+      " [options]\n"
+      "  --headless           run without a window (offscreen rendering, no sound)\n"
+      "  --frames N           quit after N frames (default: run until closed)\n"
+      "  --screenshot FILE    save the last frame as a PNG picture\n"
+      "  --script FILE        run automation commands from FILE, or from standard input with -\n"
+      "  --size WxH           window size in pixels (default 540x960)\n"
+      "  --platform NAME      the platform the game acts as: android, ios, mac or other\n"
+      "                       (default: " +
+      std::string(PlatformName(HostPlatform())) +
+      ")\n"
+      "  --data-dir DIR       folder for the stored preferences (created if missing)\n"
+      "  --resources DIR      extra resource folder, searched before the built-in ones\n";
+  for (const OptionSpec& spec : gameOptions) usage += UsageLine(spec.name + " " + spec.valueName, spec.help);
+  return usage +
          "  --redraw-all         draw every frame, also one that looks like the last (for measuring)\n"
          "  --help, -h           show this text\n"
          "  --version            print the version and quit\n";

@@ -34,13 +34,15 @@ namespace fs = std::filesystem;
 
 // Looked up from where the binary is, so an installed or moved game finds its own files and
 // nothing of the machine it was built on is compiled in.
-std::vector<std::string> FindRoots() {
+std::vector<std::string> FindRoots(const std::string& installedFolder) {
   std::error_code ec;
   const std::string exe = ExecutableDir();
   const fs::path base = exe.empty() ? fs::current_path(ec) : fs::path(exe);
-  // Installed: <prefix>/bin/cupful beside <prefix>/share/cupful/resources.
-  const fs::path installed = (base / ".." / "share" / "cupful" / "resources").lexically_normal();
-  if (fs::is_directory(installed, ec)) return {installed.string()};
+  // Installed: <prefix>/bin/<game> beside <prefix>/share/<game>/resources.
+  if (!installedFolder.empty()) {
+    const fs::path installed = (base / ".." / "share" / installedFolder / "resources").lexically_normal();
+    if (fs::is_directory(installed, ec)) return {installed.string()};
+  }
   // A developer's build: the binary at the top of the build folder or (tests, tools) a few
   // folders below it. The build folder holds the generated pictures and sounds and a file
   // naming the source tree's resources, read in place so edited data files need no build.
@@ -57,11 +59,24 @@ std::vector<std::string> FindRoots() {
   return {(base / "resources").string()};
 }
 
+std::string& InstalledFolder() {
+  static std::string folder;
+  return folder;
+}
+
+std::vector<std::string>& FoundRoots() {
+  static std::vector<std::string> roots = FindRoots(InstalledFolder());
+  return roots;
+}
+
 }  // namespace
 
-std::vector<std::string> DefaultRoots() {
-  static const std::vector<std::string> roots = FindRoots();
-  return roots;
+std::vector<std::string> DefaultRoots() { return FoundRoots(); }
+
+void SetInstalledFolder(std::string folder) {
+  InstalledFolder() = std::move(folder);
+  FoundRoots() = FindRoots(InstalledFolder());
+  RootList() = FoundRoots();
 }
 
 void SetRoots(std::vector<std::string> roots) { RootList() = std::move(roots); }

@@ -10,11 +10,14 @@ namespace eng::Resources {
 void SetRoots(std::vector<std::string> roots);
 const std::vector<std::string>& Roots();
 // The default roots, found from the binary's folder: an installed game's
-// <prefix>/share/cupful/resources; in a build folder (the binary there or a few folders
-// below), its generated resources and then the source tree's named in DEV_RESOURCES_FILE.
+// <prefix>/share/<installed folder>/resources; in a build folder (the binary there or a few
+// folders below), its generated resources and then the source tree's named in DEV_RESOURCES_FILE.
 std::vector<std::string> DefaultRoots();
+// Names the installed game's folder under share/ and searches the default roots
+// found with it; the application calls it first thing, before any resource is looked up.
+void SetInstalledFolder(std::string folder);
 // The file at the top of a build folder naming the source tree's resources folder.
-inline constexpr const char* DEV_RESOURCES_FILE = "cupful-dev-resources.txt";
+inline constexpr const char* DEV_RESOURCES_FILE = "dev-resources.txt";
 
 // The file for a path with the first extension that exists, in the first root that has
 // it; empty when none does. Paths with ".." or a leading "/" are refused.

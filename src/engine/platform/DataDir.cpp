@@ -8,9 +8,6 @@
 namespace eng {
 namespace {
 
-constexpr const char* PREF_ORG = "Tarvo";
-constexpr const char* PREF_APP = "Cupful";
-
 std::string WithoutTrailingSeparator(std::string dir) {
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   return dir;
@@ -34,15 +31,20 @@ bool EnsureFolder(const std::string& dir, std::string& error) {
 
 }  // namespace
 
-bool ResolveDataDir(const std::string& overrideDir, std::string& outDir, std::string& error) {
+bool ResolveDataDir(const std::string& overrideDir, const PrefFolderName& pref, std::string& outDir,
+                    std::string& error) {
   if (!overrideDir.empty()) {
     std::string dir = WithoutTrailingSeparator(overrideDir);
     if (!EnsureFolder(dir, error)) return false;
     outDir = dir;
     return true;
   }
+  if (pref.application.empty()) {
+    error = "no per-user data folder is named for this game (use --data-dir DIR)";
+    return false;
+  }
   // SDL_GetPrefPath needs no SDL_Init and creates the folder itself.
-  char* prefPath = SDL_GetPrefPath(PREF_ORG, PREF_APP);
+  char* prefPath = SDL_GetPrefPath(pref.organisation.c_str(), pref.application.c_str());
   if (prefPath == nullptr) {
     error = std::string("cannot find the per-user data folder (use --data-dir DIR): ") + SDL_GetError();
     return false;

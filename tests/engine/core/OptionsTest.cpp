@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/Options.h"
@@ -126,6 +128,76 @@ TEST(OptionsTest, UsageListsEveryOption) {
                            "--data-dir", "--resources", "--redraw-all", "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
+}
+
+// Two options of a game: a checked one and one that takes any value but none.
+std::vector<OptionSpec> GameSpecs() {
+  return {
+      {"--speed", "N", "how fast (default 1)",
+       [](std::string_view value, std::string& fault) {
+         if (value == "1" || value == "2") return true;
+         fault = "'" + std::string(value) + "' is not 1 or 2";
+         return false;
+       }},
+      {"--name", "TEXT", "what to call it,\nin two lines", nullptr},
+  };
+}
+
+bool ParseGame(std::vector<const char*> args, Options& out, std::string& error) {
+  args.insert(args.begin(), "game");
+  const std::vector<OptionSpec> specs = GameSpecs();
+  return ParseOptions(static_cast<int>(args.size()), args.data(), out, error, specs);
+}
+
+TEST(OptionsTest, TheGamesOwnOptionsAreParsedLikeTheEngines) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    std::map<std::string, std::string, std::less<>> values;
+    const char* inError;
+  };
+  const Case cases[] = {
+      {{"--speed", "2"}, true, {{"--speed", "2"}}, nullptr},
+      {{"--speed=1", "--name", "x y", "--frames", "4"}, true, {{"--speed", "1"}, {"--name", "x y"}}, nullptr},
+      {{"--name", "a", "--name", "b"}, true, {{"--name", "b"}}, nullptr},
+      {{"--speed", "3"}, false, {}, "--speed: '3' is not 1 or 2"},
+      {{"--name="}, false, {}, "--name: the value is empty"},
+      {{"--speed"}, false, {}, "--speed needs a value"},
+      {{"--speed", "--headless"}, false, {}, "--speed needs a value"},
+      {{"--name", "a", "--speed", "9"}, false, {}, "'9'"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* arg : c.args) line += std::string(arg) + " ";
+    SCOPED_TRACE(line);
+    Options out;
+    out.frames = 77;
+    std::string error;
+    EXPECT_EQ(ParseGame(c.args, out, error), c.ok) << error;
+    EXPECT_EQ(out.gameOptions, c.values);
+    if (c.inError) {
+      EXPECT_NE(error.find(c.inError), std::string::npos) << error;
+    }
+  }
+  // Without the game's list they are unknown to the engine.
+  Options out;
+  std::string error;
+  EXPECT_FALSE(Parse({"--speed", "1"}, out, error));
+  EXPECT_NE(error.find("unknown option '--speed'"), std::string::npos) << error;
+}
+
+TEST(OptionsTest, UsageNamesTheCommandAndListsTheGamesOptionsInTheColumns) {
+  const std::vector<OptionSpec> specs = GameSpecs();
+  const std::string usage = OptionsUsage("mygame", specs);
+  EXPECT_EQ(usage.rfind("Usage: mygame [options]\n", 0), 0u) << usage;
+  const std::string speed = "  --speed N            how fast (default 1)\n";
+  const std::string name =
+      "  --name TEXT          what to call it,\n"
+      "                       in two lines\n";
+  ASSERT_NE(usage.find(speed + name), std::string::npos) << usage;
+  // After the options that say where things are, before the measuring and help options.
+  EXPECT_LT(usage.find("--resources DIR"), usage.find(speed));
+  EXPECT_GT(usage.find("--redraw-all"), usage.find(name));
 }
 
 TEST(PlatformTest, NamesParseAndPrintBothWays) {

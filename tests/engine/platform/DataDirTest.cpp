@@ -18,13 +18,13 @@ TEST(DataDirTest, OverrideIsCreatedWhenMissing) {
   std::string wanted = dir.File("a/b/c");
   std::string out;
   std::string error;
-  ASSERT_TRUE(ResolveDataDir(wanted + "/", out, error)) << error;
+  ASSERT_TRUE(ResolveDataDir(wanted + "/", {}, out, error)) << error;
   EXPECT_EQ(out, wanted);
   EXPECT_TRUE(fs::is_directory(wanted));
   EXPECT_EQ(PrefsFilePath(out), wanted + "/prefs.db");
 
   // An existing folder is fine too.
-  ASSERT_TRUE(ResolveDataDir(wanted, out, error)) << error;
+  ASSERT_TRUE(ResolveDataDir(wanted, {}, out, error)) << error;
   EXPECT_EQ(out, wanted);
 }
 
@@ -44,7 +44,7 @@ TEST(DataDirTest, OverrideThatIsAFileIsAnError) {
     SCOPED_TRACE(c.path);
     std::string out = "unchanged";
     std::string error;
-    EXPECT_FALSE(ResolveDataDir(c.path, out, error));
+    EXPECT_FALSE(ResolveDataDir(c.path, {}, out, error));
     EXPECT_EQ(out, "unchanged");
     EXPECT_NE(error.find(c.path), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -73,13 +73,21 @@ class ScopedEnv {
   std::optional<std::string> saved;
 };
 
+TEST(DataDirTest, NoFolderNamedAndNoOverrideIsAnError) {
+  std::string out = "unchanged";
+  std::string error;
+  EXPECT_FALSE(ResolveDataDir("", {}, out, error));
+  EXPECT_EQ(out, "unchanged");
+  EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
+}
+
 #if defined(__linux__) && !defined(__ANDROID__)
 TEST(DataDirTest, DefaultIsTheUserPreferenceFolderForCupful) {
   test::TempDir dir;
   ScopedEnv xdg("XDG_DATA_HOME", dir.Path().string());
   std::string out;
   std::string error;
-  ASSERT_TRUE(ResolveDataDir("", out, error)) << error;
+  ASSERT_TRUE(ResolveDataDir("", {"Tarvo", "Cupful"}, out, error)) << error;
   EXPECT_EQ(out, dir.File("Tarvo/Cupful"));
   EXPECT_TRUE(fs::is_directory(out));
 }
