@@ -76,6 +76,38 @@ T* TakeFrom(RefPool<T>& pool, const PoolKind& kind, eng::Node* layer) {
     return made;
   });
 }
+// The board cannot be built without these: one that does not load, or lacks its component,
+// ends the game at start with the file named, as the level file does, instead of leaving an
+// empty board to play on.
+void BoardTemplatesLoad() {
+  struct Need {
+    const char* path;
+    const char* component;  // at the template's root; none for a plain node
+    bool (*has)(const eng::Node&);
+  };
+  const Need needs[] = {
+      {GameManager::kGlassPrefab, "Glass",
+       [](const eng::Node& n) { return n.GetComponent<Glass>() != nullptr; }},
+      {GameManager::kElementPrefab, "Element",
+       [](const eng::Node& n) { return n.GetComponent<Element>() != nullptr; }},
+      {GameManager::kMatPrefab, nullptr, [](const eng::Node&) { return true; }},
+  };
+  for (const Need& need : needs) {
+    std::string error;
+    const std::unique_ptr<eng::Node> tree = eng::LoadTemplate(need.path, &error);
+    if (!tree) {
+      eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": " +
+                        (error.empty() ? std::string("missing") : error) +
+                        "; the board cannot be built without it");
+      return;
+    }
+    if (!need.has(*tree)) {
+      eng::EndWithError(std::string("QADEBUG GameManager template ") + need.path + ": no " + need.component +
+                        " at its root; the board cannot be built without it");
+      return;
+    }
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -101,6 +133,7 @@ void GameManager::Init() {
     initDone_ = true;
   }
   ReadLevelCfg();
+  BoardTemplatesLoad();
 }
 
 void GameManager::ReadLevelCfg() {

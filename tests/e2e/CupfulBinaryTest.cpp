@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,10 @@ TEST_F(Binary, StartUpFaultsEndWithAMessageAndAnExitCode) {
       // A malformed level file once left an empty board and exit status 0.
       {"--headless --resources " + Fixture("badlevels") + " --frames 5", 1, "Cfg/levelCfg"},
       {"--headless --resources " + Fixture("badlevels") + " --script -", 1, "more than 4 units"},
+      // A broken glass template once left an empty board to play on, with exit status 0.
+      {"--headless --resources " + Fixture("badglass") + " --frames 5", 1, "template Prefabs/Glass: "},
+      {"--headless --resources " + Fixture("glassless") + " --frames 5", 1,
+       "template Prefabs/Glass: no Glass at its root"},
   };
   for (const Case& c : cases) {
     const RunResult r = Run(c.args);
@@ -272,3 +278,41 @@ TEST_F(Binary, AnUnreadableStoreIsMovedAsideAndTheGamePlaysOnANewOne) {
   EXPECT_EQ(blocked.exitCode, 1) << blocked.err;
   EXPECT_EQ(ReadFile(data), "a file where the folder should be");
 }
+
+namespace {
+
+// Two games on one data folder overwrote each other's progress (a stale instance wrote 4970
+// coins over 4920). The second refuses at start; a lock left by a game that has ended does
+// not block.
+TEST_F(Binary, ASecondGameOnTheSameDataFolderIsRefused) {
+  const fs::path data = dir / "data";
+  const RunResult first = Run("--headless --frames 2");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_TRUE(fs::exists(data / "cupful.lock")) << "the lock file is left behind";
+
+  // A game that stays up: its script waits on a pipe until it is told to quit.
+  const std::string cmd = ShellQuote(CUPFUL_BINARY) + " --headless --data-dir " + ShellQuote(data.string()) +
+                          " --script - > " + ShellQuote((dir / "running.txt").string()) + " 2>&1";
+  FILE* running = popen(cmd.c_str(), "w");
+  ASSERT_NE(running, nullptr);
+  std::fputs("frames 2\nkv player_data\n", running);
+  std::fflush(running);
+  // Up once it has answered.
+  for (int i = 0; i < 500 && ReadFile(dir / "running.txt").find("\"value\"") == std::string::npos; ++i)
+    usleep(10'000);
+
+  const RunResult second = Run("--headless --frames 2");
+  std::fputs("quit\n", running);
+  const int firstStatus = pclose(running);
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_NE(second.err.find("another Cupful is already running on the data folder \"" + data.string() + "\""),
+            std::string::npos)
+      << second.err;
+  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << ReadFile(dir / "running.txt");
+
+  // The first has ended: its lock file is still there and blocks nothing.
+  const RunResult third = Run("--headless --frames 2");
+  EXPECT_EQ(third.exitCode, 0) << third.err;
+}
+
+}  // namespace

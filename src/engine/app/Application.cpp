@@ -21,6 +21,7 @@
 #include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/DataDirLock.h"
 #include "engine/platform/KvStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Renderer.h"
@@ -113,6 +114,11 @@ App::~App() {
 bool App::OpenStore() {
   std::string dir, error;
   if (!ResolveDataDir(opts_.dataDir, {settings_.organisation, settings_.dataFolder}, dir, error)) {
+    Log::Error(error);
+    return false;
+  }
+  // One game per data folder: a second would write its own record over the first's.
+  if (!LockDataDir(dir, error)) {
     Log::Error(error);
     return false;
   }

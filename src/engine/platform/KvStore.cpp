@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -121,6 +122,55 @@ bool IsUnreadableDatabase(const std::string& filePath, std::string& why) {
   return false;
 }
 
+// One value read back from a damaged store.
+struct SalvagedValue {
+  std::string key;
+  int type = SQLITE_NULL;
+  long long integer = 0;
+  double real = 0.0;
+  std::string text;
+};
+
+// Reads what rows it can from a damaged store, read-only and without its index (a damaged
+// index page must not hide a table that still reads): a scan of the table alone, then, if
+// that cannot even start, an ordinary one. It stops at the first row that fails to read.
+std::vector<SalvagedValue> SalvageValues(const std::string& filePath) {
+  std::vector<SalvagedValue> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return rows;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  for (const char* sql : {"SELECT key, value FROM prefs NOT INDEXED", "SELECT key, value FROM prefs"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      continue;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const unsigned char* key = sqlite3_column_text(stmt, 0);
+      if (key == nullptr) continue;
+      SalvagedValue v;
+      v.key = reinterpret_cast<const char*>(key);
+      v.type = sqlite3_column_type(stmt, 1);
+      if (v.type == SQLITE_INTEGER) v.integer = sqlite3_column_int64(stmt, 1);
+      if (v.type == SQLITE_FLOAT) v.real = sqlite3_column_double(stmt, 1);
+      if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
+        const void* bytes = sqlite3_column_blob(stmt, 1);
+        const int n = sqlite3_column_bytes(stmt, 1);
+        if (bytes != nullptr) v.text.assign(static_cast<const char*>(bytes), static_cast<size_t>(n));
+      }
+      rows.push_back(std::move(v));
+    }
+    sqlite3_finalize(stmt);
+    break;
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
 }  // namespace
 
 std::unique_ptr<KvStore> KvStore::OpenSettingAsideUnreadable(const std::string& filePath, std::string& error,
@@ -136,6 +186,8 @@ std::unique_ptr<KvStore> KvStore::OpenSettingAsideUnreadable(const std::string& 
     if (store || fault != OpenFault::Unreadable) return store;
     why = error;
   }
+  // What still reads goes into the new store, so a damaged page costs only what was on it.
+  const std::vector<SalvagedValue> salvaged = SalvageValues(filePath);
   std::string movedTo;
   if (!SetAside(filePath, movedTo, error)) {
     error = why + "; " + error;
@@ -143,8 +195,18 @@ std::unique_ptr<KvStore> KvStore::OpenSettingAsideUnreadable(const std::string& 
   }
   store = Open(filePath, error);
   if (!store) return nullptr;
+  int kept = 0;
+  for (const SalvagedValue& v : salvaged) {
+    bool written = false;
+    if (v.type == SQLITE_INTEGER) written = store->SetInt(v.key, static_cast<int32_t>(v.integer));
+    if (v.type == SQLITE_FLOAT) written = store->SetFloat(v.key, static_cast<float>(v.real));
+    // A blob goes back as its bytes in a text: the record's reader names what it holds.
+    if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) written = store->SetString(v.key, v.text);
+    kept += written ? 1 : 0;
+  }
   setAside = why + "; the file and its -wal and -shm were moved aside as " + Quoted(movedTo) +
-             " and a new store was made in " + Quoted(filePath);
+             " and a new store was made in " + Quoted(filePath) + ", with " + std::to_string(kept) +
+             " value(s) read back from the old one";
   return store;
 }
 

@@ -424,6 +424,50 @@ TEST(KvStoreSetAsideTest, UnreadableFileIsMovedAsideWithItsJournalAndANewStoreOp
   }
 }
 
+// A damaged index page threw the whole store away, though the table still read: the player
+// restarted at level 1. What still reads is carried into the new store; the old file is kept
+// aside as it was.
+TEST(KvStoreSetAsideTest, ADamagedIndexPageLosesNothingThatStillReads) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  const std::string record = R"({"maxLevel":37,"curLevel":37,"coin":4920})";
+  {
+    std::string error;
+    std::unique_ptr<KvStore> store = KvStore::Open(path, error);
+    ASSERT_NE(store, nullptr) << error;
+    ASSERT_TRUE(store->SetString("player_data", record));
+    ASSERT_TRUE(store->SetInt("cur_bg_id", 4));
+    ASSERT_TRUE(store->SetFloat("setting_music_volume", 0.25f));
+  }
+  int indexPage = 0;
+  {
+    RawDb raw(path);
+    raw.Exec("PRAGMA journal_mode=DELETE");
+    indexPage =
+        std::stoi(raw.Query("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'")
+                      .value_or("0"));
+  }
+  ASSERT_GT(indexPage, 1);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(indexPage - 1) * 4096);
+    f.write(std::string(4096, '\xee').data(), 4096);
+  }
+  const std::string before = ReadFile(path);
+
+  std::string error, setAside;
+  std::unique_ptr<KvStore> store = KvStore::OpenSettingAsideUnreadable(path, error, setAside);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_NE(setAside.find("with 3 value(s) read back"), std::string::npos) << setAside;
+  EXPECT_EQ(store->GetString("player_data"), record);
+  EXPECT_EQ(store->GetInt("cur_bg_id"), 4);
+  EXPECT_FLOAT_EQ(store->GetFloat("setting_music_volume"), 0.25f);
+  const std::vector<std::filesystem::path> aside = SetAsideFiles(dir);
+  ASSERT_FALSE(aside.empty());
+  EXPECT_EQ(ReadFile(aside.front()), before) << "the damaged file is kept as it was";
+  EXPECT_EQ(store->QueryPragma("quick_check"), "ok");
+}
+
 TEST(KvStoreSetAsideTest, OtherFailuresTouchNothing) {
   test::TempDir dir;
   std::string error, setAside;
