@@ -1,5 +1,8 @@
 #include "puzzle/BoardLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace BoardLayout {
 
 float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis, float width) {
@@ -34,6 +37,22 @@ std::vector<eng::Vec2> GetPositionList(int num, bool pad, float width) {
     AddPosList(posList, num - 2 * perRow, y0 - gap, d, width);
   }
   return posList;
+}
+
+float BoardScale(const std::vector<eng::Vec2>& posList, float layerWidth, float layerHeight) {
+  if (layerHeight <= kReferenceHeight || posList.empty()) return 1.0f;
+  const float byHeight = (layerHeight - kHudRoom) / (kReferenceHeight - kHudRoom);
+  float widest = 0.0f, top = posList.front().y, bottom = posList.front().y;
+  for (const eng::Vec2& p : posList) {
+    widest = std::max(widest, std::abs(p.x));
+    top = std::max(top, p.y);
+    bottom = std::min(bottom, p.y);
+  }
+  float s = std::min(byHeight, (layerWidth * 0.5f - kEdgeRoom) / (widest + kGlassHalfWidth));
+  const float half = layerHeight * 0.5f;
+  if (top + kLiftTop > 0.0f) s = std::min(s, (half - kTopRoom) / (top + kLiftTop));
+  if (bottom < 0.0f) s = std::min(s, (half - kBottomRoom) / -bottom);
+  return std::max(1.0f, s);
 }
 
 }  // namespace BoardLayout

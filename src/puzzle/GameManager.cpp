@@ -219,6 +219,7 @@ void GameManager::StartLevel() {
   const bool extra = eng::Prefs::GetInt(STORAGE_ADD_GLASS_KEY, 0) == 1;
   const int total = extra ? g + 1 : g;
   const std::vector<eng::Vec2> posList = GetPositionList(total);
+  ScaleBoard(posList);
 
   std::vector<WaterType> units;
   units.reserve(static_cast<size_t>(Common::maxWaterNum));
@@ -287,6 +288,13 @@ float GameManager::AddPosList(std::vector<eng::Vec2>& posList, int num, float po
                                  IsPad() ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
 }
 
+void GameManager::ScaleBoard(const std::vector<eng::Vec2>& posList) {
+  eng::Node* layer = BoardLayer();
+  const eng::Vec2 size = layer->RectSize();
+  const float s = BoardLayout::BoardScale(posList, IsPad() ? size.x : BoardLayout::kPhoneWidth, size.y);
+  layer->localScale = {s, s, 1.0f};
+}
+
 std::vector<eng::Vec2> GameManager::GetPositionList(int num) const {
   const bool pad = IsPad();
   return BoardLayout::GetPositionList(num, pad, pad ? BoardLayer()->RectSize().x : BoardLayout::kPhoneWidth);
@@ -320,6 +328,7 @@ void GameManager::AddOneGlass() {
   eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 1);
   const int count = static_cast<int>(glassList.size());
   const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
+  ScaleBoard(posList);
   for (Glass* glass : glassList)
     if (glass) glass->UpdatePos(posList);
   InitOneGlass(count, posList, {});
@@ -407,6 +416,7 @@ void GameManager::Dump(nlohmann::json& out) const {
   out["selectIndex"] = selectIndex;
   out["curBackNum"] = curBackNum;
   out["moveElementNum"] = moveElementNum;
+  out["boardScale"] = BoardLayer()->localScale.x;
   nlohmann::json flights = nlohmann::json::object();
   for (const auto& [index, count] : moveIndexMap) flights[std::to_string(index)] = count;
   out["moveIndexMap"] = std::move(flights);

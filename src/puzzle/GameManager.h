@@ -87,6 +87,8 @@ class GameManager : public Singleton<GameManager> {
   // --- Layout and glasses ---
   std::vector<eng::Vec2> GetPositionList(int num) const;
   float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis) const;
+  // Scales the board layer for this layout: larger on screens taller than the reference.
+  void ScaleBoard(const std::vector<eng::Vec2>& posList);
   Glass* InitOneGlass(int index, const std::vector<eng::Vec2>& posList,
                       const std::vector<WaterType>& waterList);
   void UpdateGlassImage();

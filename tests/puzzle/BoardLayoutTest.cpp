@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "BoardEnv.h"
@@ -97,6 +98,53 @@ TEST(BoardLayoutTest, AddPosListShrinksTheSpacingOnlyWhenTheRowDoesNotFit) {
     // Centred on x = 0 at the asked height.
     EXPECT_NEAR(row.front().x + row.back().x, 0, 1e-3);
     for (const eng::Vec2& p : row) EXPECT_EQ(p.y, 7);
+  }
+}
+
+// The board grows on screens taller than the reference (a 450×1000 phone's layer is 768 ×
+// 1706.7 units) as far as its widest row, its top row's lifted unit and its bottom row allow.
+TEST(BoardLayoutTest, BoardScaleGrowsWithTheFreeHeight) {
+  struct Case {
+    int num;
+    float height;
+    float scale;
+    const char* limit;
+  };
+  const float tall = 1000.0f * 768.0f / 450.0f;
+  const Case cases[] = {
+      {3, tall, 1.3719f, "the free height"},
+      {4, tall, 1.2703f, "the row of four across the width"},
+      {8, tall, 1.2703f, "the rows of four across the width"},
+      {10, tall, 1.0444f, "the rows of five across the width"},
+      {12, tall, 1.1988f, "the top row's lifted unit under the HUD"},
+      {15, tall, 1.0444f, "the rows of five across the width"},
+      {4, 1366.0f, 1.0f, "the reference screen"},
+      {15, 1024.0f, 1.0f, "a lower screen: never shrunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.num) + " glasses, " + c.limit);
+    const auto posList = BoardLayout::GetPositionList(c.num, false, BoardLayout::kPhoneWidth);
+    EXPECT_NEAR(BoardLayout::BoardScale(posList, BoardLayout::kPhoneWidth, c.height), c.scale, 1e-3);
+  }
+}
+
+// On every board and height, a grown board keeps its glasses inside the layer's sides, its top
+// row's lifted unit under the HUD's top row and its bottom row over the HUD's buttons.
+TEST(BoardLayoutTest, AGrownBoardStaysClearOfTheSidesAndTheHud) {
+  for (int num = 1; num <= 16; ++num) {
+    for (float height : {1366.0f, 1500.0f, 1706.7f, 2000.0f, 2400.0f}) {
+      SCOPED_TRACE(std::to_string(num) + " glasses, height " + std::to_string(height));
+      const auto posList = BoardLayout::GetPositionList(num, false, BoardLayout::kPhoneWidth);
+      const float s = BoardLayout::BoardScale(posList, BoardLayout::kPhoneWidth, height);
+      EXPECT_GE(s, 1.0f);
+      if (s == 1.0f) continue;
+      for (const eng::Vec2& p : posList) {
+        EXPECT_LE((std::abs(p.x) + BoardLayout::kGlassHalfWidth) * s,
+                  BoardLayout::kPhoneWidth * 0.5f - BoardLayout::kEdgeRoom + 1e-3f);
+        EXPECT_LE((p.y + BoardLayout::kLiftTop) * s, height * 0.5f - BoardLayout::kTopRoom + 1e-3f);
+        EXPECT_GE(p.y * s, -(height * 0.5f - BoardLayout::kBottomRoom) - 1e-3f);
+      }
+    }
   }
 }
 
