@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,7 @@
 #include "engine/platform/KvStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/TextInput.h"
@@ -67,6 +69,9 @@ class App final : public AutomationHost, private FrameHost {
   void Present(Scene& scene) override;
   // In a window, waits out the rest of the display's frame unless vsync just did.
   void Pace(bool presented, double frameSeconds);
+  // The accelerated renderer, or SDL's software one on the window surface where the
+  // accelerated one draws on the CPU or either is forced.
+  void OpenWindowRenderer();
   void ReadDisplayRate();
   void UpdateScreenSize();
   int RunScript();
@@ -169,8 +174,7 @@ bool App::OpenVideo() {
       Log::Error(std::string("Cannot open the window (try --headless): ") + SDL_GetError());
       return false;
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    OpenWindowRenderer();
   }
   if (!sdlRenderer_) {
     Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -185,6 +189,28 @@ bool App::OpenVideo() {
   // Headless, the surface is ours: pictures are blended straight into it.
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, target_);
   return true;
+}
+
+void App::OpenWindowRenderer() {
+  std::string warning;
+  const RendererMode mode = ForcedRendererMode(opts_.renderer, std::getenv(RENDERER_ENV), warning);
+  if (!warning.empty()) Log::Warning(warning);
+  std::string gl;
+  if (mode != RendererMode::Software) {
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    gl = GlRendererName(sdlRenderer_);
+  }
+  const bool software = !sdlRenderer_ || ChooseSoftwareRenderer(mode, gl);
+  if (sdlRenderer_ && software) {
+    // A GL that rasterises on the CPU costs several times SDL's own blits to the window surface.
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+  }
+  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info;
+  const std::string name = sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 ? info.name : "none";
+  Log::Info("Renderer: " + name + " (" + std::string(RendererModeName(mode)) +
+            (gl.empty() ? std::string() : ", GL driver " + gl) + ")");
 }
 
 bool App::LoadMainScene() {
