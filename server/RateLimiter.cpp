@@ -4,6 +4,24 @@
 
 namespace server {
 
+namespace {
+constexpr const char* kNames[] = {
+    "accounts-per-address",    "uploads-per-address",  "uploads-per-device",   "level-times-per-address",
+    "level-times-per-account", "feedback-per-address", "feedback-per-account", nullptr};
+}  // namespace
+
+const char* const* RateRuleNames() { return kNames; }
+
+RateRule* RateRuleNamed(RateRules& rules, const std::string& name) {
+  RateRule* const all[] = {&rules.accountsPerAddress,   &rules.uploadsPerAddress,
+                           &rules.uploadsPerDevice,     &rules.levelTimesPerAddress,
+                           &rules.levelTimesPerAccount, &rules.feedbackPerAddress,
+                           &rules.feedbackPerAccount};
+  for (size_t i = 0; kNames[i]; ++i)
+    if (name == kNames[i]) return all[i];
+  return nullptr;
+}
+
 bool RateLimiter::Take(const std::string& key, const RateRule& rule, double nowSeconds) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (buckets_.size() >= PRUNE_AT) Prune(nowSeconds);

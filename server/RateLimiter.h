@@ -26,6 +26,11 @@ struct RateRules {
   RateRule feedbackPerAccount{3, 2};
 };
 
+// The rules by the names --rate-limit knows them by ("accounts-per-address", ...); none when
+// the name is unknown.
+RateRule* RateRuleNamed(RateRules& rules, const std::string& name);
+const char* const* RateRuleNames();
+
 // Token buckets by name, for any number of threads. Buckets that have filled up again are
 // forgotten when the table grows, so a flood of addresses cannot grow it without bound.
 class RateLimiter {

@@ -27,9 +27,9 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
       continue;
     }
     const bool known = arg == "--listen" || arg == "--db" || arg == "--key-file" || arg == "--csv" ||
-                       arg == "--account-key-file" || arg == "--rate-limits" || arg == "--trusted-proxy" ||
-                       arg == "--max-connections-per-address" || arg == "--request-timeout" ||
-                       arg == "--idle-timeout";
+                       arg == "--account-key-file" || arg == "--rate-limits" || arg == "--rate-limit" ||
+                       arg == "--trusted-proxy" || arg == "--max-connections-per-address" ||
+                       arg == "--request-timeout" || arg == "--idle-timeout";
     if (!known) {
       error = "unknown argument '" + std::string(arg) + "' (see --help)";
       return false;
@@ -66,6 +66,26 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
         return false;
       }
       opts.rateLimits = value == "on";
+    } else if (arg == "--rate-limit") {
+      const size_t equals = value.find('=');
+      const size_t slash = value.find('/', equals == std::string::npos ? 0 : equals);
+      RateRule* rule =
+          equals == std::string::npos ? nullptr : RateRuleNamed(opts.rules, value.substr(0, equals));
+      double burst = 0, perMinute = 0;
+      const auto number = [](const std::string& text, double& result) {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
+        return ec == std::errc() && end == text.data() + text.size() && result >= 0;
+      };
+      if (!rule || slash == std::string::npos ||
+          !number(value.substr(equals + 1, slash - equals - 1), burst) || burst < 1 ||
+          !number(value.substr(slash + 1), perMinute)) {
+        error = "--rate-limit: '" + value + "' is not NAME=BURST/PER_MINUTE with a known name (";
+        for (const char* const* n = RateRuleNames(); *n; ++n)
+          error += std::string(n == RateRuleNames() ? "" : ", ") + *n;
+        error += ") and a burst of at least 1";
+        return false;
+      }
+      *rule = {burst, perMinute};
     } else if (arg == "--trusted-proxy") {
       boost::system::error_code ec;
       const auto address = boost::asio::ip::make_address(value, ec);
@@ -102,6 +122,7 @@ std::string ServerUsage() {
          "  --account-key-file FILE  the key account secrets are derived from (default: the\n"
          "                      database's name + .account-key, made on the first start)\n"
          "  --rate-limits on|off  the per-address and per-account limits (default on)\n"
+         "  --rate-limit NAME=BURST/PER_MINUTE  one limit (see the README for the names and defaults)\n"
          "  --trusted-proxy ADDR  a proxy whose X-Forwarded-For names the client (repeatable)\n"
          "  --max-connections-per-address N  (default 32; trusted proxies are not limited)\n"
          "  --request-timeout MS  a whole request, first byte to last (default 5000)\n"

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "RateLimiter.h"
+
 namespace server {
 
 // The command line of cupful-server.
 //   cupful-server [--listen HOST:PORT] [--db FILE] [--key-file FILE] [--account-key-file FILE]
-//                 [--rate-limits on|off] [--trusted-proxy ADDR]... [--max-connections-per-address N]
+//                 [--rate-limits on|off] [--rate-limit NAME=BURST/PER_MINUTE]... [--trusted-proxy ADDR]...
+//                 [--max-connections-per-address N]
 //                 [--request-timeout MS] [--idle-timeout MS]
 //   cupful-server report [--db FILE] [--csv FILE]
 struct ServerOptions {
@@ -22,6 +25,8 @@ struct ServerOptions {
   // followed by ".account-key", made on the first start.
   std::string accountKeyFile;
   bool rateLimits = true;
+  // Each changed by --rate-limit NAME=BURST/PER_MINUTE (names as RateRuleNames gives them).
+  RateRules rules;
   // Peers whose X-Forwarded-For names the client; anyone else's is ignored.
   std::vector<std::string> trustedProxies;
   int maxConnectionsPerAddress = 32;

@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
     return 1;
   }
-  const server::RateRules rules;
-  server::GameService service(*store, key, accountKey, {}, options.rateLimits ? &rules : nullptr);
+  server::GameService service(*store, key, accountKey, {}, options.rateLimits ? &options.rules : nullptr);
   return server::Serve(options, service);
 }

@@ -18,6 +18,10 @@ TEST(FrontSettingsTest, TheLimitsOptionsAreReadOrRefusedByName) {
       {{"--max-connections-per-address", "0"}, "--max-connections-per-address"},
       {{"--request-timeout", "2s"}, "--request-timeout"},
       {{"--idle-timeout", "1500"}, ""},
+      {{"--rate-limit", "feedback-per-account=5/1.5"}, ""},
+      {{"--rate-limit", "feedback=5/1"}, "feedback-per-account"},
+      {{"--rate-limit", "uploads-per-device=0/10"}, "--rate-limit"},
+      {{"--rate-limit", "uploads-per-device=5"}, "--rate-limit"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"cupful-server"};

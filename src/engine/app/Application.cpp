@@ -37,7 +37,7 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 
 // The running application: SDL, the renderer, the scene and the loop. Torn down in the
 // reverse order of set-up, the scene before the renderer its pictures live in.
-class App final : public AutomationHost {
+class App final : public AutomationHost, private FrameHost {
  public:
   App(const Options& options, const AppSettings& settings) : opts_(options), settings_(settings) {}
   ~App() override;
@@ -62,6 +62,9 @@ class App final : public AutomationHost {
   void PumpEvents();
   // True when the frame was presented (it differed from the last one).
   bool Frame(float dt);
+  // The frame's first and last steps (Scene::Frame holds the order).
+  void Input(Scene& scene) override;
+  void Present(Scene& scene) override;
   // In a window, waits out the rest of the display's frame unless vsync just did.
   void Pace(bool presented, double frameSeconds);
   void ReadDisplayRate();
@@ -86,6 +89,7 @@ class App final : public AutomationHost {
   int quickPresents_ = 0;
   double framePeriod_ = 1.0 / 60.0;
   Uint64 nextFrame_ = 0;
+  bool presented_ = false;
 };
 
 App::~App() {
@@ -282,16 +286,25 @@ void App::PumpEvents() {
 }
 
 bool App::Frame(float dt) {
+  presented_ = false;
+  scene_->Frame(dt, this);
+  return presented_;
+}
+
+void App::Input(Scene& scene) {
   PumpEvents();
-  PointerInput::Get().Process(*scene_);
-  scene_->Frame(dt);
+  PointerInput::Get().Process(scene);
+}
+
+void App::Present(Scene& scene) {
   Keys::EndFrame();
   if (PendingEndError() != nullptr) closeRequested_ = true;
   // A frame that looks like the last one is not drawn again: the screen (or the headless
   // surface) still shows it, and an idle game costs next to nothing.
   if (opts_.redrawAll) renderer_->Invalidate();
-  const bool drew = renderer_->DrawIfChanged(*scene_);
+  const bool drew = renderer_->DrawIfChanged(scene);
   if (drew) SDL_RenderPresent(sdlRenderer_);
+  presented_ = drew;
   ++drawnFrames_;
   // The on-screen keyboard (or the desktop's text input) follows the focused field.
   const bool wantText = TextInput::Focused() != nullptr;
@@ -301,7 +314,6 @@ bool App::Frame(float dt) {
     else
       SDL_StopTextInput();
   }
-  return drew;
 }
 
 void App::ReadDisplayRate() {

@@ -63,15 +63,55 @@ void Scene::Destroy(Component* component) {
   destroyComponents_.push_back(Ref<Component>(component));
 }
 
-void Scene::Frame(float dt) {
+// The frame, in the only place its order is written.
+void Scene::Frame(float dt, FrameHost* host) {
+  // Input: taps and keys reach their handlers before anything else of the frame.
+  if (host) host->Input(*this);
   clock_.Advance(dt);
-  // Native answers arrive between frames, like input.
-  NativeMessages::Deliver(*this);
+  // Platform events: what arrived from outside since the last frame, at one point, whatever
+  // created it and in whichever order the objects were made.
+  DeliverPlatformEvents();
   RunFirstFrameHooks();
   RunEveryFrameHooks(clock_.deltaTime);
   routines_->Step(clock_.deltaTime);
   tweens_->Step(clock_.deltaTime);
   FlushDestroyed();
+  // Drawing and present: the frame as its hooks left it.
+  if (host) host->Present(*this);
+}
+
+int Scene::AddPlatformSource(std::function<void(float realSeconds)> source) {
+  static int nextId = 0;
+  const int id = ++nextId;
+  platformSources_.push_back({id, std::make_shared<std::function<void(float)>>(std::move(source))});
+  return id;
+}
+
+void Scene::RemovePlatformSource(int id) {
+  // Only emptied here: the list may be walked right now. Empty entries go once it is not.
+  for (PlatformSource& s : platformSources_)
+    if (s.id == id) s.run = nullptr;
+}
+
+void Scene::DeliverPlatformEvents() {
+  // The phone's native side first: its answers were queued before this frame began.
+  NativeMessages::Deliver(*this);
+  // Sources added while delivering wait for the next frame.
+  const size_t count = platformSources_.size();
+  bool removed = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!platformSources_[i].run) {
+      removed = true;
+      continue;
+    }
+    // Held here: the source may remove itself, or add another.
+    const std::shared_ptr<std::function<void(float)>> run = platformSources_[i].run;
+    (*run)(clock_.unscaledDeltaTime);
+  }
+  if (removed)
+    platformSources_.erase(std::remove_if(platformSources_.begin(), platformSources_.end(),
+                                          [](const PlatformSource& s) { return !s.run; }),
+                           platformSources_.end());
 }
 
 // A component gets its first-frame hook once its node is shown in the tree. Components

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,19 @@ struct ScreenInfo {
   float canvasScale = 1.0f;
 };
 
-// The one scene: the node tree, the frame phases, and the per-frame systems.
-// The frame order is written down once, in Frame().
+// What the application does in a frame around the scene's own steps (Scene::Frame). A test
+// that steps a bare scene has none: it hands the pointer its events itself, before the frame.
+class FrameHost {
+ public:
+  virtual ~FrameHost() = default;
+  // The input step: the window's events read, the pointer's events handled.
+  virtual void Input(Scene& scene) = 0;
+  // The last step: the frame's keys forgotten, the frame drawn and presented.
+  virtual void Present(Scene& scene) = 0;
+};
+
+// The one scene: the node tree, the frame's steps, and the per-frame systems.
+// The whole frame order is written down once, in Frame().
 class Scene {
  public:
   Scene();
@@ -40,9 +52,16 @@ class Scene {
   void Destroy(Node* node);
   void Destroy(Component* component);
 
-  // One frame after input has been gathered: first-frame hooks, every-frame hooks,
-  // timed routines, tweens, deferred destruction. Drawing follows outside.
-  void Frame(float dt);
+  // One frame: input (the host's), platform events, first-frame hooks, every-frame hooks,
+  // timed routines, tweens, deferred destruction, drawing and present (the host's).
+  void Frame(float dt, FrameHost* host = nullptr);
+
+  // Work from outside the frame (an SDK's callbacks, HTTP transfers) is handed to the game
+  // at one step: `source` runs there once per frame, with the frame's real seconds, after the
+  // native messages and the sources registered before it. Returns the id to remove it by,
+  // never the same twice in a process.
+  int AddPlatformSource(std::function<void(float realSeconds)> source);
+  void RemovePlatformSource(int id);
   // Runs the application-quit hooks once.
   void Quit();
   bool HasQuit() const { return quit_; }
@@ -71,6 +90,7 @@ class Scene {
   size_t ComponentCount() const { return components_.size(); }
 
  private:
+  void DeliverPlatformEvents();
   void RunFirstFrameHooks();
   void RunEveryFrameHooks(float dt);
   void FlushDestroyed();
@@ -90,6 +110,12 @@ class Scene {
   ScreenInfo screen_;
   bool quit_ = false;
   size_t deadComponents_ = 0;
+  struct PlatformSource {
+    int id;
+    // Shared, so a source that removes itself while it runs stays alive to the end of the call.
+    std::shared_ptr<std::function<void(float)>> run;
+  };
+  std::vector<PlatformSource> platformSources_;
 };
 
 // Shorthand for game code: the current scene.

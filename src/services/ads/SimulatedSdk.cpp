@@ -101,19 +101,13 @@ void SimCore::Show(const std::shared_ptr<SimAdState>& state) {
   overlay.ShowFullScreen(state);
 }
 
-void AdsSdkPump::Update(float /*dt*/) {
-  std::shared_ptr<SimCore> alive = core.lock();
-  const eng::Scene* scene = GetNode()->GetScene();
-  // Real time, as a network's latency and a video's length are.
-  if (alive && scene) alive->Tick(scene->GetClock().unscaledDeltaTime);
-}
-
 SimulatedSdk::SimulatedSdk(const NetworkSettings& settings) : core_(std::make_shared<SimCore>(settings)) {
-  if (eng::Scene* scene = eng::Scene::Current()) {
-    eng::Node* node = scene->Root()->CreateChild("AdsSdk");
-    node->AddComponent<AdsSdkPump>()->core = core_;
-    pumpNode_ = node;
-  }
+  scene_ = eng::Scene::Current();
+  if (!scene_) return;
+  // Real time, as a network's latency and a video's length are.
+  platformSource_ = scene_->AddPlatformSource([weak = std::weak_ptr<SimCore>(core_)](float realSeconds) {
+    if (std::shared_ptr<SimCore> alive = weak.lock()) alive->Tick(realSeconds);
+  });
 }
 
 SimulatedSdk::~SimulatedSdk() { Shutdown(); }
@@ -147,8 +141,10 @@ void SimulatedSdk::Shutdown() {
   // Posted work would find the game gone: drop it.
   core_->queue.Clear();
   core_->overlay.Clear();
-  if (eng::Node* node = pumpNode_.Get())
-    if (eng::Scene* scene = node->GetScene()) scene->Destroy(node);
+  // The scene that was current at the start is still the one (there is one for the whole run)
+  // unless it has been replaced: a replaced scene's sources went with it.
+  if (scene_ && scene_ == eng::Scene::Current()) scene_->RemovePlatformSource(platformSource_);
+  scene_ = nullptr;
 }
 
 void SimulatedSdk::Dump(nlohmann::json& out) const {

@@ -1,8 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "services/ads/AdOverlay.h"
 #include "services/ads/AdsSdk.h"
 #include "services/ads/MainThreadQueue.h"
@@ -26,15 +25,6 @@ struct SimCore {
   SimulatedNetwork network;
   AdOverlay overlay;
   bool stopped = false;
-};
-
-// The component that runs the simulated SDK's main-loop work each frame.
-class AdsSdkPump : public eng::Component {
- public:
-  ENG_COMPONENT("AdsSdkPump")
-  void Update(float dt) override;
-
-  std::weak_ptr<SimCore> core;
 };
 
 // The desktop's ads SDK: a simulated network answering on its own thread, ads drawn with the
@@ -69,7 +59,9 @@ class SimulatedSdk final : public AdsSdk {
 
  private:
   std::shared_ptr<SimCore> core_;
-  eng::Ref<eng::Node> pumpNode_;
+  // The scene's platform-event step runs the SDK's main-loop work (SimCore::Tick) each frame.
+  eng::Scene* scene_ = nullptr;
+  int platformSource_ = 0;
 };
 
 }  // namespace ads
