@@ -111,18 +111,27 @@ void AdManager::Check() {
   if (!bannerView) RequestBannerAd();
 }
 
-void AdManager::Listen(ads::AdObject& object, ads::AdEvent event, Handler handler) {
+void AdManager::ListenAndLoad(ads::AdObject& object, std::initializer_list<Binding> bindings) {
   ads::AdsSdk* owner = sdk.get();
   const uint64_t id = object.Id();
-  object.Listen(event, [owner, id, handler](const ads::AdEventArgs& args) {
-    // Whatever thread this is, the game is only touched on the main loop.
-    owner->RunOnNextUpdate([id, handler, args] {
-      AdManager* manager = AdManager::Existing();
-      // An event of an object the manager has since replaced or destroyed is old news.
-      if (!manager || !manager->IsCurrent(id)) return;
-      (manager->*handler)(args);
+  for (const Binding& binding : bindings)
+    object.Listen(binding.event, [owner, id, handler = binding.handler](const ads::AdEventArgs& args) {
+      // Whatever thread this is, the game is only touched on the main loop.
+      owner->RunOnNextUpdate([id, handler, args] {
+        AdManager* manager = AdManager::Existing();
+        // An event of an object the manager has since replaced or destroyed is old news.
+        if (!manager || !manager->IsCurrent(id)) return;
+        (manager->*handler)(args);
+      });
     });
-  });
+  object.LoadAd(CreateAdRequest());
+}
+
+eng::Routine AdManager::RetryLater(int& retries, void (AdManager::*request)()) {
+  ++retries;
+  co_await eng::WaitSeconds{delayRequestTime};
+  --retries;
+  (this->*request)();
 }
 
 bool AdManager::IsCurrent(uint64_t id) const {
@@ -139,11 +148,10 @@ void AdManager::RequestBannerAd() {
   if (bannerView) bannerView->Destroy();
   bannerView = sdk->CreateBanner(BannerUnitId(), ads::AdSize::SmartBanner, ads::AdPosition::Bottom);
   bannerState = AdState::Loading;
-  Listen(*bannerView, ads::AdEvent::Loaded, &AdManager::OnBannerLoaded);
-  Listen(*bannerView, ads::AdEvent::FailedToLoad, &AdManager::OnBannerFailedToLoad);
-  Listen(*bannerView, ads::AdEvent::Opening, &AdManager::OnBannerAdOpening);
-  Listen(*bannerView, ads::AdEvent::Closed, &AdManager::OnBannerClosed);
-  bannerView->LoadAd(CreateAdRequest());
+  ListenAndLoad(*bannerView, {{ads::AdEvent::Loaded, &AdManager::OnBannerLoaded},
+                              {ads::AdEvent::FailedToLoad, &AdManager::OnBannerFailedToLoad},
+                              {ads::AdEvent::Opening, &AdManager::OnBannerAdOpening},
+                              {ads::AdEvent::Closed, &AdManager::OnBannerClosed}});
 }
 
 void AdManager::DestroyBannerAd() {
@@ -162,7 +170,7 @@ void AdManager::OnBannerFailedToLoad(const ads::AdEventArgs& args) {
   bannerState = AdState::Failed;
   eng::Log::Error("QADEBUG AdManager OnBannerFailedToLoad message: " + args.message);
   // The failed banner stays in bannerView until the retry replaces it.
-  StartRoutine(DelayRequestBannerAd());
+  StartRoutine(RetryLater(bannerRetries, &AdManager::RequestBannerAd));
 }
 
 void AdManager::OnBannerAdOpening(const ads::AdEventArgs&) {
@@ -170,13 +178,6 @@ void AdManager::OnBannerAdOpening(const ads::AdEventArgs&) {
 }
 void AdManager::OnBannerClosed(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnBannerClosed");
-}
-
-eng::Routine AdManager::DelayRequestBannerAd() {
-  ++bannerRetries;
-  co_await eng::WaitSeconds{delayRequestTime};
-  --bannerRetries;
-  RequestBannerAd();
 }
 
 // --- Interstitial ---
@@ -202,11 +203,10 @@ void AdManager::RequestAndLoadInterstitialAd() {
   DestroyInterstitialAd();
   interstitialAd = sdk->CreateInterstitial(InterstitialUnitId());
   interstitialState = AdState::Loading;
-  Listen(*interstitialAd, ads::AdEvent::Loaded, &AdManager::OnInterstitialLoaded);
-  Listen(*interstitialAd, ads::AdEvent::FailedToLoad, &AdManager::OnInterstitialFailedToLoad);
-  Listen(*interstitialAd, ads::AdEvent::Opening, &AdManager::OnInterstitialAdOpening);
-  Listen(*interstitialAd, ads::AdEvent::Closed, &AdManager::OnInterstitialClosed);
-  interstitialAd->LoadAd(CreateAdRequest());
+  ListenAndLoad(*interstitialAd, {{ads::AdEvent::Loaded, &AdManager::OnInterstitialLoaded},
+                                  {ads::AdEvent::FailedToLoad, &AdManager::OnInterstitialFailedToLoad},
+                                  {ads::AdEvent::Opening, &AdManager::OnInterstitialAdOpening},
+                                  {ads::AdEvent::Closed, &AdManager::OnInterstitialClosed}});
 }
 
 void AdManager::DestroyInterstitialAd() {
@@ -223,7 +223,7 @@ void AdManager::OnInterstitialLoaded(const ads::AdEventArgs&) {
 
 void AdManager::OnInterstitialFailedToLoad(const ads::AdEventArgs& args) {
   DestroyInterstitialAd();
-  StartRoutine(DelayRequestInterstitialAd());
+  StartRoutine(RetryLater(interstitialRetries, &AdManager::RequestAndLoadInterstitialAd));
   eng::Log::Error("QADEBUG AdManager OnInterstitialFailedToLoad message: " + args.message);
 }
 
@@ -238,13 +238,6 @@ void AdManager::OnInterstitialClosed(const ads::AdEventArgs&) {
   RequestAndLoadInterstitialAd();
 }
 
-eng::Routine AdManager::DelayRequestInterstitialAd() {
-  ++interstitialRetries;
-  co_await eng::WaitSeconds{delayRequestTime};
-  --interstitialRetries;
-  RequestAndLoadInterstitialAd();
-}
-
 // --- Rewarded video ---
 
 void AdManager::ShowRewardedAd(RewardCallBack callBack) {
@@ -255,8 +248,7 @@ void AdManager::ShowRewardedAd(RewardCallBack callBack) {
     return;
   }
   if (!rewardedAd) {
-    ShowTip(CommonStr::videoNotReady);
-    DecideReward(false);
+    RefuseVideo();
     RequestAndLoadRewardedAd();
     return;
   }
@@ -265,7 +257,17 @@ void AdManager::ShowRewardedAd(RewardCallBack callBack) {
     rewardedAd->Show();
     return;
   }
+  RefuseVideo();
+}
+
+void AdManager::RefuseVideo() {
   ShowTip(CommonStr::videoNotReady);
+  DecideReward(false);
+}
+
+void AdManager::EndVideoWithoutReward(std::string_view tip) {
+  RequestAndLoadRewardedAd();
+  if (rewardVideoCallBack) ShowTip(tip);
   DecideReward(false);
 }
 
@@ -283,13 +285,12 @@ void AdManager::RequestAndLoadRewardedAd() {
   // The previous object is simply dropped.
   rewardedAd = sdk->CreateRewardedAd(RewardedUnitId());
   rewardedState = AdState::Loading;
-  Listen(*rewardedAd, ads::AdEvent::Loaded, &AdManager::OnRewardedLoaded);
-  Listen(*rewardedAd, ads::AdEvent::FailedToLoad, &AdManager::OnRewardedFailedToLoad);
-  Listen(*rewardedAd, ads::AdEvent::Opening, &AdManager::OnRewardedAdOpening);
-  Listen(*rewardedAd, ads::AdEvent::FailedToShow, &AdManager::OnRewardedFailedToShow);
-  Listen(*rewardedAd, ads::AdEvent::Closed, &AdManager::OnRewardedClosed);
-  Listen(*rewardedAd, ads::AdEvent::UserEarnedReward, &AdManager::OnRewardedUserEarnedReward);
-  rewardedAd->LoadAd(CreateAdRequest());
+  ListenAndLoad(*rewardedAd, {{ads::AdEvent::Loaded, &AdManager::OnRewardedLoaded},
+                              {ads::AdEvent::FailedToLoad, &AdManager::OnRewardedFailedToLoad},
+                              {ads::AdEvent::Opening, &AdManager::OnRewardedAdOpening},
+                              {ads::AdEvent::FailedToShow, &AdManager::OnRewardedFailedToShow},
+                              {ads::AdEvent::Closed, &AdManager::OnRewardedClosed},
+                              {ads::AdEvent::UserEarnedReward, &AdManager::OnRewardedUserEarnedReward}});
 }
 
 void AdManager::OnRewardedLoaded(const ads::AdEventArgs&) {
@@ -302,7 +303,7 @@ void AdManager::OnRewardedLoaded(const ads::AdEventArgs&) {
 void AdManager::OnRewardedFailedToLoad(const ads::AdEventArgs& args) {
   rewardedState = AdState::Failed;
   eng::Log::Error(args.message);
-  StartRoutine(DelayRequestRewardAd());
+  StartRoutine(RetryLater(rewardedRetries, &AdManager::RequestAndLoadRewardedAd));
   DecideReward(false);
 }
 
@@ -313,31 +314,20 @@ void AdManager::OnRewardedAdOpening(const ads::AdEventArgs&) {
 
 void AdManager::OnRewardedFailedToShow(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedFailedToShow");
-  RequestAndLoadRewardedAd();
   // The offer that asked has already closed: without a word the player would not know why
   // nothing came.
-  if (rewardVideoCallBack) ShowTip(CommonStr::videoNotReady);
-  DecideReward(false);
+  EndVideoWithoutReward(CommonStr::videoNotReady);
 }
 
 void AdManager::OnRewardedClosed(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedClosed");
-  RequestAndLoadRewardedAd();
   // Still pending means closed before the reward was due.
-  if (rewardVideoCallBack) ShowTip(CommonStr::watchToEnd);
-  DecideReward(false);
+  EndVideoWithoutReward(CommonStr::watchToEnd);
 }
 
 void AdManager::OnRewardedUserEarnedReward(const ads::AdEventArgs&) {
   eng::Log::Info("QADEBUG AdManager OnRewardedUserEarnedReward");
   DecideReward(true);
-}
-
-eng::Routine AdManager::DelayRequestRewardAd() {
-  ++rewardedRetries;
-  co_await eng::WaitSeconds{delayRequestTime};
-  --rewardedRetries;
-  RequestAndLoadRewardedAd();
 }
 
 void AdManager::Dump(nlohmann::json& out) const {

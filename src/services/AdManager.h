@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,13 +86,23 @@ class AdManager : public Singleton<AdManager> {
 
  private:
   using Handler = void (AdManager::*)(const ads::AdEventArgs& args);
+  struct Binding {
+    ads::AdEvent event;
+    Handler handler;
+  };
 
-  // Listens to one event of an ad object: the SDK's call only posts the handler to the main
-  // loop, where it runs if the object is still the manager's current one of its format.
-  void Listen(ads::AdObject& object, ads::AdEvent event, Handler handler);
+  // Listens to the events of an ad object, then loads it. The SDK's call only posts the
+  // handler to the main loop, where it runs if the object is still the manager's current
+  // one of its format.
+  void ListenAndLoad(ads::AdObject& object, std::initializer_list<Binding> bindings);
   bool IsCurrent(uint64_t id) const;
   void OnInitComplete();
   void DecideReward(bool earned);
+  // No video to show now: the tip, and the callback answered false.
+  void RefuseVideo();
+  // The video ended without a reward (failed to show, closed early): the next one is
+  // loaded, the player told why when an offer still waits, the callback answered false.
+  void EndVideoWithoutReward(std::string_view tip);
   void ShutdownSdk();
 
   void OnBannerLoaded(const ads::AdEventArgs& args);
@@ -109,9 +120,8 @@ class AdManager : public Singleton<AdManager> {
   void OnRewardedClosed(const ads::AdEventArgs& args);
   void OnRewardedUserEarnedReward(const ads::AdEventArgs& args);
 
-  eng::Routine DelayRequestBannerAd();
-  eng::Routine DelayRequestInterstitialAd();
-  eng::Routine DelayRequestRewardAd();
+  // A failed load is asked for again after `delayRequestTime`; `retries` counts the waits.
+  eng::Routine RetryLater(int& retries, void (AdManager::*request)());
 };
 
 std::string_view AdStateName(AdManager::AdState state);
