@@ -252,4 +252,5 @@ void UIManager::Dump(nlohmann::json& out) const {
   for (const auto& [key, panel] : panelDict) panels.push_back(key);
   const eng::Node* target = guideRecObj.Get();
   out["guideTarget"] = target ? nlohmann::json(target->Name()) : nlohmann::json(nullptr);
+  DumpGuideTip(out);
 }

@@ -43,11 +43,11 @@ class UIManager : public Singleton<UIManager> {
   static constexpr float kFingerScale = 100.0f;
   // How far from the target's centre towards its edge the fingertip starts (0 … 1).
   static constexpr float kFingerInside = 0.5f;
-  // The tutorial's balloons: tail up under a target, tail down above it.
-  static constexpr const char* kTipPictureUp = "UIpicture/finger_tip_bg_up";
-  static constexpr const char* kTipPictureDown = "UIpicture/finger_tip_bg";
-  // How far the balloon's text sits from its centre, away from the tail.
-  static constexpr float kTipTextShift = 9.0f;
+  // A tutorial balloon's tail is its child of this name: a triangle pointing along its own up
+  // axis from its pivot, which sits on the balloon's edge.
+  static constexpr const char* kTipTailName = "tail";
+  // How far from the balloon's corners the tail stays (the corners are rounded).
+  static constexpr float kTipTailCornerGap = 40.0f;
 
   void Awake() override;
   void Start() override;
@@ -115,6 +115,10 @@ class UIManager : public Singleton<UIManager> {
   // Shows the tutorial balloon of this index (none for -1) next to the finger's target;
   // `finger` is the screen area the finger swings over.
   void PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finger);
+  // Puts the balloon's tail on its edge nearest the target and turns it towards the target.
+  static void AimGuideTipTail(eng::Node& tip, const eng::Rect& target);
+  // The shown balloon and where its tail points, in screen pixels, for the automation dump.
+  void DumpGuideTip(nlohmann::json& out) const;
   // Takes out entries whose panel is gone without being closed.
   void DropDeadPanels();
   bool NoticeOpen() const;

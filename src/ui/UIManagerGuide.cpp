@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Tween.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -95,9 +97,9 @@ bool UIManager::FingerOnScreen(eng::Node* finger, eng::Vec3 at) {
 }
 
 // A balloon sits beside the finger, on the side of the screen's centre, level with the target
-// (tail up in the upper half of the screen, tail down in the lower half), so that it leaves
+// (below it in the upper half of the screen, above it in the lower half), so that it leaves
 // what lies under the target in sight; where the side has no room, it goes under (or over)
-// the finger. It stays inside the screen.
+// the finger. It stays inside the screen, and its tail points at the target.
 void UIManager::PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finger) {
   for (size_t i = 0; i < guideTips.size(); ++i)
     if (eng::Node* tip = guideTips[i].Get()) tip->SetActive(static_cast<int>(i) == tipIndex);
@@ -114,24 +116,86 @@ void UIManager::PlaceGuideTip(eng::Node* guideObj, int tipIndex, eng::Rect finge
   const bool upper = ty < screenH * 0.5f;
   const float w = tip->size.x * k, h = tip->size.y * k;
   const float margin = 12.0f * k;
-  float cx = 0.0f, cy = upper ? ty + h * 0.5f : ty - h * 0.5f;
+  // Far enough from the target for the tail to show between them.
+  const float gap = 24.0f * k;
+  float cx = 0.0f, cy = upper ? target.y + target.h + gap + h * 0.5f : target.y - gap - h * 0.5f;
   const bool toLeft = tx > screenW * 0.5f;
   const float room = toLeft ? finger.x - margin : screenW - margin - (finger.x + finger.w);
   if (room >= w + margin) {
     cx = toLeft ? finger.x - margin - w * 0.5f : finger.x + finger.w + margin + w * 0.5f;
   } else {
     cx = tx;
-    cy = upper ? finger.y + finger.h + margin + h * 0.5f : finger.y - margin - h * 0.5f;
+    cy = upper ? std::max(finger.y + finger.h, target.y + target.h + gap) + margin + h * 0.5f
+               : std::min(finger.y, target.y - gap) - margin - h * 0.5f;
   }
   cx = std::clamp(cx, margin + w * 0.5f, std::max(margin + w * 0.5f, screenW - margin - w * 0.5f));
   cy = std::clamp(cy, margin + h * 0.5f, std::max(margin + h * 0.5f, screenH - margin - h * 0.5f));
   const eng::Vec2 world = scene->ScreenToWorld({cx, cy});
   tip->SetWorldPosition({world.x, world.y, tip->WorldPosition().z});
-  if (auto* image = tip->GetComponent<eng::Image>())
-    image->SetPicture(upper ? kTipPictureUp : kTipPictureDown);
-  // The text sits in the balloon's body, away from the tail.
-  if (eng::Node* text = eng::FindNodeNamed(tip, "text"))
-    text->localPosition.y = upper ? -kTipTextShift : kTipTextShift;
+  AimGuideTipTail(*tip, target);
+}
+
+void UIManager::AimGuideTipTail(eng::Node& tip, const eng::Rect& target) {
+  eng::Node* tail = tip.FindChild(kTipTailName);
+  eng::Scene* scene = tip.GetScene();
+  if (!tail || !scene) return;
+  // In the balloon's own units, y up, origin at its pivot.
+  const eng::Vec2 t =
+      tip.WorldToLocal(scene->ScreenToWorld({target.x + target.w * 0.5f, target.y + target.h * 0.5f}));
+  const float halfW = tip.size.x * 0.5f, halfH = tip.size.y * 0.5f;
+  const eng::Vec2 c{tip.size.x * (0.5f - tip.pivot.x), tip.size.y * (0.5f - tip.pivot.y)};
+  const eng::Vec2 d{t.x - c.x, t.y - c.y};
+  // The edge that faces the target (the direction from the middle, measured against the
+  // balloon's proportions); along it, the point nearest the target, off the rounded corners.
+  eng::Vec2 base{}, normal{};
+  if (std::fabs(d.y) * halfW >= std::fabs(d.x) * halfH) {
+    const float reach = std::max(0.0f, halfW - kTipTailCornerGap);
+    normal = {0.0f, d.y >= 0.0f ? 1.0f : -1.0f};
+    base = {c.x + std::clamp(d.x, -reach, reach), c.y + normal.y * halfH};
+  } else {
+    const float reach = std::max(0.0f, halfH - kTipTailCornerGap * 0.5f);
+    normal = {d.x >= 0.0f ? 1.0f : -1.0f, 0.0f};
+    base = {c.x + normal.x * halfW, c.y + std::clamp(d.y, -reach, reach)};
+  }
+  // Turned away from the edge's normal, the tail's base would stick out past the edge on one
+  // side: it sits that much inside the body, where white lies on white.
+  const float length = std::hypot(t.x - base.x, t.y - base.y);
+  const float sine =
+      length > 0.0f ? std::fabs(((t.x - base.x) * normal.y - (t.y - base.y) * normal.x) / length) : 0.0f;
+  const float inside = tail->size.x * 0.5f * sine;
+  base = {base.x - normal.x * inside, base.y - normal.y * inside};
+  // The tail's parent is the balloon: its anchors put zero at the balloon's pivot.
+  tail->anchorMin = tail->anchorMax = tip.pivot;
+  tail->localPosition = {base.x, base.y, tail->localPosition.z};
+  // Its up axis turned onto the direction from the base to the target (counter-clockwise).
+  constexpr float kDegrees = 57.29577951f;
+  tail->rotation = std::atan2(-(t.x - base.x), t.y - base.y) * kDegrees;
+}
+
+void UIManager::DumpGuideTip(nlohmann::json& out) const {
+  const eng::Scene* scene = eng::Scene::Current();
+  out["guideTip"] = nullptr;
+  if (!scene) return;
+  for (size_t i = 0; i < guideTips.size(); ++i) {
+    const eng::Node* tip = guideTips[i].Get();
+    if (!tip || !tip->ActiveInHierarchy()) continue;
+    nlohmann::json t;
+    t["index"] = i;
+    const eng::Rect b = eng::ScreenRect(*scene, *tip);
+    t["rect"] = {b.x, b.y, b.w, b.h};
+    if (const eng::Node* tail = tip->FindChild(kTipTailName)) {
+      const eng::Vec2 base = scene->WorldToScreen(tail->LocalToWorld({0.0f, 0.0f}));
+      const eng::Vec2 end =
+          scene->WorldToScreen(tail->LocalToWorld({0.0f, tail->size.y * (1.0f - tail->pivot.y)}));
+      t["tailBase"] = {base.x, base.y};
+      t["tailTip"] = {end.x, end.y};
+    }
+    if (const eng::Node* target = guideRecObj.Get()) {
+      const eng::Rect r = eng::ScreenRect(*scene, *target);
+      t["targetRect"] = {r.x, r.y, r.w, r.h};
+    }
+    out["guideTip"] = std::move(t);
+  }
 }
 
 void UIManager::HideGuide() {

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +236,83 @@ TEST(PanelAutomation, OnlyTheTestersBinaryShowsTheDebugButton) {
     ASSERT_EQ(a.size(), 9u) << c.binary << "\n" << err;
     EXPECT_EQ(a[4]["node"]["active"], c.debug) << c.binary << " " << a[4].dump().substr(0, 300);
     EXPECT_EQ(a[7]["ok"], c.debug) << c.binary << " " << a[7].dump().substr(0, 300);
+  }
+}
+
+// Whether the ray from `from` through `to` meets the rectangle [x, y, w, h].
+bool RayMeets(const nlohmann::json& from, const nlohmann::json& to, const nlohmann::json& rect) {
+  const float ox = from[0], oy = from[1];
+  const float dx = to[0].get<float>() - ox, dy = to[1].get<float>() - oy;
+  float near = 0.0f, far = 1e9f;
+  const float lo[2] = {rect[0], rect[1]};
+  const float hi[2] = {lo[0] + rect[2].get<float>(), lo[1] + rect[3].get<float>()};
+  const float o[2] = {ox, oy}, d[2] = {dx, dy};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (std::fabs(d[axis]) < 1e-6f) {
+      if (o[axis] < lo[axis] || o[axis] > hi[axis]) return false;
+      continue;
+    }
+    float t0 = (lo[axis] - o[axis]) / d[axis], t1 = (hi[axis] - o[axis]) / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    near = std::max(near, t0);
+    far = std::min(far, t1);
+  }
+  return near <= far;
+}
+
+// The level-8 balloon "A free gift is waiting in the shop!" pointed at the level label and
+// the "Enjoy!" balloon at the shop's title, while the finger pointed at the shop button and
+// the close button. On every screen shape, each balloon's tail starts on the balloon, pokes
+// out of it, and points at the finger's target.
+TEST(PanelAutomation, BalloonTailsPointedAwayFromTheFingersTarget) {
+  const std::string mask = "Main/Canvas/guideMask/";
+  for (const char* size : {"540x960", "450x1000", "360x640", "768x1024"}) {
+    SCOPED_TRACE(size);
+    eng::test::TempDir dir;
+    std::string err;
+    // A first start, then a player on level 8 who never had a ticket.
+    auto first =
+        RunScript(dir, std::string("frames 5\ntap ") + kDialogs + "Update_Compensation/bg/okBtn\nframes 5\n",
+                  err, CUPFUL_BINARY, std::string("--size ") + size);
+    ASSERT_FALSE(first.empty()) << err;
+    const std::string db = dir.File("data") + "/prefs.db";
+    const std::string edit = "sqlite3 '" + db +
+                             "' \"update prefs set value = json_set(value, '$.curLevel', 8, '$.maxLevel', 8) "
+                             "where key = 'player_data'\"";
+    ASSERT_EQ(std::system(edit.c_str()), 0);
+    const auto a = RunScript(dir,
+                             "frames 30\ndump Main/UIManager\n"  // 1: the shop button
+                             "tap " +
+                                 mask + "shopBtn\nframes 60\ntap " + mask + "tab3\nframes 90\ntap " + mask +
+                                 "buyBtn\nframes 60\ndump Main/UIManager\n",  // 8: the close button
+                             err, CUPFUL_BINARY, std::string("--ads fill=0 --size ") + size);
+    ASSERT_EQ(a.size(), 10u) << err;
+    for (const auto& answer : a) ASSERT_EQ(answer["ok"], true) << answer.dump();
+    struct Step {
+      size_t answer;
+      const char* target;
+      int balloon;
+    } steps[] = {{1, "shopBtn", 0}, {8, "closeBtn", 1}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.target);
+      const nlohmann::json& manager = ComponentOf(a[step.answer]["node"], "UIManager");
+      ASSERT_EQ(manager["guideTarget"], step.target);
+      const nlohmann::json& tip = manager["guideTip"];
+      ASSERT_TRUE(tip.is_object()) << manager.dump();
+      EXPECT_EQ(tip["index"], step.balloon);
+      const nlohmann::json& base = tip["tailBase"];
+      const nlohmann::json& end = tip["tailTip"];
+      const nlohmann::json& body = tip["rect"];
+      auto inside = [&body](const nlohmann::json& p, float slack) {
+        return p[0].get<float>() >= body[0].get<float>() - slack &&
+               p[0].get<float>() <= body[0].get<float>() + body[2].get<float>() + slack &&
+               p[1].get<float>() >= body[1].get<float>() - slack &&
+               p[1].get<float>() <= body[1].get<float>() + body[3].get<float>() + slack;
+      };
+      EXPECT_TRUE(inside(base, 0.5f)) << "the tail starts off the balloon " << tip.dump();
+      EXPECT_FALSE(inside(end, 0.0f)) << "the tail stays inside the balloon " << tip.dump();
+      EXPECT_TRUE(RayMeets(base, end, tip["targetRect"])) << "the tail points elsewhere " << tip.dump();
+    }
   }
 }
 

@@ -534,8 +534,14 @@ void AddUiPictures(std::vector<Picture>& out) {
   for (int i = 1; i <= 3; ++i) add(Fmt("new_tanban_%02d", i), 520, 200, TutorialCard(i));
   add("hand", 120, 160, Hand(120, 160));
   add("finger", 96, 128, Hand(96, 128));
-  add("finger_tip_bg", 400, 140, Balloon(400, 140, true));
-  add("finger_tip_bg_up", 400, 140, Balloon(400, 140, false));
+  // The finger's balloons: the body, and the tail that the game turns towards the target
+  // (pointing up from its base, with a strip below the base that covers the body's rim).
+  add("finger_tip_bg", 400, 116,
+      Defs("") +
+          Fmt("<g filter=\"url(#@shadow)\" fill=\"#ffffff\" stroke=\"%s\" stroke-opacity=\"0.3\" "
+              "stroke-width=\"%.0f\"><rect x=\"6\" y=\"4\" width=\"388\" height=\"104\" rx=\"28\"/></g>",
+              kInkHex.c_str(), kStroke));
+  add("finger_tip_tail", 40, 64, "<path d=\"M3 56 L20 1 L37 56 V64 H3Z\" fill=\"#ffffff\"/>");
   // Coins and icons.
   add("coin", 64, 64, CoinFace(32, 32, 28));
   add("icon_coin", 48, 48, CoinFace(24, 24, 21));
