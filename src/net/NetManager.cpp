@@ -136,9 +136,10 @@ eng::Routine NetManager::PostRequest(std::string name, std::string data, Listene
     request = eng::HttpRequest::Post(ip + name, RequestHeaders(name, data), data, limits);
   }
   // At least one frame passes: a listener never runs inside the call that sent its request.
+  // The frame's platform-event step moves the transfer on.
   do {
     co_await eng::WaitFrame{};
-  } while (!request->Poll());
+  } while (!request->IsDone());
   --inFlight;
   Evaluate(*request, listener);
   // The request is released with the routine.

@@ -31,8 +31,13 @@ struct Transfers {
   }
 };
 
+// Set once the transfers (and libcurl) are opened: polling before then has nothing to do and
+// must not open them.
+bool g_transfersOpen = false;
+
 Transfers& Shared() {
   static Transfers transfers;
+  g_transfersOpen = true;
   return transfers;
 }
 
@@ -195,9 +200,15 @@ void HttpRequest::Finish(int curlCode) {
 
 bool HttpRequest::Poll() {
   if (done_) return true;
+  PollAll();
+  return done_;
+}
+
+void HttpRequest::PollAll() {
+  if (!g_transfersOpen) return;
   Transfers& transfers = Shared();
-  // A request that is not done was started, so libcurl is there.
   const CurlLibrary* api = transfers.api;
+  if (!api || !transfers.multi || transfers.inFlight == 0) return;
   int running = 0;
   api->multi_perform(transfers.multi, &running);
   int queued = 0;
@@ -207,7 +218,6 @@ bool HttpRequest::Poll() {
     api->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
     if (owner) owner->Finish(msg->data.result);
   }
-  return done_;
 }
 
 const std::string* HttpRequest::Header(std::string_view name) const {

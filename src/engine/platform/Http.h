@@ -41,6 +41,9 @@ class HttpRequest {
 
   // Advances every transfer in flight; true once this one has ended.
   bool Poll();
+  // Advances every transfer in flight, once per frame at the frame's platform-event step;
+  // nothing (and libcurl stays unopened) while no request was ever made.
+  static void PollAll();
   bool IsDone() const { return done_; }
 
   const std::string& Url() const { return url_; }

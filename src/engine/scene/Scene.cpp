@@ -4,6 +4,7 @@
 
 #include "engine/anim/Routine.h"
 #include "engine/anim/Tween.h"
+#include "engine/platform/Http.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/NativeMessages.h"
 
@@ -96,6 +97,8 @@ void Scene::RemovePlatformSource(int id) {
 void Scene::DeliverPlatformEvents() {
   // The phone's native side first: its answers were queued before this frame began.
   NativeMessages::Deliver(*this);
+  // HTTP transfers move on; a request that ended is seen done by whoever waits for it.
+  HttpRequest::PollAll();
   // Sources added while delivering wait for the next frame.
   const size_t count = platformSources_.size();
   bool removed = false;

@@ -56,9 +56,9 @@ class Scene {
   // timed routines, tweens, deferred destruction, drawing and present (the host's).
   void Frame(float dt, FrameHost* host = nullptr);
 
-  // Work from outside the frame (an SDK's callbacks, HTTP transfers) is handed to the game
-  // at one step: `source` runs there once per frame, with the frame's real seconds, after the
-  // native messages and the sources registered before it. Returns the id to remove it by,
+  // Work from outside the frame (an SDK's callbacks) is handed to the game at one step:
+  // `source` runs there once per frame, with the frame's real seconds, after the native
+  // messages, the HTTP transfers and the sources registered before it. Returns the id to remove it by,
   // never the same twice in a process.
   int AddPlatformSource(std::function<void(float realSeconds)> source);
   void RemovePlatformSource(int id);
