@@ -5,7 +5,8 @@
 #   package  run, and make the Debian package (cpack's library scan needs `file`)
 #   test     package, and build and run every test: the test and benchmark libraries, the
 #            tools the test and screenshot scripts use, clang with its sanitizer run-time,
-#            lintian for the package test (scripts/test.sh, .ci/run). The default.
+#            lintian for the package test, PostgreSQL's server for the store's tests
+#            (scripts/test.sh, .ci/run). The default.
 set -euo pipefail
 mode="${1:-test}"
 RUN=(
@@ -14,7 +15,7 @@ RUN=(
   nlohmann-json3-dev libtweeny-dev libsqlite3-dev
   fonts-dejavu-core fonts-wqy-microhei
   librsvg2-bin libpng-dev libvorbis-dev
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libboost-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libboost-dev libpq-dev
 )
 PACKAGE=(file)
 TEST=(
@@ -22,6 +23,7 @@ TEST=(
   sqlite3 jq faketime
   clang libclang-rt-14-dev
   lintian
+  postgresql-15
 )
 case "$mode" in
   run) PACKAGES=("${RUN[@]}") ;;

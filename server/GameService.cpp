@@ -143,7 +143,24 @@ Answer GameService::Handle(const Request& request) {
   if (!HmacMatches(key_, SignedMessage(request.endpoint, request.time, request.nonce, request.body),
                    request.sign))
     return Refuse("bad signature");
-  switch (replays_.Check(when, request.nonce, Now())) {
+  // Instances that share a store share its nonces too, so a replay to another one is caught.
+  ReplayGuard::Verdict verdict = ReplayGuard::Verdict::Fresh;
+  if (!store_.SharesNonces()) {
+    verdict = replays_.Check(when, request.nonce, Now());
+  } else if (when < Now() - ReplayGuard::WINDOW_SECONDS || when > Now() + ReplayGuard::WINDOW_SECONDS) {
+    verdict = ReplayGuard::Verdict::Stale;
+  } else {
+    switch (store_.ClaimNonce(request.nonce, Now())) {
+      case NonceClaim::Fresh:
+        break;
+      case NonceClaim::Seen:
+        verdict = ReplayGuard::Verdict::Replayed;
+        break;
+      case NonceClaim::Failed:
+        return Refuse("not stored: the database does not answer");
+    }
+  }
+  switch (verdict) {
     case ReplayGuard::Verdict::Fresh:
       break;
     case ReplayGuard::Verdict::Stale:
@@ -175,8 +192,12 @@ Answer GameService::Login(const Request& request) {
   std::string held;
   std::string secret;
   Answer refusal;
+  const StorageData sent = incoming;
+  error.clear();
   const bool ok = store_.InTransaction(
       [&] {
+        // The store may run this again (a deadlock broken off): each run starts from the record sent.
+        incoming = sent;
         std::optional<std::string> userId;
         std::optional<std::string> storedText;
         const std::optional<std::string> deviceUser =
@@ -226,8 +247,10 @@ Answer GameService::Login(const Request& request) {
         return store_.SaveRecord(*userId, incoming.deviceId, held, Now());
       },
       error);
+  // A store that failed may have made the work refuse on what it could not read.
+  if (!ok && !error.empty()) return Refuse("not stored: " + error);
   if (!refusal.reason.empty()) return refusal;
-  if (!ok) return Refuse("not stored: " + error);
+  if (!ok) return Refuse("not stored: the request's changes were not kept");
   Answer answer = Signed(held);
   answer.secret = std::move(secret);
   return answer;
@@ -263,6 +286,7 @@ Answer GameService::Suggest(const Request& request) {
   row.at = Now();
   const bool proven = Proves(request, row.userId);
   Answer refusal;
+  error.clear();
   const bool ok = store_.InTransaction(
       [&] {
         return KnownAndProven(store_, row.userId, proven, refusal) &&
@@ -272,8 +296,10 @@ Answer GameService::Suggest(const Request& request) {
                store_.AddFeedback(row);
       },
       error);
+  // A store that failed may have made the work refuse on what it could not read.
+  if (!ok && !error.empty()) return Refuse("not stored: " + error);
   if (!refusal.reason.empty()) return refusal;
-  if (!ok) return Refuse("not stored: " + error);
+  if (!ok) return Refuse("not stored: the request's changes were not kept");
   return Signed("");
 }
 
@@ -289,6 +315,7 @@ Answer GameService::LevelTime(const Request& request) {
   row.at = Now();
   const bool proven = Proves(request, row.userId);
   Answer refusal;
+  error.clear();
   const bool ok = store_.InTransaction(
       [&] {
         return KnownAndProven(store_, row.userId, proven, refusal) &&
@@ -298,8 +325,10 @@ Answer GameService::LevelTime(const Request& request) {
                store_.AddLevelTime(row);
       },
       error);
+  // A store that failed may have made the work refuse on what it could not read.
+  if (!ok && !error.empty()) return Refuse("not stored: " + error);
   if (!refusal.reason.empty()) return refusal;
-  if (!ok) return Refuse("not stored: " + error);
+  if (!ok) return Refuse("not stored: the request's changes were not kept");
   return Signed("");
 }
 

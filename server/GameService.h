@@ -61,6 +61,9 @@ class GameService {
 
   Answer Handle(const Request& request);
 
+  // Ready for requests: the store answers. False with the reason.
+  bool Ready(std::string& why) { return store_.Ping(why); }
+
  private:
   Answer Login(const Request& request);
   Answer Suggest(const Request& request);

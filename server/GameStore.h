@@ -21,6 +21,18 @@ struct LevelTimeRow {
   int64_t at = 0;
 };
 
+// The level designer's view: per level, how many wins were reported and how long they took.
+struct LevelStats {
+  int32_t level = 0;
+  int64_t wins = 0;
+  double medianMs = 0;  // the middle time; the mean of the two middle ones for an even count
+  int64_t p90Ms = 0;    // nearest rank: the smallest time that 90% of the wins took at most
+  int64_t players = 0;  // distinct accounts that reported a win of the level
+};
+
+// What a shared nonce table says of a request's nonce.
+enum class NonceClaim { Fresh, Seen, Failed };
+
 // What the server keeps: accounts with their player record, the devices that spoke for
 // each account, feedback and level times. Small on purpose, so a store for a database
 // server can stand beside the SQLite one. Every method may be called from any thread.
@@ -46,6 +58,18 @@ class GameStore {
   virtual std::vector<FeedbackRow> AllFeedback() = 0;
   virtual std::vector<LevelTimeRow> AllLevelTimes() = 0;
   virtual int64_t AccountCount() = 0;
+  // Per level, in level order, computed where the times are; none with the reason when the
+  // store failed. Never blocks writers.
+  virtual std::optional<std::vector<LevelStats>> LevelSummary(std::string& error) = 0;
+
+  // True when the store answers now (a load balancer's health check).
+  virtual bool Ping(std::string& error) = 0;
+
+  // A store that several server instances share keeps the nonces of the replay rule, so a
+  // request replayed to another instance is refused too. `now` is the server's Unix time;
+  // a nonce is kept long enough to outlive every request time the window accepts.
+  virtual bool SharesNonces() const { return false; }
+  virtual NonceClaim ClaimNonce(const std::string& /*nonce*/, int64_t /*now*/) { return NonceClaim::Failed; }
 };
 
 }  // namespace server

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace server {
 
 std::vector<LevelStats> SummariseLevels(const std::vector<LevelTimeRow>& rows) {
   std::map<int32_t, std::vector<int64_t>> byLevel;
-  for (const LevelTimeRow& r : rows) byLevel[r.level].push_back(r.timeMs);
+  std::map<int32_t, std::set<std::string>> players;
+  for (const LevelTimeRow& r : rows) {
+    byLevel[r.level].push_back(r.timeMs);
+    players[r.level].insert(r.userId);
+  }
   std::vector<LevelStats> out;
   for (auto& [level, times] : byLevel) {
     std::sort(times.begin(), times.end());
@@ -22,6 +27,7 @@ std::vector<LevelStats> SummariseLevels(const std::vector<LevelTimeRow>& rows) {
                      : (static_cast<double>(times[n / 2 - 1]) + static_cast<double>(times[n / 2])) / 2.0;
     const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(n)));
     s.p90Ms = times[std::max<size_t>(rank, 1) - 1];
+    s.players = static_cast<int64_t>(players[level].size());
     out.push_back(s);
   }
   return out;

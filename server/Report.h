@@ -13,14 +13,6 @@ namespace server {
 // line of its own.
 std::string Printable(const std::string& text);
 
-// The level designer's view: per level, how many wins were reported and how long they took.
-struct LevelStats {
-  int32_t level = 0;
-  int64_t wins = 0;
-  double medianMs = 0;  // the middle time; the mean of the two middle ones for an even count
-  int64_t p90Ms = 0;    // nearest rank: the smallest time that 90% of the wins took at most
-};
-
 // One row per level that has times, in level order.
 std::vector<LevelStats> SummariseLevels(const std::vector<LevelTimeRow>& rows);
 

@@ -19,6 +19,9 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
   if (argc > 1 && std::string_view(argv[1]) == "report") {
     opts.report = true;
     i = 2;
+  } else if (argc > 1 && std::string_view(argv[1]) == "migrate") {
+    opts.migrate = true;
+    i = 2;
   }
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -27,9 +30,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
       continue;
     }
     const bool known = arg == "--listen" || arg == "--db" || arg == "--key-file" || arg == "--csv" ||
-                       arg == "--account-key-file" || arg == "--rate-limits" || arg == "--rate-limit" ||
-                       arg == "--trusted-proxy" || arg == "--max-connections-per-address" ||
-                       arg == "--request-timeout" || arg == "--idle-timeout";
+                       arg == "--svg" || arg == "--account-key-file" || arg == "--rate-limits" ||
+                       arg == "--rate-limit" || arg == "--trusted-proxy" ||
+                       arg == "--max-connections-per-address" || arg == "--request-timeout" ||
+                       arg == "--idle-timeout";
     if (!known) {
       error = "unknown argument '" + std::string(arg) + "' (see --help)";
       return false;
@@ -105,6 +109,8 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
       (arg == "--max-connections-per-address" ? opts.maxConnectionsPerAddress
        : arg == "--request-timeout"           ? opts.requestTimeoutMs
                                               : opts.idleTimeoutMs) = number;
+    } else if (arg == "--svg") {
+      opts.svg = value;
     } else {
       opts.csv = value;
     }
@@ -114,10 +120,13 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
 }
 
 std::string ServerUsage() {
-  return "Usage: cupful-server [--listen HOST:PORT] [--db FILE] [--key-file FILE]\n"
-         "       cupful-server report [--db FILE] [--csv FILE]\n"
+  return "Usage: cupful-server [--listen HOST:PORT] [--db FILE|URI] [--key-file FILE]\n"
+         "       cupful-server report [--db FILE|URI] [--csv FILE] [--svg FILE]\n"
+         "       cupful-server migrate [--db FILE|URI]\n"
          "  --listen HOST:PORT  where to listen (default 127.0.0.1:8765; port 0 picks a free one)\n"
-         "  --db FILE           the SQLite database (default cupful-server.db)\n"
+         "  --db FILE|URI       the SQLite database (default cupful-server.db), or a PostgreSQL\n"
+         "                      connection URI postgresql://... that several servers share; its\n"
+         "                      password comes from PGPASSWORD or a password file, never the URI\n"
          "  --key-file FILE     the signing key's file (default: the CUPFUL_SIGNING_KEY variable)\n"
          "  --account-key-file FILE  the key account secrets are derived from (default: the\n"
          "                      database's name + .account-key, made on the first start)\n"
@@ -129,6 +138,7 @@ std::string ServerUsage() {
          "  --idle-timeout MS   a kept-alive connection's silence (default 5000)\n"
          "  --csv FILE          report: where the CSV goes (default level-report.csv); its times\n"
          "                      are in milliseconds, the printed table's in seconds\n"
+         "  --svg FILE          report: a chart of each level's median and p90 and players\n"
          "  --version           print the version and quit\n";
 }
 

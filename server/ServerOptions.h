@@ -12,15 +12,19 @@ namespace server {
 //                 [--rate-limits on|off] [--rate-limit NAME=BURST/PER_MINUTE]... [--trusted-proxy ADDR]...
 //                 [--max-connections-per-address N]
 //                 [--request-timeout MS] [--idle-timeout MS]
-//   cupful-server report [--db FILE] [--csv FILE]
+//   cupful-server report [--db FILE|URI] [--csv FILE] [--svg FILE]
+//   cupful-server migrate [--db FILE|URI]
 struct ServerOptions {
   bool report = false;
+  bool migrate = false;
   bool help = false;
   std::string host = "127.0.0.1";
   int port = 8765;  // 0: any free port, printed once bound
   std::string db = "cupful-server.db";
   std::string keyFile;
   std::string csv = "level-report.csv";
+  // report: the chart of each level's times, when asked for.
+  std::string svg;
   // The key from which every account's secret is derived; default: the database's name
   // followed by ".account-key", made on the first start.
   std::string accountKeyFile;

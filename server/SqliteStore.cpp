@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+
+#include "Migrations.h"
+#include "Report.h"
+
 namespace server {
 
 namespace {
@@ -27,35 +32,10 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
 }
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS accounts (
-  userId TEXT PRIMARY KEY,
-  record TEXT NOT NULL,
-  updated INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS devices (
-  deviceId TEXT PRIMARY KEY,
-  userId TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS feedback (
-  id INTEGER PRIMARY KEY,
-  userId TEXT NOT NULL,
-  text TEXT NOT NULL,
-  at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS level_times (
-  id INTEGER PRIMARY KEY,
-  userId TEXT NOT NULL,
-  level INTEGER NOT NULL,
-  time_ms INTEGER NOT NULL,
-  at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS level_times_by_level ON level_times(level);
-)sql";
-
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::string& error, bool readOnly) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::string& error, bool readOnly,
+                                               int* applied) {
   std::unique_ptr<SqliteStore> store(new SqliteStore());
   const int flags =
       (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
@@ -64,10 +44,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
     return nullptr;
   }
   sqlite3_busy_timeout(store->db_, 5000);
-  if (!readOnly && (!store->Exec("PRAGMA journal_mode=WAL", error) ||
-                    !store->Exec("PRAGMA synchronous=FULL", error) || !store->Exec(kSchema, error))) {
+  if (!readOnly &&
+      (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA synchronous=FULL", error))) {
     error = file + ": " + error;
     return nullptr;
+  }
+  if (!readOnly) {
+    const int steps = store->Migrate(error);
+    if (steps < 0) {
+      error = file + ": " + error;
+      return nullptr;
+    }
+    if (applied) *applied = steps;
   }
   struct Statement {
     sqlite3_stmt** target;
@@ -91,6 +79,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
       {&store->allFeedback_, "SELECT userId, text, at FROM feedback ORDER BY id"},
       {&store->allLevelTimes_, "SELECT userId, level, time_ms, at FROM level_times ORDER BY id"},
       {&store->countAccounts_, "SELECT count(*) FROM accounts"},
+      {&store->ping_, "SELECT 1"},
   };
   for (const Statement& s : statements) {
     *s.target = store->Prepare(s.sql, error);
@@ -105,9 +94,62 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& file, std::str
 SqliteStore::~SqliteStore() {
   for (sqlite3_stmt* s :
        {begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, findDevice_, loadRecord_, saveRecord_,
-        linkDevice_, addFeedback_, addLevelTime_, allFeedback_, allLevelTimes_, countAccounts_})
+        linkDevice_, addFeedback_, addLevelTime_, allFeedback_, allLevelTimes_, countAccounts_, ping_})
     sqlite3_finalize(s);
   sqlite3_close(db_);
+}
+
+int SqliteStore::Migrate(std::string& error) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string ignored;
+  auto fail = [&] {
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK", ignored);
+    return -1;
+  };
+  if (!Exec("BEGIN IMMEDIATE", error)) return -1;
+  if (!Exec(
+          "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied INTEGER NOT NULL)",
+          error))
+    return fail();
+  sqlite3_stmt* current = Prepare("SELECT coalesce(max(version), 0) FROM schema_version", error);
+  sqlite3_stmt* step = Prepare("INSERT INTO schema_version(version, applied) VALUES(?1, ?2)", error);
+  struct Finalize {
+    sqlite3_stmt* a;
+    sqlite3_stmt* b;
+    ~Finalize() {
+      sqlite3_finalize(a);
+      sqlite3_finalize(b);
+    }
+  } finalize{current, step};
+  if (!current || !step) return fail();
+  const int version = sqlite3_step(current) == SQLITE_ROW ? sqlite3_column_int(current, 0) : -1;
+  if (version < 0) {
+    error = sqlite3_errmsg(db_);
+    return fail();
+  }
+  if (version > LatestSchemaVersion()) {
+    error = "the schema is at version " + std::to_string(version) + ", newer than this server's " +
+            std::to_string(LatestSchemaVersion());
+    return fail();
+  }
+  int applied = 0;
+  for (const Migration& m : Migrations()) {
+    if (m.version <= version) continue;
+    if (m.sqlite && !Exec(m.sqlite, error)) {
+      error += " (schema step " + std::to_string(m.version) + ")";
+      return fail();
+    }
+    sqlite3_reset(step);
+    sqlite3_bind_int(step, 1, m.version);
+    sqlite3_bind_int64(step, 2, static_cast<sqlite3_int64>(std::time(nullptr)));
+    if (sqlite3_step(step) != SQLITE_DONE) {
+      error = sqlite3_errmsg(db_);
+      return fail();
+    }
+    ++applied;
+  }
+  if (!Exec("COMMIT", error)) return fail();
+  return applied;
 }
 
 bool SqliteStore::Exec(const char* sql, std::string& error) {
@@ -160,12 +202,8 @@ bool SqliteStore::InTransaction(const std::function<bool()>& work, std::string& 
     // Whoever waits first leads the next batch.
     if (!queue_.empty()) queue_.front()->wake.notify_one();
   }
-  if (!me.ok) {
-    if (!me.error.empty())
-      error = me.error;
-    else if (error.empty())
-      error = "the request's changes were not kept";
-  }
+  // A refusal of the work itself leaves `error` as the work left it.
+  if (!me.ok && !me.error.empty()) error = me.error;
   return me.ok;
 }
 
@@ -278,6 +316,24 @@ int64_t SqliteStore::AccountCount() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Use use(countAccounts_);
   return sqlite3_step(countAccounts_) == SQLITE_ROW ? sqlite3_column_int64(countAccounts_, 0) : 0;
+}
+
+}  // namespace server
+
+namespace server {
+
+std::optional<std::vector<LevelStats>> SqliteStore::LevelSummary(std::string& error) {
+  // One file, one writer: the times are read here and summarised in memory.
+  (void)error;
+  return SummariseLevels(AllLevelTimes());
+}
+
+bool SqliteStore::Ping(std::string& error) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Use use(ping_);
+  if (sqlite3_step(ping_) == SQLITE_ROW) return true;
+  error = sqlite3_errmsg(db_);
+  return false;
 }
 
 }  // namespace server

@@ -26,9 +26,14 @@ class SqliteStore final : public GameStore {
  public:
   // Nullptr with the reason when the file cannot be opened or set up. Read-only, an
   // existing database is opened as it is: a missing file is an error, never created.
-  static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string& error,
-                                           bool readOnly = false);
+  // `applied`, when given, gets the number of schema steps run.
+  static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string& error, bool readOnly = false,
+                                           int* applied = nullptr);
   ~SqliteStore() override;
+
+  // Runs the schema steps the file has not taken, in one transaction (Open does so); the
+  // number run, or -1 with the reason.
+  int Migrate(std::string& error);
 
   bool InTransaction(const std::function<bool()>& work, std::string& error) override;
   std::optional<std::string> FindUserByDevice(const std::string& deviceId) override;
@@ -40,6 +45,8 @@ class SqliteStore final : public GameStore {
   std::vector<FeedbackRow> AllFeedback() override;
   std::vector<LevelTimeRow> AllLevelTimes() override;
   int64_t AccountCount() override;
+  std::optional<std::vector<LevelStats>> LevelSummary(std::string& error) override;
+  bool Ping(std::string& error) override;
 
  private:
   SqliteStore() = default;
@@ -77,6 +84,7 @@ class SqliteStore final : public GameStore {
   sqlite3_stmt* allFeedback_ = nullptr;
   sqlite3_stmt* allLevelTimes_ = nullptr;
   sqlite3_stmt* countAccounts_ = nullptr;
+  sqlite3_stmt* ping_ = nullptr;
 };
 
 }  // namespace server

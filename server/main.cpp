@@ -4,9 +4,12 @@
 
 #include "GameService.h"
 #include "HttpFront.h"
+#include "Migrations.h"
+#include "PgStore.h"
 #include "Report.h"
+#include "ReportChart.h"
 #include "ServerOptions.h"
-#include "SqliteStore.h"
+#include "StoreFactory.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -26,25 +29,55 @@ int main(int argc, char** argv) {
   }
   // Nothing is opened, let alone created, before the command line and the key are known good.
   std::string key;
-  if (!options.report && !server::LoadSigningKey(options, key, error)) {
+  if (!options.report && !options.migrate && !server::LoadSigningKey(options, key, error)) {
     std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
     return 2;
   }
-  std::unique_ptr<server::SqliteStore> store = server::SqliteStore::Open(options.db, error, options.report);
+  // Every instance over one database must derive the same account secrets.
+  if (!options.report && !options.migrate && server::PgStore::IsUri(options.db) &&
+      options.accountKeyFile.empty()) {
+    std::fprintf(stderr,
+                 "cupful-server: a PostgreSQL database needs --account-key-file FILE, the same file for "
+                 "every instance\n");
+    return 2;
+  }
+  const server::StoreUse use = options.report    ? server::StoreUse::Report
+                               : options.migrate ? server::StoreUse::Migrate
+                                                 : server::StoreUse::Serve;
+  int applied = 0;
+  std::unique_ptr<server::GameStore> store = server::OpenStore(options.db, use, error, &applied);
   if (!store) {
     std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
     return 1;
   }
+  if (options.migrate) {
+    std::printf("schema at version %d (%d step%s run)\n", server::LatestSchemaVersion(), applied,
+                applied == 1 ? "" : "s");
+    return 0;
+  }
   if (options.report) {
-    const auto stats = server::SummariseLevels(store->AllLevelTimes());
-    std::fputs(server::FormatReport(stats, store->AllFeedback()).c_str(), stdout);
+    const auto stats = store->LevelSummary(error);
+    if (!stats) {
+      std::fprintf(stderr, "cupful-server: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs(server::FormatReport(*stats, store->AllFeedback()).c_str(), stdout);
     std::ofstream csv(options.csv, std::ios::binary | std::ios::trunc);
-    csv << server::FormatCsv(stats);
+    csv << server::FormatCsv(*stats);
     if (!csv.flush()) {
       std::fprintf(stderr, "cupful-server: cannot write %s\n", options.csv.c_str());
       return 1;
     }
     std::printf("wrote %s\n", options.csv.c_str());
+    if (!options.svg.empty()) {
+      std::ofstream svg(options.svg, std::ios::binary | std::ios::trunc);
+      svg << server::LevelChartSvg(*stats);
+      if (!svg.flush()) {
+        std::fprintf(stderr, "cupful-server: cannot write %s\n", options.svg.c_str());
+        return 1;
+      }
+      std::printf("wrote %s\n", options.svg.c_str());
+    }
     return 0;
   }
   std::string accountKey;

@@ -135,6 +135,38 @@ TEST_F(LayoutTest, HudTextsRanIntoTheCoinIcon) {
   }
 }
 
+// The offers' yellow "Free" button stuck out of the bottom of its bubble. Once open, each
+// offer's title and both choices lie inside the bubble's body, above its tail.
+TEST_F(LayoutTest, TheFreeButtonStuckOutOfItsOffer) {
+  constexpr float kTail = 26.0f;  // the bubble's tail under its body, in reference units
+  for (const Shape& shape : kShapes) {
+    StartOn(shape);
+    Boot(kOpenBoard);
+    struct Case {
+      const char* button;
+      const char* layer;
+    } cases[] = {{"restartBtn", "refreshLayer"}, {"addGlassBtn", "addGlassLayer"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Name(shape) + " " + c.layer);
+      TapHud(c.button);
+      Step(0.5f);
+      eng::Node* layer = HudNode(c.layer);
+      ASSERT_TRUE(layer->ActiveSelf());
+      const eng::Rect card = ScreenRectOf(*layer);
+      const float bodyBottom = card.y + card.h - kTail * scene->Screen().canvasScale;
+      for (const char* part : {"title", "coinBtn", "videoBtn"}) {
+        const eng::Rect r = ScreenRectOf(*layer->FindChild(part));
+        EXPECT_GE(r.x, card.x) << part;
+        EXPECT_LE(r.x + r.w, card.x + card.w) << part;
+        EXPECT_GE(r.y, card.y) << part;
+        EXPECT_LE(r.y + r.h, bodyBottom) << part << " reaches past the bubble's body";
+      }
+      TapHud(c.button);
+      Step(0.5f);
+    }
+  }
+}
+
 // The ticket tutorial's finger was off the right edge at every step (the offsets were made
 // for a larger target), on tab 2 beside the lifted tab 3, and its balloons pointed elsewhere
 // or covered what they spoke of. At each step the fingertip is on the lifted target, the

@@ -53,7 +53,7 @@ std::string HintRing(int size) {
 }  // namespace
 
 void AddHudPictures(std::vector<Picture>& out) {
-  out.push_back({"UIpicture/offer_bg", 300, 290, OfferBubble(300, 290), false});
+  out.push_back({"UIpicture/offer_bg", 300, 250, OfferBubble(300, 250), false});
   out.push_back({"UIpicture/tishi_ring", 176, 176, HintRing(176), false});
 }
 
