@@ -62,6 +62,18 @@ tap $HUD/backBtn
 wait 0.4
 screenshot $PWD/$OUT/hud_offer_undo.png"
 
+# The HUD on the other shapes: a tall phone, a small one and an Android phone with a 40-unit
+# notch, with long texts (level 1200, ten-digit coins) in the top row.
+player tall 1200 1200 2147483647 "--size 450x1000"
+shoot tall "--size 450x1000" "frames 30
+screenshot $PWD/$OUT/hud_tall_phone.png"
+player small 99 99 123456 "--size 360x640"
+shoot small "--size 360x640" "frames 30
+screenshot $PWD/$OUT/hud_small_phone.png"
+player notch 1200 1200 98765 "--platform android --notch 40 --ads fill=0"
+shoot notch "--platform android --notch 40 --ads fill=0" "frames 30
+screenshot $PWD/$OUT/hud_notch.png"
+
 # The win screens: level 3 newest (an ordinary win, third step of the bar) and, on a level
 # file of six copies of level 2, level 5 newest (the full chest).
 player win 3 3 0 ""
@@ -88,4 +100,4 @@ $(pour 0 1)
 $(pour 0 2)
 wait 2.2
 screenshot $PWD/$OUT/win_last_level.png"
-echo "wrote $OUT/tutorial_hand.png hud_phone.png hud_pad.png hud_offer_*.png win_ordinary.png win_full_chest.png win_last_level.png"
+echo "wrote $OUT/tutorial_hand.png hud_phone.png hud_pad.png hud_tall_phone.png hud_small_phone.png hud_notch.png hud_offer_*.png win_ordinary.png win_full_chest.png win_last_level.png"

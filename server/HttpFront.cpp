@@ -52,12 +52,29 @@ std::string UtcNow() {
   return text;
 }
 
-// One line per request: when, the endpoint, the outcome, how long it took. Never the key
-// and never the body. The path is anyone's (decoded from the request, before any checksum),
-// so it is printed with its control characters made harmless.
-void LogRequest(const std::string& path, const std::string& outcome, double ms) {
-  std::fprintf(stderr, "%s %s %s %.2f ms\n", UtcNow().c_str(), Printable(path).c_str(),
-               Printable(outcome).c_str(), ms);
+// One line per request, as key=value pairs a log collector can read: when, the operation
+// (the path), the HTTP status, the wire code and the reason of a refusal, how long it took.
+// Never the key, a secret or the body. The path and the reason may hold anyone's text
+// (decoded from the request, before any checksum), so both are quoted with their control
+// characters and quotes made harmless.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      out += '?';
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+void LogRequest(const std::string& path, unsigned status, const std::string& detail, double ms) {
+  std::fprintf(stderr, "time=%s op=%s status=%u%s%s ms=%.2f\n", UtcNow().c_str(), Quoted(path).c_str(),
+               status, detail.empty() ? "" : " ", detail.c_str(), ms);
 }
 
 // The target's path with its %XX escapes decoded; the query is dropped.
@@ -262,11 +279,13 @@ class Session : public std::enable_shared_from_this<Session> {
     http::request<http::string_body> req = parser_->release();
     parser_.reset();
     path_ = DecodedPath(View(req.target()));
+    if (path_ == "/health" && (req.method() == http::verb::get || req.method() == http::verb::head))
+      return Health(req.keep_alive());
     const bool known = path_ == "/login" || path_ == "/suggest" || path_ == "/BiLevelTime";
     if (req.method() != http::verb::post || !known) {
       Answer none;
       none.status = 404;
-      return Write(none, false, req.keep_alive(), "status 404");
+      return Write(none, false, req.keep_alive(), "");
     }
     busy_ = true;
     timer_.cancel();
@@ -287,8 +306,27 @@ class Session : public std::enable_shared_from_this<Session> {
       job->request.checksum = job->checksum ? &*job->checksum : nullptr;
       Answer answer = self->front_->service.Handle(job->request);
       asio::post(self->socket_.get_executor(), [self, answer = std::move(answer), keepAlive]() mutable {
-        const std::string outcome = answer.code == 1 ? "code=1" : "code=0 (" + answer.reason + ")";
+        const std::string outcome = answer.code == 1 ? "code=1" : "code=0 reason=" + Quoted(answer.reason);
         self->Write(answer, true, keepAlive, outcome);
+      });
+    });
+  }
+
+  // For a load balancer: 200 "ready" while the store answers, 503 with the reason when it
+  // does not or the server is stopping. Asked on a worker, since the store may be slow to
+  // say no.
+  void Health(bool keepAlive) {
+    busy_ = true;
+    timer_.cancel();
+    front_->workers.Post([self = shared_from_this(), keepAlive] {
+      std::string why;
+      const bool stopping = self->front_->stopping;
+      const bool ready = !stopping && self->front_->service.Ready(why);
+      Answer answer;
+      answer.status = ready ? 200 : 503;
+      answer.reason = ready ? "ready" : "not ready: " + (stopping ? std::string("stopping") : Printable(why));
+      asio::post(self->socket_.get_executor(), [self, answer = std::move(answer), keepAlive, ready] {
+        self->Write(answer, false, keepAlive, ready ? "" : "reason=" + Quoted(answer.reason));
       });
     });
   }
@@ -302,7 +340,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Answer answer;
     answer.status = static_cast<int>(status);
     answer.reason = why;
-    Write(answer, false, false, "status " + std::to_string(answer.status) + " (" + why + ")");
+    Write(answer, false, false, "reason=" + Quoted(why));
   }
 
   void Write(const Answer& answer, bool wireForm, bool keepAlive, std::string outcome) {
@@ -326,7 +364,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Deadline(std::chrono::milliseconds(front_->options.requestTimeoutMs));
     http::async_write(socket_, res_, [self = shared_from_this()](beast::error_code ec, size_t) {
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - self->started_).count();
-      LogRequest(self->path_, self->outcome_, ms);
+      LogRequest(self->path_, self->res_.result_int(), self->outcome_, ms);
       if (ec || !self->keepAlive_) return self->Close();
       self->WaitForRequest();
     });

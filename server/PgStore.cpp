@@ -466,20 +466,26 @@ bool PgStore::Ping(std::string& error) {
 }
 
 NonceClaim PgStore::ClaimNonce(const std::string& nonce, int64_t now) {
-  std::string error;
-  Connection* c = Acquire(error);
-  if (!c) return NonceClaim::Failed;
-  NonceClaim claim = NonceClaim::Failed;
-  if (PGresult* r = Run(*c, "claim_nonce", {nonce, std::to_string(now)}, false)) {
-    claim = std::strcmp(PQcmdTuples(r), "1") == 0 ? NonceClaim::Fresh : NonceClaim::Seen;
-    PQclear(r);
-  }
-  // Now and then, the nonces no request time in the window can bring back are dropped.
-  if (claim != NonceClaim::Failed && ++claims_ % 4096 == 0)
-    if (PGresult* r = Run(*c, "prune_nonces", {std::to_string(now - 2 * ReplayGuard::WINDOW_SECONDS)}, false))
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string error;
+    Connection* c = Acquire(error);
+    if (!c) return NonceClaim::Failed;
+    NonceClaim claim = NonceClaim::Failed;
+    if (PGresult* r = Run(*c, "claim_nonce", {nonce, std::to_string(now)}, false)) {
+      claim = std::strcmp(PQcmdTuples(r), "1") == 0 ? NonceClaim::Fresh : NonceClaim::Seen;
       PQclear(r);
-  Release(c);
-  return claim;
+    }
+    // Now and then, the nonces no request time in the window can bring back are dropped.
+    if (claim != NonceClaim::Failed && ++claims_ % 4096 == 0)
+      if (PGresult* r =
+              Run(*c, "prune_nonces", {std::to_string(now - 2 * ReplayGuard::WINDOW_SECONDS)}, false))
+        PQclear(r);
+    // A connection that broke while idle: once more on a new one (nothing was claimed).
+    const bool broken = claim == NonceClaim::Failed && PQstatus(c->pg) != CONNECTION_OK;
+    Release(c);
+    if (!broken) return claim;
+  }
+  return NonceClaim::Failed;
 }
 
 }  // namespace server

@@ -60,7 +60,8 @@ TEST_F(ServerBinaryTest, RequestedPathsCannotForgeLogLines) {
     EXPECT_EQ(server.Stop(), 0);
     log = ReadFile(temp.File("server.log"));
   }
-  EXPECT_NE(log.find("/nothing\\n2026-01-01T00:00:00Z /login code=1?[2J status 404"), std::string::npos)
+  EXPECT_NE(log.find(" op=\"/nothing\\n2026-01-01T00:00:00Z /login code=1?[2J\" status=404 ms="),
+            std::string::npos)
       << log;
   EXPECT_EQ(log.find('\x1b'), std::string::npos);
   EXPECT_EQ(log.find("\n2026-01-01T00:00:00Z"), std::string::npos) << log;

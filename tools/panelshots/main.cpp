@@ -38,6 +38,12 @@ class PanelOpener : public eng::Component {
       if (StorageManager* storage = StorageManager::Instance()) {
         storage->playerData.curLevel = gLevel;
         storage->playerData.maxLevel = std::max(storage->playerData.maxLevel, gLevel);
+        // A ticket that ran out long ago: from level 8 on the ticket tutorial's finger and
+        // mask would otherwise cover the panel being pictured.
+        if (storage->playerData.buyIdList.empty()) {
+          storage->playerData.buyIdList = {1};
+          storage->playerData.buyTimeList = {1};
+        }
         if (GameManager* game = GameManager::Instance()) game->StartLevel();
       }
     ui->OpenPanel(gPanel, {});
