@@ -127,7 +127,7 @@ bool App::OpenStore() {
     return false;
   }
   // One game per data folder: a second would write its own record over the first's.
-  if (!LockDataDir(dir, error)) {
+  if (!LockDataDir(dir, {settings_.title, settings_.command + ".lock"}, error)) {
     Log::Error(error);
     return false;
   }
