@@ -66,6 +66,9 @@ int PngDensity(const unsigned char* data, size_t size) {
 namespace {
 // Resized copies kept per picture; more sizes than this are stretched as they are drawn.
 constexpr size_t kMaxSizedCopies = 4;
+// Frames a reduced picture keeps its full pixels after loading; one shown at a steady size
+// has its resized copy made by then.
+constexpr unsigned long long kFullPixelsFrames = 8;
 
 bool AllOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
@@ -187,6 +190,7 @@ void Texture::Release() {
   for (Sized& v : sized)
     if (v.handle) SDL_DestroyTexture(v.handle);
   sized.clear();
+  fullPixels.reset();
 }
 
 TextureCache* TextureCache::Current() { return g_cache; }
@@ -238,14 +242,17 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
   const float unitWidth = static_cast<float>(argb->w) / static_cast<float>(density);
   const float unitHeight = static_cast<float>(argb->h) / static_cast<float>(density);
   float held = HeldDensity(density, oneDensityCopy, screenDensity_);
+  std::shared_ptr<SDL_Surface> full;
   if (held > 0.0f) {
     const float k = held / static_cast<float>(density);
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * k)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * k)));
-    if (SurfacePtr reduced = Resized(argb.get(), w, h))
+    if (SurfacePtr reduced = Resized(argb.get(), w, h)) {
+      full.reset(argb.release(), SDL_FreeSurface);
       argb = std::move(reduced);
-    else
+    } else {
       held = 0.0f;
+    }
   }
   const bool opaque = AllOpaque(argb.get());
   PixelRows rows;
@@ -267,6 +274,9 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
   tex.heldDensity = held;
   tex.file = held > 0.0f ? file : std::string();
   tex.fromOneDensityCopy = oneDensityCopy;
+  tex.fullPixels = std::move(full);
+  tex.loadedFrame = frame_;
+  if (tex.fullPixels) fullPixelsHeld_ = true;
   tex.pendingW = tex.pendingH = 0;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
@@ -329,11 +339,16 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
   }
   if (t.heldDensity > 0.0f) {
     // Resized from the file's full pixels, not from the reduced ones: resampling twice would
-    // blur thin lines. The full pixels are dropped again at once.
-    int density = 1;
-    std::string error;
-    SurfacePtr full = DecodeArgb(t.file, density, error);
-    SurfacePtr sized = full ? Resized(full.get(), w, h) : nullptr;
+    // blur thin lines. Kept from loading for the first frames; later decoded again and dropped.
+    SurfacePtr decoded;
+    SDL_Surface* full = t.fullPixels.get();
+    if (!full) {
+      int density = 1;
+      std::string error;
+      decoded = DecodeArgb(t.file, density, error);
+      full = decoded.get();
+    }
+    SurfacePtr sized = full ? Resized(full, w, h) : nullptr;
     PixelRows sizedRows;
     SDL_Texture* handle =
         sized ? Upload(renderer_, sized.get(), t.opaque, keepRows_ ? &sizedRows : nullptr) : nullptr;
@@ -363,6 +378,19 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
   }
   KeepSized(t, w, h, handle, {});
   return handle;
+}
+
+void TextureCache::NextFrame() {
+  ++frame_;
+  if (!fullPixelsHeld_) return;
+  fullPixelsHeld_ = false;
+  for (auto& [path, tex] : textures_) {
+    if (!tex->fullPixels) continue;
+    if (frame_ - tex->loadedFrame > kFullPixelsFrames)
+      tex->fullPixels.reset();
+    else
+      fullPixelsHeld_ = true;
+  }
 }
 
 void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows) {

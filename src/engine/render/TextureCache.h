@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace eng {
 
@@ -67,6 +68,10 @@ struct Texture {
   float heldDensity = 0.0f;
   // Where a reduced picture's full pixels are, for its resized copies.
   std::string file;
+  // The full pixels as decoded on load, kept for the first frames: a picture is resized to
+  // its drawn size then, and need not be decoded from the file a second time for it.
+  std::shared_ptr<SDL_Surface> fullPixels;
+  unsigned long long loadedFrame = 0;
   // Loaded from the one-density copy.
   bool fromOneDensityCopy = false;
 };
@@ -100,7 +105,7 @@ class TextureCache {
   // renderer can be bypassed (Texture::rows), so they can be drawn straight into its target.
   void KeepPixelRows(bool on) { keepRows_ = on && software_; }
   // Counts frames, so resized copies not used for a while are the first to go.
-  void NextFrame() { ++frame_; }
+  void NextFrame();
 
   // Screen pixels per reference unit (the canvas scale). A picture whose file holds more is
   // reduced to it on load, so a 2x backdrop on a small phone is held at the size it is
@@ -120,6 +125,8 @@ class TextureCache {
   bool software_ = false;
   bool keepRows_ = false;
   unsigned long long frame_ = 0;
+  // Some picture still holds its full pixels from loading.
+  bool fullPixelsHeld_ = false;
   float screenDensity_ = 0.0f;
 };
 
