@@ -90,6 +90,11 @@ void Glass::Init(GameManager* manager, int index, const std::vector<eng::Vec2>& 
 }
 
 void Glass::UpdateScale(int allNum) {
+  // A bounce still under way would put the old scale back when it settles.
+  if (finishBounce_.IsSet()) {
+    if (eng::TweenSystem* tweens = Tweens(GetNode())) tweens->Kill(finishBounce_);
+    finishBounce_ = {};
+  }
   const bool pad = myManager ? myManager->IsPad() : false;
   float s = 1.0f;
   if (allNum > 8) {
@@ -171,16 +176,49 @@ void Glass::CheckFinish() {
 }
 
 eng::Routine Glass::FinishEffect() {
+  PlayFinishBounce();
+  eng::Node* glow = eng::Instantiate(kFinishGlow, BoardLayer());
   eng::Node* effect = eng::Instantiate(kFinishEffect, BoardLayer());
-  if (effect) {
-    effect->SetWorldPosition(GetNode()->WorldPosition());
-    effect->localScale = GetNode()->localScale;
-    effects_.emplace_back(effect);
+  for (eng::Node* e : {glow, effect}) {
+    if (!e) continue;
+    e->SetWorldPosition(GetNode()->WorldPosition());
+    e->localScale = GetNode()->localScale;
+    effects_.emplace_back(e);
   }
+  // The light stands behind every glass.
+  if (glow) glow->SetAsFirstSibling();
   co_await eng::WaitSeconds{kFinishEffectSeconds};
-  if (effect) {
-    std::erase_if(effects_, [effect](const eng::Ref<eng::Node>& r) { return r.Get() == effect || !r; });
-    if (eng::Scene* scene = GetNode()->GetScene()) scene->Destroy(effect);
+  eng::Scene* scene = GetNode()->GetScene();
+  for (eng::Node* e : {glow, effect}) {
+    if (!e) continue;
+    std::erase_if(effects_, [e](const eng::Ref<eng::Node>& r) { return r.Get() == e || !r; });
+    if (scene) scene->Destroy(e);
+  }
+}
+
+void Glass::PlayFinishBounce() {
+  eng::Node* node = GetNode();
+  eng::TweenSystem* tweens = Tweens(node);
+  if (!tweens) return;
+  if (finishBounce_.IsSet()) tweens->Kill(finishBounce_);
+  const eng::Vec3 rest = node->localScale;
+  const eng::Vec3 big{rest.x * kFinishBounce, rest.y * kFinishBounce, rest.z};
+  eng::TweenSpec bounce =
+      eng::TweenSpec::Scale(node, big, kFinishBounceSeconds * 0.4f).SetEase(eng::Ease::OutSine);
+  bounce.Append(eng::TweenSpec::Scale(node, rest, kFinishBounceSeconds * 0.6f).SetEase(eng::Ease::OutSine));
+  eng::Ref<Glass> self(this);
+  bounce.OnComplete([self] {
+    if (Glass* glass = self.Get()) glass->finishBounce_ = {};
+  });
+  finishBounce_ = tweens->Play(node, std::move(bounce));
+  for (int i = 0; i < static_cast<int>(imageList.size()); ++i) {
+    eng::TweenSpec hop = eng::TweenSpec::Interval(kFinishHopStep * static_cast<float>(i));
+    hop.AppendCallback([self, i] {
+      Glass* glass = self.Get();
+      if (!glass || !glass->isFinish) return;
+      if (Element* e = glass->SlotElement(i)) e->PlayAnim();
+    });
+    tweens->Play(node, std::move(hop));
   }
 }
 
@@ -193,6 +231,7 @@ void Glass::StopEverything() {
   }
   effects_.clear();
   liftTween_ = {};
+  finishBounce_ = {};
   liftHoldsMat_ = false;
 }
 
