@@ -85,7 +85,9 @@ void Glass::Init(GameManager* manager, int index, const std::vector<eng::Vec2>& 
   // The markers are read before the completeness test, so a board won while it is built
   // already has them in place.
   ReadMarkers();
+  building_ = true;
   Refresh();
+  building_ = false;
   ReadMarkers();
 }
 
@@ -169,15 +171,18 @@ void Glass::CheckFinish() {
   if (static_cast<int>(myWaterList.size()) < Common::maxWaterNum) return;
   for (size_t i = 1; i < myWaterList.size(); ++i)
     if (myWaterList[i] != myWaterList[0]) return;
+  // The bounce and the light are for a glass that fills up in play, not one that is complete
+  // in the file or drawn again.
+  const bool becameComplete = !isFinish && !building_;
   isFinish = true;
   PlayBoardSound("chenggong");
-  StartRoutine(FinishEffect());
+  StartRoutine(FinishEffect(becameComplete));
   if (GameManager* manager = myManager.Get()) manager->CheckFinish();
 }
 
-eng::Routine Glass::FinishEffect() {
-  PlayFinishBounce();
-  eng::Node* glow = eng::Instantiate(kFinishGlow, BoardLayer());
+eng::Routine Glass::FinishEffect(bool celebrate) {
+  if (celebrate) PlayFinishBounce();
+  eng::Node* glow = celebrate ? eng::Instantiate(kFinishGlow, BoardLayer()) : nullptr;
   eng::Node* effect = eng::Instantiate(kFinishEffect, BoardLayer());
   for (eng::Node* e : {glow, effect}) {
     if (!e) continue;

@@ -96,7 +96,7 @@ class Glass : public eng::Component {
   eng::Node* Slot(int i) const;
   eng::Node* BoardLayer() const;
   void ReadMarkers();
-  eng::Routine FinishEffect();
+  eng::Routine FinishEffect(bool celebrate);
   // The completed glass swells a little and settles while its units hop one after another,
   // bottom first. Taps go on as usual; a new layout ends it at the new scale.
   void PlayFinishBounce();
@@ -105,5 +105,7 @@ class Glass : public eng::Component {
   // The running lift or drop, and whether it holds the mat (a bottom-slot movement).
   eng::TweenHandle liftTween_;
   eng::TweenHandle finishBounce_;
+  // Init's first drawing is under way: a glass complete in the file is not celebrated.
+  bool building_ = false;
   bool liftHoldsMat_ = false;
 };

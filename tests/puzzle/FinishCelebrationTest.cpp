@@ -54,17 +54,25 @@ TEST_F(FinishCelebrationTest, TapsGoOnDuringTheCelebration) {
   EXPECT_TRUE(G(0).isMoveUp);
 }
 
-// A glass complete from the start bounces as the board is built; adding the extra glass at
-// that moment changes the layout's scale (a pad: 10 glasses 0.98, 11 glasses 0.9), and the
-// bounce must not put the old scale back when it settles.
+// Adding the extra glass during the bounce changes the layout's scale (a pad: 10 glasses 0.98,
+// 11 glasses 0.9); the bounce must not put the old scale back when it settles. A glass that is
+// complete in the file is not celebrated at the build.
 TEST_F(FinishCelebrationTest, ANewLayoutDuringTheBounceKeepsItsScale) {
   ui->isPad = true;
   GameManager& m = Boot(kPourCases);
   ASSERT_TRUE(G(9).isFinish);
+  EXPECT_EQ(gameLayer->FindChild("Fx_glow"), nullptr);
+  EXPECT_FLOAT_EQ(G(9).GetNode()->localScale.x, 0.98f);
+  // Glass 4 [1,2] onto glass 2 [2,2,2] completes it.
+  Pour(4, 2);
+  for (int i = 0; i < 60 && !G(2).isFinish; ++i) Frame();
+  ASSERT_TRUE(G(2).isFinish);
   Frame();
+  Frame();
+  EXPECT_GT(G(2).GetNode()->localScale.x, 0.98f);
   m.AddOneGlass();
   Step(1.0f);
-  EXPECT_FLOAT_EQ(G(9).GetNode()->localScale.x, 0.9f);
+  EXPECT_FLOAT_EQ(G(2).GetNode()->localScale.x, 0.9f);
   EXPECT_FLOAT_EQ(G(0).GetNode()->localScale.x, 0.9f);
 }
 
