@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the board made by the headless game: a small level, a pour in flight, a
-# 15-glass level on a phone and on a pad-shaped screen. Writes docs/screenshots/board_*.png.
+# 15-glass level on a phone and on a pad-shaped screen, a dead end with its hint. Writes
+# docs/screenshots/board_*.png.
 #   scripts/make_board_screenshots.sh [BUILD_DIR]
 set -euo pipefail
 source "$(dirname "$0")/lib/screenshots.sh"
@@ -39,4 +40,21 @@ wait 0.4
 screenshot $PWD/$OUT/board_15_glasses.png"
 shoot pad "--resources $WORK/big --size 768x1024" "frames 30
 screenshot $PWD/$OUT/board_pad.png"
-echo "wrote $OUT/board_level1.png board_pour_in_flight.png board_15_glasses.png board_pad.png"
+
+# A dead end on level 2 (after level 1's tutorial): one pour leaves no whole run that can
+# move. The player has taken the start-up gift and owns a ticket that ran out long ago.
+mkdir -p "$WORK/dead/Cfg"
+{ echo '{"a":['; sed -n 2p resources/Cfg/levelCfg.json | sed 's/,$//'; echo ','
+  echo '{"b":[{"c":[4,1,2,2]},{"c":[3,2,2]},{"c":[1,3,4]},{"c":[3,4,1,1]}]}]}'; } >"$WORK/dead/Cfg/levelCfg.json"
+shoot dead "--resources $WORK/dead" "frames 5
+tap Main/Canvas/dialogLayer/Update_Compensation/bg/okBtn
+frames 5"
+sqlite3 "$WORK/data-dead/prefs.db" "update prefs set value = json_set(value, '\$.curLevel', 2, '\$.maxLevel', 2,
+  '\$.coin', 340, '\$.buyIdList', json('[1]'), '\$.buyTimeList', json('[1]')) where key = 'player_data'"
+shoot dead "--resources $WORK/dead" "frames 30
+tap $BOARD/Glass0
+wait 0.3
+tap $BOARD/Glass1
+wait 1.2
+screenshot $PWD/$OUT/board_no_moves.png"
+echo "wrote $OUT/board_level1.png board_pour_in_flight.png board_15_glasses.png board_pad.png board_no_moves.png"

@@ -27,7 +27,8 @@ void Element::Refresh(WaterType scrType) {
   // Read every time: a skin bought in the shop shows on the next picture drawn.
   GameManager* manager = GameManager::Existing();
   const ElementCfg& skin = manager ? manager->GetCurElementCfg() : ElementCfgRows().front();
-  img->SetPicture(ElementPicturePath(skin.name, static_cast<int>(scrType)));
+  const int shown = manager ? manager->shownColours.Of(scrType) : static_cast<int>(scrType);
+  img->SetPicture(ElementPicturePath(skin.name, shown));
 }
 
 void Element::RefreshImage() {

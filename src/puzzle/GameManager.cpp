@@ -220,6 +220,7 @@ void GameManager::StartLevel() {
   const int total = extra ? g + 1 : g;
   const std::vector<eng::Vec2> posList = GetPositionList(total);
   ScaleBoard(posList);
+  shownColours.Set(levelCfgList.a, levelIndex);
 
   std::vector<WaterType> units;
   units.reserve(static_cast<size_t>(Common::maxWaterNum));

@@ -14,6 +14,7 @@
 #include "puzzle/LevelCfg.h"
 #include "puzzle/MovePath.h"
 #include "puzzle/RefPool.h"
+#include "puzzle/ShownColours.h"
 #include "puzzle/WaterType.h"
 
 class Glass;
@@ -58,6 +59,8 @@ class GameManager : public Singleton<GameManager> {
   std::vector<MovePath> history;
   std::map<int, int> moveIndexMap;
   LevelListCfg levelCfgList;
+  // How the level being played shows its colours (set by every build).
+  ShownColours shownColours;
   int glassCacheNum = 16;
   int elementCacheNum = 0;
   int selectIndex = NOT_SELECT;

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,7 +25,9 @@
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/KvStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/TextInput.h"
@@ -66,7 +69,10 @@ class App final : public AutomationHost, private FrameHost {
   void Input(Scene& scene) override;
   void Present(Scene& scene) override;
   // In a window, waits out the rest of the display's frame unless vsync just did.
-  void Pace(bool presented, double frameSeconds);
+  void Pace(bool presented);
+  // The accelerated renderer, or SDL's software one on the window surface where the
+  // accelerated one draws on the CPU or either is forced.
+  void OpenWindowRenderer();
   void ReadDisplayRate();
   void UpdateScreenSize();
   int RunScript();
@@ -84,11 +90,7 @@ class App final : public AutomationHost, private FrameHost {
   bool closeRequested_ = false;
   long long drawnFrames_ = 0;
   Uint64 lastTicks_ = 0;
-  bool vsyncOffered_ = false;
-  // Presents that came back at once: a driver may say it waits for vsync and not do it.
-  int quickPresents_ = 0;
-  double framePeriod_ = 1.0 / 60.0;
-  Uint64 nextFrame_ = 0;
+  FramePacer pacer_;
   bool presented_ = false;
 };
 
@@ -169,22 +171,43 @@ bool App::OpenVideo() {
       Log::Error(std::string("Cannot open the window (try --headless): ") + SDL_GetError());
       return false;
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    OpenWindowRenderer();
   }
   if (!sdlRenderer_) {
     Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     return false;
   }
   SDL_RendererInfo info;
-  vsyncOffered_ =
-      window_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  pacer_.SetVsyncOffered(window_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 &&
+                         (info.flags & SDL_RENDERER_PRESENTVSYNC));
   ReadDisplayRate();
   // Typing goes to text fields only while one has the keyboard.
   SDL_StopTextInput();
   // Headless, the surface is ours: pictures are blended straight into it.
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, target_);
   return true;
+}
+
+void App::OpenWindowRenderer() {
+  std::string warning;
+  const RendererMode mode = ForcedRendererMode(opts_.renderer, std::getenv(RENDERER_ENV), warning);
+  if (!warning.empty()) Log::Warning(warning);
+  std::string gl;
+  if (mode != RendererMode::Software) {
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    gl = GlRendererName(sdlRenderer_);
+  }
+  const bool software = !sdlRenderer_ || ChooseSoftwareRenderer(mode, gl);
+  if (sdlRenderer_ && software) {
+    // A GL that rasterises on the CPU costs several times SDL's own blits to the window surface.
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+  }
+  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info;
+  const std::string name = sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 ? info.name : "none";
+  Log::Info("Renderer: " + name + " (" + std::string(RendererModeName(mode)) +
+            (gl.empty() ? std::string() : ", GL driver " + gl) + ")");
 }
 
 bool App::LoadMainScene() {
@@ -321,25 +344,13 @@ void App::ReadDisplayRate() {
   const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
   const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
   // Displays that do not say run at the usual 60 Hz.
-  framePeriod_ = 1.0 / (rate > 0 ? rate : 60);
+  pacer_.SetPeriod(1.0 / (rate > 0 ? rate : 60));
 }
 
-void App::Pace(bool presented, double frameSeconds) {
+void App::Pace(bool presented) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  if (presented && vsyncOffered_) {
-    quickPresents_ = frameSeconds < framePeriod_ * 0.25 ? quickPresents_ + 1 : 0;
-    // The present waited for the display: it set the pace.
-    if (quickPresents_ < 3) {
-      nextFrame_ = SDL_GetPerformanceCounter() + static_cast<Uint64>(framePeriod_ * freq);
-      return;
-    }
-  }
-  const Uint64 period = static_cast<Uint64>(framePeriod_ * freq);
-  const Uint64 now = SDL_GetPerformanceCounter();
-  // Late frames are not caught up with: the next one starts a period from now.
-  if (nextFrame_ == 0 || now >= nextFrame_ + period) nextFrame_ = now;
-  nextFrame_ += period;
-  if (now < nextFrame_) SDL_Delay(static_cast<Uint32>(static_cast<double>(nextFrame_ - now) * 1000.0 / freq));
+  const double wait = pacer_.AfterFrame(presented, static_cast<double>(SDL_GetPerformanceCounter()) / freq);
+  if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
 int App::RunScript() {
@@ -367,10 +378,9 @@ int App::RunLoop() {
       dt = static_cast<float>(static_cast<double>(now - lastTicks_) / freq);
       lastTicks_ = now;
     }
-    const Uint64 before = SDL_GetPerformanceCounter();
     const bool presented = Frame(dt);
     if (closeRequested_) break;
-    if (!opts_.headless) Pace(presented, static_cast<double>(SDL_GetPerformanceCounter() - before) / freq);
+    if (!opts_.headless) Pace(presented);
   }
   return 0;
 }

@@ -32,6 +32,7 @@ enum class OptionId {
   DataDir,
   Resources,
   RedrawAll,
+  Renderer,
   Help
 };
 
@@ -53,6 +54,7 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--help", OptionId::Help, false},
     {"-h", OptionId::Help, false},
     {"--redraw-all", OptionId::RedrawAll, false},
+    {"--renderer", OptionId::Renderer, true},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -94,6 +96,12 @@ bool ApplyValue(const OptionInfo& info, std::string_view value, Options& opts, s
       if (!ParsePlatform(value, opts.platform)) {
         error = name + ": unknown platform " + Quoted(value) + " (expected one of " +
                 std::string(PlatformNames()) + ")";
+        return false;
+      }
+      return true;
+    case OptionId::Renderer:
+      if (!ParseRendererMode(value, opts.renderer)) {
+        error = name + ": unknown renderer " + Quoted(value) + " (expected software, accelerated or auto)";
         return false;
       }
       return true;
@@ -154,6 +162,28 @@ std::string UsageLine(std::string_view left, std::string_view help) {
 }
 
 }  // namespace
+
+bool ParseRendererMode(std::string_view text, RendererMode& out) {
+  for (RendererMode mode : {RendererMode::Auto, RendererMode::Software, RendererMode::Accelerated}) {
+    if (text == RendererModeName(mode)) {
+      out = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view RendererModeName(RendererMode mode) {
+  switch (mode) {
+    case RendererMode::Software:
+      return "software";
+    case RendererMode::Accelerated:
+      return "accelerated";
+    case RendererMode::Auto:
+      break;
+  }
+  return "auto";
+}
 
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error,
                   std::span<const OptionSpec> gameOptions) {
@@ -227,7 +257,9 @@ std::string OptionsUsage(std::string_view command, std::span<const OptionSpec> g
       std::string(PlatformName(HostPlatform())) +
       ")\n"
       "  --data-dir DIR       folder for the stored preferences (created if missing)\n"
-      "  --resources DIR      extra resource folder, searched before the built-in ones\n";
+      "  --resources DIR      extra resource folder, searched before the built-in ones\n"
+      "  --renderer MODE      software, accelerated or auto (default: software where the GPU\n"
+      "                       driver draws on the CPU); also CUPFUL_RENDERER\n";
   for (const OptionSpec& spec : gameOptions) usage += UsageLine(spec.name + " " + spec.valueName, spec.help);
   return usage +
          "  --redraw-all         draw every frame, also one that looks like the last (for measuring)\n"

@@ -23,6 +23,13 @@ struct OptionSpec {
   std::function<bool(std::string_view value, std::string& fault)> check;
 };
 
+// Which renderer the window uses: chosen by what the accelerated one turns out to be, or
+// forced either way.
+enum class RendererMode { Auto, Software, Accelerated };
+// "auto", "software" or "accelerated".
+bool ParseRendererMode(std::string_view text, RendererMode& out);
+std::string_view RendererModeName(RendererMode mode);
+
 // The command line of the game binary.
 struct Options {
   bool headless = false;
@@ -40,6 +47,7 @@ struct Options {
   bool help = false;
   // Draws every frame, also those that look like the last one (for measuring the drawing).
   bool redrawAll = false;
+  RendererMode renderer = RendererMode::Auto;
   // The values of the game's own options (OptionSpec) that were given, by option name.
   std::map<std::string, std::string, std::less<>> gameOptions;
 };

@@ -54,6 +54,10 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--help"}, [](const Options& o) { return o.help; }},
       {{"--redraw-all"}, [](const Options& o) { return o.redrawAll && !o.headless; }},
       {{"-h"}, [](const Options& o) { return o.help; }},
+      {{}, [](const Options& o) { return o.renderer == RendererMode::Auto; }},
+      {{"--renderer", "software"}, [](const Options& o) { return o.renderer == RendererMode::Software; }},
+      {{"--renderer=accelerated"}, [](const Options& o) { return o.renderer == RendererMode::Accelerated; }},
+      {{"--renderer", "auto"}, [](const Options& o) { return o.renderer == RendererMode::Auto; }},
       {{"--frames", "5", "--frames", "9"}, [](const Options& o) { return o.frames == 9; }},
       {{"--headless", "--frames", "3", "--screenshot", "s.png", "--script", "-", "--size", "100x200",
         "--platform", "android", "--data-dir", "d", "--resources", "r"},
@@ -106,6 +110,8 @@ TEST(OptionsTest, BadCommandLinesNameTheOptionAndTheFaultAndChangeNothing) {
       {{"--resources", ""}, {"--resources", "empty"}},
       {{"--headless=yes"}, {"--headless", "takes no value"}},
       {{"--help=1"}, {"--help", "takes no value"}},
+      {{"--renderer", "gpu"}, {"--renderer", "'gpu'", "software, accelerated or auto"}},
+      {{"--renderer"}, {"--renderer", "needs a value"}},
       {{"--frames", "3", "--size", "bad"}, {"--size", "'bad'"}},
   };
   for (const Case& c : cases) {
@@ -125,7 +131,7 @@ TEST(OptionsTest, BadCommandLinesNameTheOptionAndTheFaultAndChangeNothing) {
 TEST(OptionsTest, UsageListsEveryOption) {
   std::string usage = OptionsUsage();
   for (const char* name : {"--headless", "--frames", "--screenshot", "--script", "--size", "--platform",
-                           "--data-dir", "--resources", "--redraw-all", "--help"}) {
+                           "--data-dir", "--resources", "--renderer", "--redraw-all", "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }
