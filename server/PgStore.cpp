@@ -203,8 +203,11 @@ int PgStore::Migrate(std::string& error) {
 
 bool PgStore::Connect(Connection& c, std::string& error) {
   if (c.pg) PQfinish(c.pg);
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"5", "cupful-server", uri_.c_str(), nullptr};
+  // A request's statement that waits longer than this (a lock held by a stuck session) fails
+  // with the reason rather than hold its worker, and the stop, without end. The URI's own
+  // options come after, and win.
+  const char* keywords[] = {"connect_timeout", "application_name", "options", "dbname", nullptr};
+  const char* values[] = {"5", "cupful-server", "-c statement_timeout=10000", uri_.c_str(), nullptr};
   c.pg = PQconnectdbParams(keywords, values, 1);
   if (PQstatus(c.pg) != CONNECTION_OK) {
     error = "database: " + Trimmed(PQerrorMessage(c.pg));
