@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -35,10 +36,6 @@ constexpr Statement kStatements[] = {
     {"ping", "SELECT 1"},
     {"claim_nonce", "INSERT INTO nonces(nonce, at) VALUES($1, $2) ON CONFLICT (nonce) DO NOTHING"},
     {"prune_nonces", "DELETE FROM nonces WHERE at < $1"},
-    {"level_summary",
-     "SELECT level, count(*), percentile_cont(0.5) WITHIN GROUP (ORDER BY time_ms), "
-     "percentile_disc(0.9) WITHIN GROUP (ORDER BY time_ms), count(DISTINCT userId) "
-     "FROM level_times GROUP BY level ORDER BY level"},
 };
 
 // Every migration holds this lock: instances that start together take turns.
@@ -206,8 +203,11 @@ int PgStore::Migrate(std::string& error) {
 
 bool PgStore::Connect(Connection& c, std::string& error) {
   if (c.pg) PQfinish(c.pg);
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"5", "cupful-server", uri_.c_str(), nullptr};
+  // A request's statement that waits longer than this (a lock held by a stuck session) fails
+  // with the reason rather than hold its worker, and the stop, without end. The URI's own
+  // options come after, and win.
+  const char* keywords[] = {"connect_timeout", "application_name", "options", "dbname", nullptr};
+  const char* values[] = {"5", "cupful-server", "-c statement_timeout=10000", uri_.c_str(), nullptr};
   c.pg = PQconnectdbParams(keywords, values, 1);
   if (PQstatus(c.pg) != CONNECTION_OK) {
     error = "database: " + Trimmed(PQerrorMessage(c.pg));
@@ -420,31 +420,84 @@ int64_t PgStore::AccountCount() {
 }
 
 std::optional<std::vector<LevelStats>> PgStore::LevelSummary(std::string& error) {
+  // The percentiles sort each level's times in one process; so the levels are shared out
+  // (level modulo PARTS) among that many connections reading one snapshot, which the first
+  // exports. A snapshot: the uploads that go on meanwhile are neither blocked nor counted.
+  constexpr int kParts = 4;
   Connection* c = Acquire(error);
   if (!c) return std::nullopt;
-  std::optional<std::vector<LevelStats>> out;
-  std::string why;
-  // A snapshot: readers never block the uploads that go on meanwhile. The sorts of the
-  // percentiles get room to stay in memory.
-  if (Exec(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", error) &&
-      Exec(*c, "SET LOCAL work_mem = '512MB'", error)) {
-    if (PGresult* r = Run(*c, "level_summary", {}, true)) {
-      Result hold(r);
-      out.emplace();
-      for (int i = 0; i < PQntuples(r); ++i) {
-        LevelStats s;
-        s.level = static_cast<int32_t>(Int(r, i, 0));
-        s.wins = Int(r, i, 1);
-        s.medianMs = std::strtod(PQgetvalue(r, i, 2), nullptr);
-        s.p90Ms = Int(r, i, 3);
-        s.players = Int(r, i, 4);
-        out->push_back(s);
-      }
-    } else {
-      error = c->error;
-    }
-    Exec(*c, "COMMIT", why);
+  std::string snapshot;
+  if (Exec(*c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", error)) {
+    Result r(PQexec(c->pg, "SELECT pg_export_snapshot()"));
+    if (PQresultStatus(r.res) == PGRES_TUPLES_OK)
+      snapshot = Text(r.res, 0, 0);
+    else
+      error = "database: " + Trimmed(PQerrorMessage(c->pg));
   }
+  // The id is the server's own, a few hex digits and dashes; it is spliced into SET
+  // TRANSACTION, which takes no parameters, only once known to be nothing else.
+  const bool snapshotOk =
+      !snapshot.empty() && snapshot.find_first_not_of("0123456789ABCDEFabcdef-") == std::string::npos;
+  std::vector<pg_conn*> parts;
+  std::optional<std::vector<LevelStats>> out;
+  if (snapshotOk) {
+    const std::string setSnapshot = "SET TRANSACTION SNAPSHOT '" + snapshot + "'";
+    bool ok = true;
+    for (int i = 0; i < kParts && ok; ++i) {
+      const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+      const char* values[] = {"5", "cupful-server report", uri_.c_str(), nullptr};
+      parts.push_back(PQconnectdbParams(keywords, values, 1));
+      Connection part;
+      part.pg = parts.back();
+      ok = PQstatus(part.pg) == CONNECTION_OK &&
+           Exec(part, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", error) &&
+           Exec(part, setSnapshot.c_str(), error) && Exec(part, "SET LOCAL work_mem = '256MB'", error) &&
+           // Reading the times in index order would fetch each row's page at random.
+           Exec(part, "SET LOCAL enable_indexscan = off", error) &&
+           Exec(part, "SET LOCAL enable_bitmapscan = off", error);
+      if (PQstatus(part.pg) != CONNECTION_OK) error = "database: " + Trimmed(PQerrorMessage(part.pg));
+      if (ok) {
+        const std::string count = std::to_string(kParts);
+        const std::string index = std::to_string(i);
+        const char* params[] = {count.c_str(), index.c_str()};
+        ok =
+            PQsendQueryParams(part.pg,
+                              "SELECT level, count(*), percentile_cont(0.5) WITHIN GROUP (ORDER BY time_ms), "
+                              "percentile_disc(0.9) WITHIN GROUP (ORDER BY time_ms), count(DISTINCT userId) "
+                              "FROM level_times WHERE level % $1 = $2 GROUP BY level",
+                              2, nullptr, params, nullptr, nullptr, 0) == 1;
+        if (!ok) error = "database: " + Trimmed(PQerrorMessage(part.pg));
+      }
+      part.pg = nullptr;
+    }
+    if (ok) out.emplace();
+    for (pg_conn* part : parts) {
+      while (PGresult* r = PQgetResult(part)) {
+        Result hold(r);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+          if (out) error = "database: " + Trimmed(PQresultErrorMessage(r));
+          out.reset();
+          continue;
+        }
+        if (!out) continue;
+        for (int i = 0; i < PQntuples(r); ++i) {
+          LevelStats s;
+          s.level = static_cast<int32_t>(Int(r, i, 0));
+          s.wins = Int(r, i, 1);
+          s.medianMs = std::strtod(PQgetvalue(r, i, 2), nullptr);
+          s.p90Ms = Int(r, i, 3);
+          s.players = Int(r, i, 4);
+          out->push_back(s);
+        }
+      }
+    }
+    if (out)
+      std::sort(out->begin(), out->end(),
+                [](const LevelStats& x, const LevelStats& y) { return x.level < y.level; });
+  }
+  for (pg_conn* part : parts) PQfinish(part);
+  std::string why;
+  Exec(*c, "COMMIT", why);
   Release(c);
   return out;
 }

@@ -85,11 +85,18 @@ void Glass::Init(GameManager* manager, int index, const std::vector<eng::Vec2>& 
   // The markers are read before the completeness test, so a board won while it is built
   // already has them in place.
   ReadMarkers();
+  building_ = true;
   Refresh();
+  building_ = false;
   ReadMarkers();
 }
 
 void Glass::UpdateScale(int allNum) {
+  // A bounce still under way would put the old scale back when it settles.
+  if (finishBounce_.IsSet()) {
+    if (eng::TweenSystem* tweens = Tweens(GetNode())) tweens->Kill(finishBounce_);
+    finishBounce_ = {};
+  }
   const bool pad = myManager ? myManager->IsPad() : false;
   float s = 1.0f;
   if (allNum > 8) {
@@ -164,23 +171,59 @@ void Glass::CheckFinish() {
   if (static_cast<int>(myWaterList.size()) < Common::maxWaterNum) return;
   for (size_t i = 1; i < myWaterList.size(); ++i)
     if (myWaterList[i] != myWaterList[0]) return;
+  // The bounce and the light are for a glass that fills up in play, not one that is complete
+  // in the file or drawn again.
+  const bool becameComplete = !isFinish && !building_;
   isFinish = true;
   PlayBoardSound("chenggong");
-  StartRoutine(FinishEffect());
+  StartRoutine(FinishEffect(becameComplete));
   if (GameManager* manager = myManager.Get()) manager->CheckFinish();
 }
 
-eng::Routine Glass::FinishEffect() {
+eng::Routine Glass::FinishEffect(bool celebrate) {
+  if (celebrate) PlayFinishBounce();
+  eng::Node* glow = celebrate ? eng::Instantiate(kFinishGlow, BoardLayer()) : nullptr;
   eng::Node* effect = eng::Instantiate(kFinishEffect, BoardLayer());
-  if (effect) {
-    effect->SetWorldPosition(GetNode()->WorldPosition());
-    effect->localScale = GetNode()->localScale;
-    effects_.emplace_back(effect);
+  for (eng::Node* e : {glow, effect}) {
+    if (!e) continue;
+    e->SetWorldPosition(GetNode()->WorldPosition());
+    e->localScale = GetNode()->localScale;
+    effects_.emplace_back(e);
   }
+  // The light stands behind every glass.
+  if (glow) glow->SetAsFirstSibling();
   co_await eng::WaitSeconds{kFinishEffectSeconds};
-  if (effect) {
-    std::erase_if(effects_, [effect](const eng::Ref<eng::Node>& r) { return r.Get() == effect || !r; });
-    if (eng::Scene* scene = GetNode()->GetScene()) scene->Destroy(effect);
+  eng::Scene* scene = GetNode()->GetScene();
+  for (eng::Node* e : {glow, effect}) {
+    if (!e) continue;
+    std::erase_if(effects_, [e](const eng::Ref<eng::Node>& r) { return r.Get() == e || !r; });
+    if (scene) scene->Destroy(e);
+  }
+}
+
+void Glass::PlayFinishBounce() {
+  eng::Node* node = GetNode();
+  eng::TweenSystem* tweens = Tweens(node);
+  if (!tweens) return;
+  if (finishBounce_.IsSet()) tweens->Kill(finishBounce_);
+  const eng::Vec3 rest = node->localScale;
+  const eng::Vec3 big{rest.x * kFinishBounce, rest.y * kFinishBounce, rest.z};
+  eng::TweenSpec bounce =
+      eng::TweenSpec::Scale(node, big, kFinishBounceSeconds * 0.4f).SetEase(eng::Ease::OutSine);
+  bounce.Append(eng::TweenSpec::Scale(node, rest, kFinishBounceSeconds * 0.6f).SetEase(eng::Ease::OutSine));
+  eng::Ref<Glass> self(this);
+  bounce.OnComplete([self] {
+    if (Glass* glass = self.Get()) glass->finishBounce_ = {};
+  });
+  finishBounce_ = tweens->Play(node, std::move(bounce));
+  for (int i = 0; i < static_cast<int>(imageList.size()); ++i) {
+    eng::TweenSpec hop = eng::TweenSpec::Interval(kFinishHopStep * static_cast<float>(i));
+    hop.AppendCallback([self, i] {
+      Glass* glass = self.Get();
+      if (!glass || !glass->isFinish) return;
+      if (Element* e = glass->SlotElement(i)) e->PlayAnim();
+    });
+    tweens->Play(node, std::move(hop));
   }
 }
 
@@ -193,6 +236,7 @@ void Glass::StopEverything() {
   }
   effects_.clear();
   liftTween_ = {};
+  finishBounce_ = {};
   liftHoldsMat_ = false;
 }
 

@@ -27,6 +27,11 @@ class Glass : public eng::Component {
   static constexpr float kLiftSeconds = 0.1f;
   static constexpr float kFinishEffectSeconds = 2.0f;
   static constexpr const char* kFinishEffect = "effect/fx_prefabs/Fx_caidai";
+  // The light behind a completed glass, and the glass's own bounce with its units' hops.
+  static constexpr const char* kFinishGlow = "effect/fx_prefabs/Fx_glow";
+  static constexpr float kFinishBounce = 1.08f;
+  static constexpr float kFinishBounceSeconds = 0.3f;
+  static constexpr float kFinishHopStep = 0.06f;
 
   ENG_COMPONENT("Glass")
   void Awake() override;
@@ -91,10 +96,16 @@ class Glass : public eng::Component {
   eng::Node* Slot(int i) const;
   eng::Node* BoardLayer() const;
   void ReadMarkers();
-  eng::Routine FinishEffect();
+  eng::Routine FinishEffect(bool celebrate);
+  // The completed glass swells a little and settles while its units hop one after another,
+  // bottom first. Taps go on as usual; a new layout ends it at the new scale.
+  void PlayFinishBounce();
   // Effect copies still shown, so stopping the glass can take them away.
   std::vector<eng::Ref<eng::Node>> effects_;
   // The running lift or drop, and whether it holds the mat (a bottom-slot movement).
   eng::TweenHandle liftTween_;
+  eng::TweenHandle finishBounce_;
+  // Init's first drawing is under way: a glass complete in the file is not celebrated.
+  bool building_ = false;
   bool liftHoldsMat_ = false;
 };

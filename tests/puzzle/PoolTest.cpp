@@ -140,15 +140,17 @@ TEST_F(PoolTest, RebuildKeepsTheWinRoutine) {
   EXPECT_TRUE(WinPanelOpen());
 }
 
-// A completed glass's confetti goes with the board.
+// A completed glass's confetti and light go with the board.
 TEST_F(PoolTest, RebuildRemovesTheFinishEffect) {
   GameManager& m = Boot(kThreeUnits);
   Pour(0, 1);
   Step(0.9f);
   ASSERT_NE(gameLayer->FindChild("Fx_caidai"), nullptr);
+  ASSERT_NE(gameLayer->FindChild("Fx_glow"), nullptr);
   m.Restart();
   Frame();
   EXPECT_EQ(gameLayer->FindChild("Fx_caidai"), nullptr);
+  EXPECT_EQ(gameLayer->FindChild("Fx_glow"), nullptr);
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ namespace server_test {
 // that user owns. Without PostgreSQL's server binaries it is not up, and says why.
 class PgCluster {
  public:
-  static PgCluster& Shared() {
-    static PgCluster cluster;
+  // `durable`, asked for by the first caller (a benchmark), keeps fsync on: a commit is on
+  // the disk when answered. Tests leave it off.
+  static PgCluster& Shared(bool durable = false) {
+    static PgCluster cluster(durable);
     return cluster;
   }
 
@@ -81,7 +83,7 @@ class PgCluster {
   PgCluster& operator=(const PgCluster&) = delete;
 
  private:
-  PgCluster() {
+  explicit PgCluster(bool durable) : durable_(durable) {
     bin_ = FindBinaries();
     if (bin_.empty()) {
       why_ =
@@ -160,6 +162,7 @@ class PgCluster {
   std::filesystem::path dir_;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+  bool durable_ = false;
   bool up_ = false;
   std::string why_;
   int databases_ = 0;

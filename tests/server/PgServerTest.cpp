@@ -111,6 +111,16 @@ TEST_F(PgServerTest, TwoInstancesServeOneAccountAndShareTheNonces) {
   const PostResult again = PostTo(b->BaseUrl() + "BiLevelTime", body, h.sum, extra);
   EXPECT_NE(again.body.find("replayed request"), std::string::npos) << again.body;
   EXPECT_EQ(PgCluster::Shared().Sql(Db(), "SELECT count(*) FROM level_times").value, "1");
+  // The report reads the database the instances share, as the SQLite one reads its file.
+  const std::string report = std::string(CUPFUL_SERVER_BINARY) + " report --db '" + uri + "' --csv " +
+                             temp.File("r.csv") + " --svg " + temp.File("r.svg") + " > " + temp.File("r.txt");
+  ASSERT_EQ(std::system(report.c_str()), 0);
+  auto text = [&](const std::string& f) {
+    std::ifstream file(f);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  EXPECT_EQ(text(temp.File("r.csv")), "level,wins,median_ms,p90_ms\n2,1,5000.0,5000\n");
+  EXPECT_NE(text(temp.File("r.svg")).find("<title>level 2: 1 players, 1 wins</title>"), std::string::npos);
   // One line per request, readable by key, and never the account's secret.
   a->Stop();
   std::ifstream in(temp.File("a.log"));

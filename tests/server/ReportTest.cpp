@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Report.h"
+#include "ReportChart.h"
 
 namespace server_test {
 namespace {
@@ -44,6 +45,34 @@ TEST(ReportTest, LevelsInOrderAsTextAndCsv) {
   EXPECT_NE(text.find("    3     2       2.0    3.0\n"), std::string::npos) << text;
   // A player's text cannot move the terminal's cursor or break the line.
   EXPECT_NE(text.find("u1: hard\\n?[2Jlevel\n"), std::string::npos) << text;
+}
+
+// The chart has one bar (players) and one point on each line (median, p90) per level, the
+// harder level's points higher; with no times it says so rather than draw nothing.
+TEST(ReportTest, TheChartDrawsEachLevelsTimesAndPlayers) {
+  std::vector<server::LevelStats> stats = {
+      {1, 10, 20000, 40000, 10}, {2, 8, 90000, 150000, 8}, {3, 5, 25000, 50000, 5}};
+  const std::string svg = server::LevelChartSvg(stats);
+  EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+  EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<polyline"), 2u);
+  EXPECT_EQ(count("<circle"), 6u);
+  EXPECT_NE(svg.find("<title>level 2: 8 players, 8 wins</title>"), std::string::npos);
+  // Level 2's median point sits above (a smaller y than) its neighbours'.
+  auto medianY = [&](size_t i) {
+    size_t at = 0;
+    for (size_t k = 0; k <= 3 + i; ++k) at = svg.find("<circle", at + 1);
+    const size_t cy = svg.find("cy=\"", at) + 4;
+    return std::stod(svg.substr(cy, svg.find('"', cy) - cy));
+  };
+  EXPECT_LT(medianY(1), medianY(0));
+  EXPECT_LT(medianY(1), medianY(2));
+  EXPECT_NE(server::LevelChartSvg({}).find("(no level times yet)"), std::string::npos);
 }
 
 }  // namespace
