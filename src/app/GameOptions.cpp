@@ -34,8 +34,8 @@ std::vector<eng::OptionSpec> GameOptions::Specs() {
        }},
       {"--notch", "N", "the notch height a simulated phone reports (default 0)",
        [](std::string_view value, std::string& fault) {
-         int notch = 0;
-         if (ParseNotch(value, notch)) return true;
+         int height = 0;
+         if (ParseNotch(value, height)) return true;
          fault = Quoted(value) + " is not a whole number of UI units from 0 to " + std::to_string(kMaxNotch);
          return false;
        }},
