@@ -1,5 +1,6 @@
 #include "puzzle/GameManager.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -45,6 +46,9 @@ struct PoolKind {
   const char* pool;
   const char* item;
 };
+// Room kept between the lowest glass and an open offer (layer units), and the tween's time.
+constexpr float kBoardRoomMargin = 24.0f;
+constexpr float kBoardRoomSeconds = 0.2f;
 constexpr PoolKind kGlassKind{GameManager::kGlassPrefab, "glass", "glass"};
 constexpr PoolKind kElementKind{GameManager::kElementPrefab, "move element", "element"};
 constexpr PoolKind kMatKind{GameManager::kMatPrefab, "mat", "mat"};
@@ -293,7 +297,64 @@ void GameManager::ScaleBoard(const std::vector<eng::Vec2>& posList) {
   eng::Node* layer = BoardLayer();
   const eng::Vec2 size = layer->RectSize();
   const float s = BoardLayout::BoardScale(posList, IsPad() ? size.x : BoardLayout::kPhoneWidth, size.y);
+  ClearBoardRoom(false);
   layer->localScale = {s, s, 1.0f};
+  boardScale_ = s;
+}
+
+void GameManager::MakeBoardRoom(float worldTop) {
+  eng::Node* layer = BoardLayer();
+  if (!layer || !layer->Parent()) return;
+  if (!boardRestKnown_) {
+    boardRestY_ = layer->localPosition.y;
+    boardRestKnown_ = true;
+  }
+  // Glass corners in layer space hold whatever the layer's transform is at the moment.
+  float top = -1e9f, bottom = 1e9f;
+  for (Glass* glass : glassList) {
+    if (!glass || !glass->GetNode()->ActiveInHierarchy()) continue;
+    const eng::Node* node = glass->GetNode();
+    const eng::Rect r = node->LocalRect();
+    for (float y : {r.y, r.y + r.h}) {
+      const float ly = layer->WorldToLocal(node->LocalToWorld({r.x, y})).y;
+      top = std::max(top, ly);
+      bottom = std::min(bottom, ly);
+    }
+  }
+  if (bottom >= top) return;
+  boardTop_ = top;
+  // In the parent's space a layer point p stands at c + y + s * p for the layer's height y and
+  // scale s: the top row stays put and the lowest glass, with a lifted unit's margin, clears.
+  const float line = layer->WorldToLocal({0.0f, worldTop}).y + kBoardRoomMargin;
+  const float curY = layer->localPosition.y, curS = layer->localScale.y;
+  const float need = (boardRestY_ + boardScale_ * top - curY - curS * line) / (top - bottom);
+  TweenBoardRoom(std::clamp(need, 0.5f * boardScale_, boardScale_), kBoardRoomSeconds);
+}
+
+void GameManager::ClearBoardRoom(bool animated) {
+  if (!boardRestKnown_) return;
+  TweenBoardRoom(boardScale_, animated ? kBoardRoomSeconds : 0.0f);
+}
+
+void GameManager::TweenBoardRoom(float scale, float seconds) {
+  eng::Node* layer = BoardLayer();
+  eng::Scene* scene = layer ? layer->GetScene() : nullptr;
+  if (!scene) return;
+  scene->Tweens().KillAllOf(layer);
+  const eng::Ref<GameManager> self(this);
+  auto apply = [self, layer](float s) {
+    GameManager* manager = self.Get();
+    if (!manager) return;
+    layer->localScale = {s, s, 1.0f};
+    layer->localPosition.y = manager->boardRestY_ + (manager->boardScale_ - s) * manager->boardTop_;
+  };
+  if (seconds <= 0.0f) {
+    apply(scale);
+    return;
+  }
+  scene->Tweens().Play(layer,
+                       eng::TweenSpec::Float([layer] { return layer->localScale.x; }, apply, scale, seconds)
+                           .SetEase(eng::Ease::OutSine));
 }
 
 std::vector<eng::Vec2> GameManager::GetPositionList(int num) const {
@@ -354,6 +415,7 @@ void GameManager::CheckFinish() {
 
 void GameManager::ShowWinLayer() {
   winLock = true;
+  ClearBoardRoom();
   StartRoutine(WinLayerRoutine());
 }
 

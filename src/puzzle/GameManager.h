@@ -92,6 +92,11 @@ class GameManager : public Singleton<GameManager> {
   float AddPosList(std::vector<eng::Vec2>& posList, int num, float posY, float maxDis) const;
   // Scales the board layer for this layout: larger on screens taller than the reference.
   void ScaleBoard(const std::vector<eng::Vec2>& posList);
+  // While a HUD offer is open the board shrinks about its top row, briefly tweened, until its
+  // lowest glass clears worldTop (the offer card's top edge, in world space); ClearBoardRoom
+  // brings it back. A build and the win clear it at once.
+  void MakeBoardRoom(float worldTop);
+  void ClearBoardRoom(bool animated = true);
   Glass* InitOneGlass(int index, const std::vector<eng::Vec2>& posList,
                       const std::vector<WaterType>& waterList);
   void UpdateGlassImage();
@@ -106,6 +111,16 @@ class GameManager : public Singleton<GameManager> {
   bool IsWinLocked() const { return winLock; }
   bool winLock = false;
 
+ private:
+  void TweenBoardRoom(float scale, float seconds);
+  // The board layer's scale and height as the build left them, and the top the board
+  // shrinks about (layer space).
+  float boardScale_ = 1.0f;
+  float boardRestY_ = 0.0f;
+  float boardTop_ = 0.0f;
+  bool boardRestKnown_ = false;
+
+ public:
   // --- Rule of play and undo ---
   void SelectOne(int index);
   bool checkCanMove() const;

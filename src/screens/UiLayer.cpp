@@ -196,6 +196,14 @@ void UiLayer::ShowOffer(Offer offer) {
   layer->SetActive(true);
   closing_[static_cast<int>(offer)] = false;
   if (auto* anim = layer->GetComponent<eng::AnimationPlayer>()) anim->Play(kOpenClip);
+  // The card grows from its bottom edge; its top at full size is what the board must clear.
+  if (GameManager* game = GameManager::Instance(); game && layer->Parent()) {
+    const eng::Node* parent = layer->Parent();
+    const eng::Vec2 bottom = parent->WorldToLocal(layer->LocalToWorld({0.0f, 0.0f}));
+    const eng::Rect r = layer->LocalRect();
+    const float top = bottom.y + r.y + r.h;
+    game->MakeBoardRoom(parent->LocalToWorld({bottom.x, top}).y);
+  }
 }
 
 // The layer counts as shown until its closing clip has stopped.
@@ -205,6 +213,7 @@ void UiLayer::HideOffer(Offer offer) {
   if (auto* anim = layer->GetComponent<eng::AnimationPlayer>()) anim->Play(kCloseClip);
   closing_[static_cast<int>(offer)] = true;
   StartRoutine(HideWhenClipEnds(offer));
+  if (GameManager* game = GameManager::Instance()) game->ClearBoardRoom();
 }
 
 void UiLayer::ToggleOffer(Offer offer) {

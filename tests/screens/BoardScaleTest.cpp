@@ -61,5 +61,67 @@ TEST_F(BoardScaleTest, TallPhonesGetALargerBoardThatStaysClearOfTheHud) {
   }
 }
 
+// An open offer used to cover the bottom row of a 15-glass board. While one is open the board
+// shrinks about its top row until every glass stands above the card; closing it, or opening
+// another one over it, puts the board where it belongs.
+TEST_F(BoardScaleTest, AnOpenOfferMakesTheBoardClearItsCard) {
+  constexpr int kFifteenGlasses = 453;  // of the shipped level file
+  struct Shape {
+    int width, height;
+  };
+  const Shape shapes[] = {{540, 960}, {450, 1000}, {360, 640}, {768, 1024}};
+  const struct {
+    const char* button;
+    const char* card;
+  } offers[] = {
+      {"restartBtn", "refreshLayer"}, {"addGlassBtn", "addGlassLayer"}, {"backBtn", "backFiveLayer"}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    screenWidth = shape.width;
+    screenHeight = shape.height;
+    shippedLevels = true;
+    StartOver();
+    Boot(kFifteenGlasses);
+    ASSERT_EQ(game->glassList.size(), 15u);
+    std::vector<eng::Rect> before;
+    for (Glass* glass : game->glassList) before.push_back(R(*glass->GetNode()));
+    const auto expectBoardBack = [&] {
+      for (size_t i = 0; i < before.size(); ++i) {
+        const eng::Rect g = R(*game->glassList[i]->GetNode());
+        EXPECT_NEAR(g.x, before[i].x, 0.5f) << i;
+        EXPECT_NEAR(g.y, before[i].y, 0.5f) << i;
+        EXPECT_NEAR(g.h, before[i].h, 0.5f) << i;
+      }
+    };
+    // Undo opens its offer only once the free undos are gone.
+    game->curBackNum = GameManager::MAX_BACK_NUM;
+    for (const auto& offer : offers) {
+      SCOPED_TRACE(offer.card);
+      TapHud(offer.button);
+      Step(0.5f);
+      eng::Node* card = HudNode(offer.card);
+      ASSERT_TRUE(card && card->ActiveInHierarchy());
+      const eng::Rect c = R(*card);
+      for (Glass* glass : game->glassList) {
+        const eng::Rect g = R(*glass->GetNode());
+        // y down: the glass ends above the card's top edge.
+        EXPECT_LT(g.y + g.h, c.y) << glass->GetNode()->Name();
+        EXPECT_GT(g.y, 0.0f);
+      }
+    }
+    // Undo's offer replaced the add-glass one; closing it gives the board back.
+    TapHud("backBtn");
+    Step(0.5f);
+    EXPECT_FALSE(HudNode("backFiveLayer")->ActiveInHierarchy());
+    expectBoardBack();
+    // A level built while an offer is open starts on the board's own size.
+    TapHud("restartBtn");
+    Step(0.5f);
+    TapHud("levelBtn");
+    Step(0.5f);
+    expectBoardBack();
+  }
+}
+
 }  // namespace
 }  // namespace screens_test

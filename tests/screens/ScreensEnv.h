@@ -48,9 +48,11 @@ enum Level : int {
 class ScreensEnv : public GameEnv {
  protected:
   static constexpr float kDt = kFrame;
+  // The shipped level file instead of the fixture's (its large boards).
+  bool shippedLevels = false;
 
   void SetUp() override {
-    dataRoots = {SCREENS_TEST_DATA};
+    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{SCREENS_TEST_DATA};
     clockRuns = true;
     GameEnv::SetUp();
     Start(screenWidth, screenHeight);
