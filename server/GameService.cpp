@@ -271,6 +271,28 @@ bool KnownAndProven(GameStore& store, const std::string& userId, bool proven, An
 }
 }  // namespace
 
+Answer GameService::StoreForAccount(const Request& request, const std::string& userId,
+                                    const std::string& name, const RateRule& perAddress,
+                                    const RateRule& perAccount, const std::function<bool()>& store) {
+  const bool proven = Proves(request, userId);
+  Answer refusal;
+  std::string error;
+  const bool ok = store_.InTransaction(
+      [&] {
+        return KnownAndProven(store_, userId, proven, refusal) &&
+               WithinLimits({{name + " address " + request.client, &perAddress},
+                             {name + " account " + userId, &perAccount}},
+                            refusal) &&
+               store();
+      },
+      error);
+  // A store that failed may have made the work refuse on what it could not read.
+  if (!ok && !error.empty()) return Refuse("not stored: " + error);
+  if (!refusal.reason.empty()) return refusal;
+  if (!ok) return Refuse("not stored: the request's changes were not kept");
+  return Signed("");
+}
+
 Answer GameService::Suggest(const Request& request) {
   const auto json = ReadObject(request.body);
   if (!json) return Refuse("not a feedback message");
@@ -284,23 +306,8 @@ Answer GameService::Suggest(const Request& request) {
   if (row.text.size() > MAX_FEEDBACK_BYTES)
     return Refuse("suggest: longer than " + std::to_string(MAX_FEEDBACK_BYTES) + " bytes");
   row.at = Now();
-  const bool proven = Proves(request, row.userId);
-  Answer refusal;
-  error.clear();
-  const bool ok = store_.InTransaction(
-      [&] {
-        return KnownAndProven(store_, row.userId, proven, refusal) &&
-               WithinLimits({{"feedback address " + request.client, &rules_.feedbackPerAddress},
-                             {"feedback account " + row.userId, &rules_.feedbackPerAccount}},
-                            refusal) &&
-               store_.AddFeedback(row);
-      },
-      error);
-  // A store that failed may have made the work refuse on what it could not read.
-  if (!ok && !error.empty()) return Refuse("not stored: " + error);
-  if (!refusal.reason.empty()) return refusal;
-  if (!ok) return Refuse("not stored: the request's changes were not kept");
-  return Signed("");
+  return StoreForAccount(request, row.userId, "feedback", rules_.feedbackPerAddress,
+                         rules_.feedbackPerAccount, [&] { return store_.AddFeedback(row); });
 }
 
 Answer GameService::LevelTime(const Request& request) {
@@ -313,23 +320,8 @@ Answer GameService::LevelTime(const Request& request) {
       !ReadBoundedInt(*json, "time", 0, std::numeric_limits<int32_t>::max(), row.timeMs, error))
     return Refuse(error);
   row.at = Now();
-  const bool proven = Proves(request, row.userId);
-  Answer refusal;
-  error.clear();
-  const bool ok = store_.InTransaction(
-      [&] {
-        return KnownAndProven(store_, row.userId, proven, refusal) &&
-               WithinLimits({{"level-times address " + request.client, &rules_.levelTimesPerAddress},
-                             {"level-times account " + row.userId, &rules_.levelTimesPerAccount}},
-                            refusal) &&
-               store_.AddLevelTime(row);
-      },
-      error);
-  // A store that failed may have made the work refuse on what it could not read.
-  if (!ok && !error.empty()) return Refuse("not stored: " + error);
-  if (!refusal.reason.empty()) return refusal;
-  if (!ok) return Refuse("not stored: the request's changes were not kept");
-  return Signed("");
+  return StoreForAccount(request, row.userId, "level-times", rules_.levelTimesPerAddress,
+                         rules_.levelTimesPerAccount, [&] { return store_.AddLevelTime(row); });
 }
 
 }  // namespace server

@@ -72,6 +72,11 @@ class GameService {
   bool Proves(const Request& request, const std::string& userId) const;
   // False, with the refusal to answer, when a bucket is empty.
   bool WithinLimits(std::initializer_list<std::pair<std::string, const RateRule*>> buckets, Answer& refusal);
+  // Stores one row for a known account whose request proves it, within the two limits (by
+  // address, by account): the signed empty answer, or the refusal.
+  Answer StoreForAccount(const Request& request, const std::string& userId, const std::string& name,
+                         const RateRule& perAddress, const RateRule& perAccount,
+                         const std::function<bool()>& store);
   int64_t Now() const;
   double NowPrecise() const;
 

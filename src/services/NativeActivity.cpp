@@ -1,7 +1,5 @@
 #include "services/NativeActivity.h"
 
-#include <openssl/rand.h>
-
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "app/GameOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
+#include "engine/platform/Hmac.h"
 #include "engine/scene/NativeMessages.h"
 #include "services/PlatformUtil.h"
 
@@ -43,14 +42,8 @@ std::string SimulatedActivity::DeviceId(const std::string& dataDir) {
   std::string id;
   if (std::ifstream in(file); in) std::getline(in, id);
   if (LooksLikeDeviceId(id)) return id;
-  unsigned char bytes[8];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
-  static constexpr char kHex[] = "0123456789abcdef";
-  id.clear();
-  for (unsigned char b : bytes) {
-    id += kHex[b >> 4];
-    id += kHex[b & 0x0f];
-  }
+  id = eng::RandomHex(8);
+  if (id.empty()) return std::string();
   std::ofstream out(file, std::ios::trunc);
   out << id << "\n";
   if (!out.flush()) eng::Log::Error("SimulatedActivity: cannot keep the device id in " + file.string());

@@ -38,7 +38,8 @@ std::vector<std::string> FindRoots(const std::string& installedFolder) {
   std::error_code ec;
   const std::string exe = ExecutableDir();
   const fs::path base = exe.empty() ? fs::current_path(ec) : fs::path(exe);
-  // Installed: <prefix>/bin/<game> beside <prefix>/share/<game>/resources.
+  // Installed: the binary in <prefix>/bin or <prefix>/games, its data in
+  // <prefix>/share/<game>/resources (one folder up from either).
   if (!installedFolder.empty()) {
     const fs::path installed = (base / ".." / "share" / installedFolder / "resources").lexically_normal();
     if (fs::is_directory(installed, ec)) return {installed.string()};
