@@ -86,15 +86,7 @@ class PanelEnv : public GameEnv {
     ASSERT_NE(node, nullptr) << path;
     Tap(*node);
   }
-  void Tap(const eng::Node& node) {
-    const eng::Rect r = eng::ScreenRect(*scene, node);
-    TapAt({r.x + r.w / 2, r.y + r.h / 2});
-  }
-  void TapAt(eng::Vec2 at) {
-    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
-    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
-    Step();
-  }
+  using GameEnv::Tap;
   // A finger held down for a frame, then lifted: what the tap-outside closer sees.
   void PressAndRelease(eng::Vec2 at) {
     eng::PointerInput::Get().Push(eng::PointerAction::Press, at);

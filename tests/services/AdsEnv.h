@@ -83,16 +83,6 @@ class AdsEnv : public GameEnv {
     return n && !n->IsDestroying() ? n : nullptr;
   }
 
-  // A tap at a node's centre, run through one frame.
-  void Tap(const eng::Node& node) {
-    const eng::Rect r = eng::ScreenRect(*scene, node);
-    TapAt({r.x + r.w / 2, r.y + r.h / 2});
-  }
-  void TapAt(eng::Vec2 at) {
-    eng::PointerInput::Get().Push(eng::PointerAction::Press, at);
-    eng::PointerInput::Get().Push(eng::PointerAction::Release, at);
-    Frame();
-  }
   void CloseFullScreenAd() {
     eng::Node* ad = FullScreenAd();
     ASSERT_NE(ad, nullptr);

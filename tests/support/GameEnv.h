@@ -130,6 +130,12 @@ class GameEnv : public ::testing::Test {
     QueueTap(ScreenCentre(*node));
     Frame();
   }
+  // A tap at a node's centre, or at a point, handled in one frame.
+  void Tap(const eng::Node& node) { TapAt(ScreenCentre(node)); }
+  void TapAt(eng::Vec2 at) {
+    QueueTap(at);
+    Frame();
+  }
 
   std::unique_ptr<eng::test::TempDir> temp;
   std::filesystem::path dir;
