@@ -7,31 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "storage/StoredText.h"
 
 namespace {
-
-std::string TypeFault(eng::KvStore::ValueType type) {
-  switch (type) {
-    case eng::KvStore::ValueType::Int:
-      return "stored as an integer, not as a text";
-    case eng::KvStore::ValueType::Float:
-      return "stored as a float, not as a text";
-    case eng::KvStore::ValueType::Blob:
-      return "stored as a blob, not as a text";
-    case eng::KvStore::ValueType::Null:
-      return "stored as null, not as a text";
-    default:
-      return {};
-  }
-}
-
-// The first backup key not yet taken, so an earlier backup is never overwritten.
-std::string FreeBackupKey() {
-  std::string key = BestPoursManager::STORAGE_BEST_POURS_UNREADABLE;
-  for (int n = 2; eng::Prefs::HasKey(key); ++n)
-    key = std::string(BestPoursManager::STORAGE_BEST_POURS_UNREADABLE) + "_" + std::to_string(n);
-  return key;
-}
 
 std::string Joined(const std::vector<std::string>& parts) {
   std::string out;
@@ -59,11 +37,11 @@ void BestPoursManager::Load() {
     return;
   }
   std::vector<std::string> repairs;
-  error = TypeFault(stored.type);
+  error = NotATextFault(stored.type);
   const bool readOk = error.empty() && ReadBestPours(stored.bytes, bests_, repairs, error);
   if (readOk && repairs.empty()) return;
   // The text as it was stays in the store; the value is written again as it now reads.
-  const std::string backup = FreeBackupKey();
+  const std::string backup = FreeBackupKey(STORAGE_BEST_POURS_UNREADABLE);
   eng::Prefs::SetString(backup, stored.bytes);
   const std::string fault = readOk ? Joined(repairs) : error;
   eng::Log::Warning(std::string("QADEBUG BestPoursManager stored \"") + STORAGE_BEST_POURS + "\" repaired (" +

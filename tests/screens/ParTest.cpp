@@ -27,6 +27,13 @@ class ParTest : public ScreensEnv {
  protected:
   ParTest() { levelData = SCREENS_TEST_DATA "/par"; }
 
+  // The extra glass for its 50 coins, through its offer.
+  void AddTheExtraGlass() {
+    TapHud("addGlassBtn");
+    TapHud("addGlassLayer/coinBtn");
+    Step(0.5f);
+    ASSERT_EQ(game->glassList.size(), 5u);
+  }
   void Play(const Line& line) {
     for (const auto& [s, d] : line) PourAndLand(s, d);
   }
@@ -138,10 +145,7 @@ TEST_F(ParTest, UndosTakePoursBackAndTheExtraGlassCountsOne) {
         break;
       case Detour::ExtraGlass:
       case Detour::ExtraGlassAndRestart:
-        TapHud("addGlassBtn");
-        TapHud("addGlassLayer/coinBtn");
-        Step(0.5f);
-        ASSERT_EQ(game->glassList.size(), 5u);
+        AddTheExtraGlass();
         if (c.detour == Detour::ExtraGlass) break;
         [[fallthrough]];
       case Detour::Restart:
@@ -178,9 +182,7 @@ TEST_F(ParTest, UndosTakePoursBackAndTheExtraGlassCountsOne) {
 // A later, longer win keeps the fewest pours; a shorter one replaces them.
 TEST_F(ParTest, OnlyTheFewestPoursAreKept) {
   Boot(kSevenPours, 100);
-  TapHud("addGlassBtn");
-  TapHud("addGlassLayer/coinBtn");
-  Step(0.5f);
+  AddTheExtraGlass();
   Play(kSevenPourLine);
   Step(1.0f);
   ASSERT_NE(Win(), nullptr);
@@ -189,11 +191,7 @@ TEST_F(ParTest, OnlyTheFewestPoursAreKept) {
   for (int pours : {7, 8}) {
     game->ChangeToLevel(kSevenPours);
     Frame();
-    if (pours == 8) {
-      TapHud("addGlassBtn");
-      TapHud("addGlassLayer/coinBtn");
-      Step(0.5f);
-    }
+    if (pours == 8) AddTheExtraGlass();
     Play(kSevenPourLine);
     Step(1.0f);
     ASSERT_NE(Win(), nullptr);
