@@ -12,18 +12,10 @@ struct LevelPar {
 };
 
 // The par of level `level` (counted from 1) of the file; none for a level outside it.
-template <class Levels = LevelArray>
-LevelPar ParOf(const Levels& levels, int level) {
+inline LevelPar ParOf(const LevelArray& levels, int level) {
   if (level < 1 || static_cast<std::size_t>(level) > levels.size()) return {};
   const auto at = static_cast<std::size_t>(level - 1);
-  // A level file read without pars has none to give.
-  if constexpr (requires {
-                  levels.Par(at);
-                  levels.ParProven(at);
-                })
-    return {levels.Par(at), levels.ParProven(at)};
-  else
-    return {};
+  return {levels.Par(at), levels.ParProven(at)};
 }
 
 // Whether a level whose fewest pours so far are `best` (0: never won) was solved at par. A
