@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -325,12 +326,20 @@ void TextureCache::Prefetch(std::vector<std::string> templates, std::vector<std:
   if (sourceScene_ == scene) scene->RemovePlatformSource(sourceId_);
   if (!self_) self_ = std::make_shared<TextureCache*>(this);
   std::weak_ptr<TextureCache*> weak = self_;
-  sourceId_ = scene->AddPlatformSource([weak](float) {
-    if (auto self = weak.lock()) {
-      (*self)->StartPrefetch();
-      (*self)->TakeDecoded();
-    }
-  });
+  sourceId_ = scene->AddPlatformSource(
+      [weak](float) {
+        if (auto self = weak.lock()) {
+          (*self)->StartPrefetch();
+          (*self)->TakeDecoded();
+        }
+      },
+      // A window keeps its frames going while pictures are still to come, and sleeps after.
+      [weak] {
+        auto self = weak.lock();
+        return self && ((*self)->waitingJob_ || !(*self)->worker_.Idle())
+                   ? 0.0
+                   : std::numeric_limits<double>::infinity();
+      });
   sourceScene_ = scene;
 }
 

@@ -1,8 +1,8 @@
 #include "services/ads/SimulatedNetwork.h"
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
+#include <limits>
 
 namespace ads {
 
