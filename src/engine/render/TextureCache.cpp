@@ -266,7 +266,7 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
     // Resized from the file's full pixels while they are kept, not from the reduced ones:
     // resampling twice would blur thin lines. Once they are dropped (the picture has kept
     // its size for a while) a new size is made from the pixels held, never from the file again.
-    SurfacePtr sized = ResizedArgb(t.fullPixels.get(), w, h);
+    SurfacePtr sized = ToArgb(Resized(t.fullPixels.get(), w, h));
     PixelRows sizedRows;
     SDL_Texture* handle =
         sized ? Upload(renderer_, sized.get(), t.opaque, keepRows_ ? &sizedRows : nullptr) : nullptr;
