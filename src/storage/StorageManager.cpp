@@ -348,6 +348,8 @@ void StorageManager::Update(float /*dt*/) {
   // A failed write is not dropped: the newest record is tried again, a few times a second.
   if (savePending_ && retryWait_ <= 0.0f) SaveToLocal();
   if (changed) SaveToServer();
+  // A window asleep wakes for the next try of a write that failed.
+  if (savePending_ && GetNode() && GetNode()->GetScene()) GetNode()->GetScene()->WakeWithin(retryWait_);
 }
 
 void StorageManager::Dump(nlohmann::json& out) const {
