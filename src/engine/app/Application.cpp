@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "engine/app/Automation.h"
 #include "engine/app/WindowLoop.h"
@@ -41,6 +42,8 @@ namespace eng {
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
+// A GL driver that has not said what it is by then is taken as one that would not serve well.
+constexpr int kGlProbeTimeoutMs = 3000;
 
 // The event that wakes a window's loop from its idle sleep (WakeMainLoop). One at a time in
 // the queue: a burst of posts from another thread wakes it once.
@@ -105,6 +108,9 @@ class App final : public AutomationHost, private FrameHost {
   // The accelerated renderer, or SDL's software one on the window surface where the
   // accelerated one draws on the CPU or either is forced.
   void OpenWindowRenderer();
+  // In Auto mode, the child that finds out what the accelerated renderer is, started before
+  // the rest of the start so the two overlap.
+  void StartGlProbe();
   void ReadDisplayRate();
   void UpdateScreenSize();
   int RunScript();
@@ -123,6 +129,9 @@ class App final : public AutomationHost, private FrameHost {
   long long drawnFrames_ = 0;
   FramePacer pacer_;
   bool presented_ = false;
+  RendererMode rendererMode_ = RendererMode::Auto;
+  GlProbe glProbe_;
+  bool glProbeStarted_ = false;
 };
 
 App::~App() {
@@ -221,20 +230,31 @@ bool App::OpenVideo() {
   return true;
 }
 
-void App::OpenWindowRenderer() {
+void App::StartGlProbe() {
   std::string warning;
-  const RendererMode mode = ForcedRendererMode(opts_.renderer, std::getenv(RENDERER_ENV), warning);
+  rendererMode_ = ForcedRendererMode(opts_.renderer, std::getenv(RENDERER_ENV), warning);
   if (!warning.empty()) Log::Warning(warning);
+  if (opts_.headless || rendererMode_ != RendererMode::Auto) return;
+  std::string error;
+  glProbeStarted_ = glProbe_.Start({"/proc/self/exe", GL_PROBE_OPTION}, error);
+  if (!glProbeStarted_) Log::Warning("Renderer: cannot start the GL probe (" + error + ")");
+}
+
+void App::OpenWindowRenderer() {
+  const RendererMode mode = rendererMode_;
   std::string gl;
-  if (mode != RendererMode::Software) {
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    gl = GlRendererName(sdlRenderer_);
+  bool known = true;
+  if (mode == RendererMode::Auto) {
+    std::string error = "it did not start";
+    known = glProbeStarted_ && glProbe_.Finish(kGlProbeTimeoutMs, gl, error);
+    if (!known)
+      Log::Warning("Renderer: the GL driver did not say what it is (" + error + "): the software renderer");
   }
-  const bool software = !sdlRenderer_ || ChooseSoftwareRenderer(mode, gl);
-  if (sdlRenderer_ && software) {
-    // A GL that rasterises on the CPU costs several times SDL's own blits to the window surface.
-    SDL_DestroyRenderer(sdlRenderer_);
-    sdlRenderer_ = nullptr;
+  // A GL that rasterises on the CPU costs several times SDL's own blits to the window surface.
+  if (!ChooseSoftwareRenderer(mode, gl, known)) {
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Forced, the driver is loaded here anyway: its name is read in this process.
+    if (sdlRenderer_ && mode == RendererMode::Accelerated) gl = GlRendererName(sdlRenderer_);
   }
   if (!sdlRenderer_) {
     // SDL would otherwise show the window surface through an OpenGL texture, loading the very
@@ -266,6 +286,7 @@ bool App::LoadMainScene() {
 
 bool App::StartUp() {
   SetCurrentPlatform(opts_.platform);
+  StartGlProbe();
   if (!opts_.resourcesDir.empty()) {
     std::vector<std::string> roots{opts_.resourcesDir};
     for (std::string& r : Resources::DefaultRoots()) roots.push_back(std::move(r));
@@ -444,6 +465,8 @@ int App::Run() {
 }  // namespace
 
 int RunApplication(int argc, char** argv, const AppSettings& settings) {
+  // The child that reads the GL driver's name for a window about to open (GlProbe).
+  if (argc == 2 && std::string_view(argv[1]) == GL_PROBE_OPTION) return RunGlProbe();
   // Before anything looks for a resource: an installed game's folder is named by the game.
   Resources::SetInstalledFolder(settings.resourceFolder);
   const std::string prefix = settings.command + ": ";
