@@ -50,9 +50,11 @@ class ScreensEnv : public GameEnv {
   static constexpr float kDt = kFrame;
   // The shipped level file instead of the fixture's (its large boards).
   bool shippedLevels = false;
+  // The level fixture's folder: data/, unless a test brings its own.
+  std::string levelData = SCREENS_TEST_DATA;
 
   void SetUp() override {
-    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{SCREENS_TEST_DATA};
+    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{levelData};
     clockRuns = true;
     GameEnv::SetUp();
     Start(screenWidth, screenHeight);
