@@ -77,6 +77,17 @@ void FitCard(eng::Node& card, std::initializer_list<const eng::Ref<eng::Node>*> 
     image->SetPicture(height < kShortCardHeight ? "UIpicture/panel_bg_short" : "UIpicture/panel_bg");
 }
 
+// The mark just left of the centred line, the two centred together; the line's width is
+// estimated from its characters, since the font is measured only when it is drawn.
+void BesideLine(eng::Text& line, eng::Node& mark) {
+  size_t chars = 0;
+  for (unsigned char c : line.GetText()) chars += (c & 0xC0) != 0x80 ? 1 : 0;
+  const float width = static_cast<float>(chars) * WinLayer::kLineEm * line.size;
+  const float shift = (mark.size.x + WinLayer::kMarkGap) * 0.5f;
+  line.GetNode()->localPosition.x = shift;
+  mark.localPosition.x = shift - width * 0.5f - WinLayer::kMarkGap - mark.size.x * 0.5f;
+}
+
 int CurrentLevel() {
   StorageManager* storage = StorageManager::Instance();
   return storage ? storage->GetCurLevel() : 0;
@@ -112,8 +123,10 @@ void WinLayer::OnShowing() {
   const bool won = win.level > 0 && win.level == curLevel;
   SetShown(parObj, won);
   SetShown(parMark, won && SolvedAtPar(win.pours, win.par));
-  if (eng::Text* text = parTxt.Get(); text && won)
+  if (eng::Text* text = parTxt.Get(); text && won) {
     text->SetText(SolvedLine(win.pours, win.par.pours, win.par.proven, win.best));
+    if (eng::Node* mark = parMark.Get(); mark && mark->ActiveSelf()) BesideLine(*text, *mark);
+  }
 
   if (needGetCoin) {
     int i = maxLevel % kChestSteps;

@@ -27,6 +27,9 @@ class WinLayer : public PanelBase {
   static constexpr float kStepSeconds = 1.0f;
   static constexpr int kCoinsFlown = 10;
   static constexpr int kVideoCoinsFlown = 20;
+  // The pours line's mean advance per character in ems, and the room between it and its mark.
+  static constexpr float kLineEm = 0.52f;
+  static constexpr float kMarkGap = 14.0f;
 
   ENG_COMPONENT("WinLayer")
   void Init(const std::vector<std::any>& openArgs) override;

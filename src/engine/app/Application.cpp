@@ -31,6 +31,7 @@
 #include "engine/platform/KvStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/Damage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererChoice.h"
 #include "engine/scene/Scene.h"
@@ -88,8 +89,14 @@ class App final : public AutomationHost, private FrameHost {
     for (int i = 0; i < count && !closeRequested_; ++i) Frame(kFixedStep, 0.0f);
   }
   bool SaveScreenshot(const std::string& file, std::string& error) override {
-    // Drawn afresh: after a present the window's back buffer holds nothing reliable.
-    renderer_->Draw(*scene_);
+    // The software renderer's surface holds the frame: what changed is drawn, as a frame
+    // would draw it. After a present the accelerated renderer's back buffer holds nothing
+    // reliable: drawn afresh.
+    if (renderer_->Software()) {
+      if (renderer_->DrawIfChanged(*scene_)) renderer_->Present();
+    } else {
+      renderer_->Draw(*scene_);
+    }
     return renderer_->SavePng(file, error);
   }
 
@@ -227,6 +234,12 @@ bool App::OpenVideo() {
   SDL_StopTextInput();
   // Headless, the surface is ours: pictures are blended straight into it.
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, target_);
+  std::string warning;
+  renderer_->SetFullRedraw(FullRedrawWanted(opts_.fullRedraw, std::getenv(FULL_REDRAW_ENV), warning));
+  if (!warning.empty()) Log::Warning(warning);
+  Log::Info(std::string("Drawing: ") + (renderer_->DrawsChangesOnly() ? "changed regions only"
+                                        : renderer_->Software()       ? "whole frames (full redraw asked for)"
+                                                                : "whole frames (accelerated renderer)"));
   return true;
 }
 
@@ -387,7 +400,7 @@ void App::Present(Scene& scene) {
   // surface) still shows it, and an idle game costs next to nothing.
   if (opts_.redrawAll) renderer_->Invalidate();
   const bool drew = renderer_->DrawIfChanged(scene);
-  if (drew) SDL_RenderPresent(sdlRenderer_);
+  if (drew) renderer_->Present();
   presented_ = drew;
   ++drawnFrames_;
   // The on-screen keyboard (or the desktop's text input) follows the focused field.
