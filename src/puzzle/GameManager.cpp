@@ -22,6 +22,7 @@
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
+#include "storage/BestPoursManager.h"
 #include "storage/StorageManager.h"
 #include "puzzle/NoMovesHint.h"
 #include "ui/Hud.h"
@@ -138,6 +139,8 @@ void GameManager::Init() {
   }
   ReadLevelCfg();
   BoardTemplatesLoad();
+  // The fewest pours are read at start, so a stored value that needs mending is named at once.
+  if (BestPoursManager* bests = BestPoursManager::Instance()) bests->All();
 }
 
 void GameManager::ReadLevelCfg() {
