@@ -40,6 +40,10 @@ class Game {
     Frame();
     ui->ClosePanel("GetBgLayer");
     for (int i = 0; i < 30; ++i) Frame();
+    // The panels' pictures decoded ahead on the worker thread are in before anything is
+    // counted: its allocations are not the frame's.
+    main.renderer->Textures().Worker().WaitUntilIdle();
+    for (int i = 0; i < 10; ++i) Frame();
   }
   void Frame() {
     eng::PointerInput::Get().Process(*main.scene);
@@ -83,11 +87,14 @@ void BM_FrameWithTheFingerSwinging(benchmark::State& state) {
   Game game(state.range(0) != 0, true);
   game.drawn = 0;
   game.pixels = 0;
+  const long before = bench::g_allocations.load();
   long frames = 0;
   for (auto _ : state) {
     game.Frame();
     ++frames;
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames);
   game.Counters(state, frames);
 }
 BENCHMARK(BM_FrameWithTheFingerSwinging)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
