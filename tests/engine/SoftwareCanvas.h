@@ -1,11 +1,11 @@
 #pragma once
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HeadlessCanvas.h"
 #include "TempDir.h"
 #include "UiFixture.h"
 #include "engine/core/Resources.h"
@@ -17,28 +17,23 @@ class SoftwareCanvas : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    // As the headless game has it: pictures drawn straight into the surface where they can be.
-    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    // As the headless game has it, but with an alpha channel the tests read back.
+    target = std::make_unique<eng::test::HeadlessCanvas>(SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(target->Ready()) << SDL_GetError();
+    surface = target->surface;
+    renderer = target->renderer.get();
     savedRoots = eng::Resources::Roots();
     eng::Resources::SetRoots({dir.Path().string()});
   }
   void TearDown() override {
     eng::Resources::SetRoots(savedRoots);
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
+    target.reset();
     UiFixture::TearDown();
   }
 
   eng::test::TempDir dir;
   std::vector<std::string> savedRoots;
+  std::unique_ptr<eng::test::HeadlessCanvas> target;
   SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
+  eng::Renderer* renderer = nullptr;
 };

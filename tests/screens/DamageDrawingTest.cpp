@@ -4,12 +4,12 @@
 // finger swinging, coins counted, a panel opened and closed, a node hidden) the surface is
 // compared byte for byte with the same frame drawn whole.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HeadlessCanvas.h"
 #include "ScreensEnv.h"
 #include "engine/render/Renderer.h"
 
@@ -19,28 +19,17 @@ namespace {
 class DamageDrawingTest : public ScreensEnv {
  protected:
   void SetUp() override {
-    // The renderer comes first, as in the game: pictures load through its cache.
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    // The canvas comes first, as in the game: pictures load through its cache.
+    canvas = std::make_unique<eng::test::HeadlessCanvas>(SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(canvas->Ready()) << SDL_GetError();
+    renderer = canvas->renderer.get();
     ASSERT_TRUE(renderer->DrawsChangesOnly());
     ScreensEnv::SetUp();
   }
   void TearDown() override {
     // The scene's widgets hold the renderer's pictures: the scene goes first.
     ScreensEnv::TearDown();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-  }
-
-  std::vector<Uint8> Bytes() const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels);
-    return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
+    canvas.reset();
   }
 
   // Draws the frame the scene is at as the game would, then checks it against the whole
@@ -49,9 +38,9 @@ class DamageDrawingTest : public ScreensEnv {
     if (!renderer->DrawIfChanged(*scene)) return;
     ++drawnFrames;
     if (renderer->LastDrawnPixels() < kScreen) ++regionFrames;
-    const std::vector<Uint8> regions = Bytes();
+    const std::vector<Uint8> regions = canvas->Bytes();
     renderer->Redraw();
-    if (Bytes() != regions) {
+    if (canvas->Bytes() != regions) {
       ADD_FAILURE() << what << ", frame " << frame << ": the regions drawn differ from the full frame";
       ++faults;
     }
@@ -87,9 +76,8 @@ class DamageDrawingTest : public ScreensEnv {
   }
 
   static constexpr long long kScreen = 540LL * 960;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
+  std::unique_ptr<eng::test::HeadlessCanvas> canvas;
+  eng::Renderer* renderer = nullptr;
   int frame = 0;
   int drawnFrames = 0;
   int regionFrames = 0;

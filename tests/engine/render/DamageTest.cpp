@@ -81,11 +81,6 @@ class DamageTest : public SoftwareCanvas {
     for (int i = 0; i < 5; ++i) renderer->DrawIfChanged(scene);
   }
 
-  std::vector<Uint8> Bytes() const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels);
-    return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
-  }
-
   // Where two frames first differ, for the failure message.
   std::string FirstDifference(const std::vector<Uint8>& a, const std::vector<Uint8>& b) const {
     int count = 0;
@@ -106,9 +101,9 @@ class DamageTest : public SoftwareCanvas {
   long long DrawAndCompare(const std::string& what) {
     EXPECT_TRUE(renderer->DrawIfChanged(scene)) << what << ": the change draws";
     const long long drawn = renderer->LastDrawnPixels();
-    const std::vector<Uint8> regions = Bytes();
+    const std::vector<Uint8> regions = target->Bytes();
     renderer->Redraw();
-    const std::vector<Uint8> whole = Bytes();
+    const std::vector<Uint8> whole = target->Bytes();
     EXPECT_TRUE(regions == whole) << what << ": " << FirstDifference(regions, whole);
     return drawn;
   }
