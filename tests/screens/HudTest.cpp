@@ -167,6 +167,8 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
         EXPECT_EQ(Board(), start);
         EXPECT_EQ(BadgeText(), "4");
         break;
+      case Offer::Hint:  // its offer opens only once the free hint is spent: HintTest
+        break;
     }
     Step(0.3f);
     EXPECT_EQ(State(c.offer), "hidden");
@@ -246,11 +248,11 @@ TEST_F(HudTest, AtMostOneOfferIsOpenAndTheDumpShowsEach) {
   TapHud("restartBtn");
   EXPECT_EQ(dumpOffers(),
             nlohmann::json::parse(
-                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing"})"));
+                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing","hintLayer":"hidden"})"));
   Step(0.3f);
-  EXPECT_EQ(
-      dumpOffers(),
-      nlohmann::json::parse(R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden"})"));
+  EXPECT_EQ(dumpOffers(),
+            nlohmann::json::parse(
+                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden","hintLayer":"hidden"})"));
   // Undo with undos left closes the other two and undoes.
   PourAndLand(0, 2);
   EXPECT_EQ(State(Offer::Refresh), "shown");
@@ -311,6 +313,8 @@ TEST_F(HudTest, VideoChoicesGrantAtOnceOnADesktop) {
       case Offer::AddGlass:
         EXPECT_EQ(game->glassList.size(), 5u);
         EXPECT_TRUE(hud->addPlateMask->ActiveSelf());
+        break;
+      case Offer::Hint:  // HintTest
         break;
     }
   }

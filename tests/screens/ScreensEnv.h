@@ -52,7 +52,8 @@ class ScreensEnv : public GameEnv {
   bool shippedLevels = false;
 
   void SetUp() override {
-    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{SCREENS_TEST_DATA};
+    // A test that brings its own level file has set its folder already.
+    if (dataRoots.empty() && !shippedLevels) dataRoots = {SCREENS_TEST_DATA};
     clockRuns = true;
     GameEnv::SetUp();
     Start(screenWidth, screenHeight);
