@@ -1,5 +1,5 @@
 // Reading the level file and solving the shipped set.
-#include "Solver.h"
+#include "puzzle/Solver.h"
 #include "puzzle/LevelCfg.h"
 
 #include <benchmark/benchmark.h>

@@ -16,6 +16,8 @@ LevelInfoCfg LevelArray::operator[](std::size_t level) const {
     const std::span<const int> units = Units(level, g);
     out.b[g].c.assign(units.begin(), units.end());
   }
+  out.par = pars_[level].pours;
+  out.parProven = pars_[level].proven;
   return out;
 }
 
@@ -25,9 +27,11 @@ void LevelArray::push_back(const LevelInfoCfg& level) {
     glassEnd_.push_back(static_cast<std::uint32_t>(units_.size()));
   }
   levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
+  pars_.push_back({level.par, level.parProven});
 }
 
 void LevelArray::resize(std::size_t levels) {
+  pars_.resize(levels);
   if (levels > size()) {
     levelEnd_.resize(levels, static_cast<std::uint32_t>(glassEnd_.size()));
     return;
@@ -48,7 +52,7 @@ class LevelFileReader {
   explicit LevelFileReader(LevelListCfg& target) : list(target) {}
 
   bool null() { return Scalar("null"); }
-  bool boolean(bool) { return Scalar("a boolean"); }
+  bool boolean(bool value) { return Boolean(value); }
   bool number_integer(Json::number_integer_t value) {
     const bool fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
     return Integer(fits ? static_cast<int>(value) : 0, fits);
@@ -80,9 +84,14 @@ class LevelFileReader {
       } else if (name[0] == 'c' && top == Context::Glass) {
         k = Key::C;
       }
+    } else if (top == Context::Level && name == "par") {
+      k = Key::Par;
+    } else if (top == Context::Level && name == "parProven") {
+      k = Key::ParProven;
     }
     if (k != Key::Other) {
-      bool& seen = k == Key::A ? sawA : (k == Key::B ? sawB : sawC);
+      bool* const seenOf[] = {nullptr, &sawA, &sawB, &sawC, &sawPar, &sawParProven};
+      bool& seen = *seenOf[static_cast<int>(k)];
       if (seen) {
         return Fail(Where(top) + "duplicate key \"" + name + "\"");
       }
@@ -101,10 +110,22 @@ class LevelFileReader {
 
  private:
   enum class Context : std::uint8_t { Root, LevelArray, Level, GlassArray, Glass, UnitArray };
-  enum class Key : std::uint8_t { None, A, B, C, Other };
+  // The order of the keys is that of `seenOf` in key().
+  enum class Key : std::uint8_t { None, A, B, C, Par, ParProven, Other };
 
   // What the next value is, from where it stands; Skip for anything that is not read.
-  enum class Slot : std::uint8_t { File, Levels, LevelItem, Glasses, GlassItem, Units, UnitItem, Skip };
+  enum class Slot : std::uint8_t {
+    File,
+    Levels,
+    LevelItem,
+    Glasses,
+    GlassItem,
+    Units,
+    UnitItem,
+    Par,
+    ParProven,
+    Skip
+  };
 
   Slot NextSlot() const {
     if (depth == 0) {
@@ -116,6 +137,12 @@ class LevelFileReader {
       case Context::LevelArray:
         return Slot::LevelItem;
       case Context::Level:
+        if (pendingKey == Key::Par) {
+          return Slot::Par;
+        }
+        if (pendingKey == Key::ParProven) {
+          return Slot::ParProven;
+        }
         return pendingKey == Key::B ? Slot::Glasses : Slot::Skip;
       case Context::GlassArray:
         return Slot::GlassItem;
@@ -167,6 +194,10 @@ class LevelFileReader {
       case Slot::UnitItem:
         return Fail(GlassName() + ": \"c\" is not an array of integers (unit " +
                     std::to_string(level.b.back().c.size()) + " is " + kind + ")");
+      case Slot::Par:
+        return Fail(LevelName() + ": \"par\" is not a whole number of pours" + was);
+      case Slot::ParProven:
+        return Fail(LevelName() + ": \"parProven\" is not a boolean" + was);
       case Slot::Skip:
         break;
     }
@@ -191,6 +222,14 @@ class LevelFileReader {
     if (slot == Slot::Skip) {
       return true;
     }
+    if (slot == Slot::Par) {
+      if (!fits || value < 0) {
+        return Fail(LevelName() + ": \"par\" is not a whole number of pours (it is " +
+                    (fits ? std::to_string(value) : std::string("out of the integer range")) + ")");
+      }
+      level.par = value;
+      return true;
+    }
     if (slot != Slot::UnitItem) {
       return WrongKind(slot, "a number");
     }
@@ -206,6 +245,19 @@ class LevelFileReader {
     return true;
   }
 
+  bool Boolean(bool value) {
+    if (skipDepth > 0) {
+      return true;
+    }
+    const Slot slot = NextSlot();
+    pendingKey = Key::None;
+    if (slot == Slot::ParProven) {
+      level.parProven = value;
+      return true;
+    }
+    return slot == Slot::Skip ? true : WrongKind(slot, "a boolean");
+  }
+
   bool Open(bool isObject) {
     if (skipDepth > 0) {
       ++skipDepth;
@@ -218,7 +270,7 @@ class LevelFileReader {
       return true;
     }
     const bool wantObject = slot == Slot::File || slot == Slot::LevelItem || slot == Slot::GlassItem;
-    if (wantObject != isObject || slot == Slot::UnitItem) {
+    if (wantObject != isObject || slot == Slot::UnitItem || slot == Slot::Par || slot == Slot::ParProven) {
       return WrongKind(slot, isObject ? "an object" : "an array");
     }
     switch (slot) {
@@ -229,8 +281,10 @@ class LevelFileReader {
         Push(Context::LevelArray);
         break;
       case Slot::LevelItem:
-        level.b.clear();
+        level = LevelInfoCfg{};
         sawB = false;
+        sawPar = false;
+        sawParProven = false;
         Push(Context::Level);
         break;
       case Slot::Glasses:
@@ -250,6 +304,8 @@ class LevelFileReader {
         Push(Context::UnitArray);
         break;
       case Slot::UnitItem:
+      case Slot::Par:
+      case Slot::ParProven:
       case Slot::Skip:
         break;
     }
@@ -306,6 +362,8 @@ class LevelFileReader {
   bool sawA = false;
   bool sawB = false;
   bool sawC = false;
+  bool sawPar = false;
+  bool sawParProven = false;
 };
 
 void AppendInt(std::string& out, int value) {
@@ -350,7 +408,15 @@ void AppendLevel(std::string& out, const LevelArray& levels, std::size_t level) 
     }
     out += "]}";
   }
-  out += "]}";
+  out += ']';
+  if (levels.Par(level) > 0) {
+    out += ",\"par\":";
+    AppendInt(out, levels.Par(level));
+    if (!levels.ParProven(level)) {
+      out += ",\"parProven\":false";
+    }
+  }
+  out += '}';
 }
 
 std::string WriteLevels(const LevelListCfg& list, bool byLine) {

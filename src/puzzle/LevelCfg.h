@@ -16,9 +16,13 @@ struct GlassInfoCfg {
   std::vector<int> c;
 };
 
-// One level: its glasses in board order (position = board index).
+// One level: its glasses in board order (position = board index), and the fewest pours that
+// win it as the level tool found them, under keys of ours: "par" (absent: none recorded) and
+// "parProven", written only as false, when the search could not prove the line found fewest.
 struct LevelInfoCfg {
   std::vector<GlassInfoCfg> b;
+  int par = 0;
+  bool parProven = true;
 };
 
 // The levels of a file, packed: every glass's units one after another, and where each glass
@@ -60,6 +64,8 @@ class LevelArray {
 
   // A level's glasses and one glass's units, in place.
   std::size_t GlassCount(std::size_t level) const { return levelEnd_[level] - FirstGlass(level); }
+  int Par(std::size_t level) const { return pars_[level].pours; }
+  bool ParProven(std::size_t level) const { return pars_[level].proven; }
   std::span<const int> Units(std::size_t level, std::size_t glass) const {
     const std::size_t g = FirstGlass(level) + glass;
     const std::size_t first = g == 0 ? 0 : glassEnd_[g - 1];
@@ -74,19 +80,29 @@ class LevelArray {
   // Building in place, for readers: a level at a time, as its units one after another and
   // how many each glass holds. Far cheaper than a call per glass for a 10,000-level file.
   void ReserveUnits(std::size_t units) { units_.reserve(units); }
-  void AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses) {
+  void AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses, int par = 0,
+                bool parProven = true) {
     const std::size_t first = units_.size();
     auto at = static_cast<std::uint32_t>(first);
     for (std::size_t g = 0; g < glasses; ++g) glassEnd_.push_back(at += glassUnits[g]);
     units_.insert(units_.end(), units, units + (at - first));
     levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
+    pars_.push_back({par, parProven});
   }
+  void SetPar(std::size_t level, int par, bool parProven) { pars_[level] = {par, parProven}; }
 
   friend bool operator==(const LevelArray& x, const LevelArray& y) {
-    return x.units_ == y.units_ && x.glassEnd_ == y.glassEnd_ && x.levelEnd_ == y.levelEnd_;
+    return x.units_ == y.units_ && x.glassEnd_ == y.glassEnd_ && x.levelEnd_ == y.levelEnd_ &&
+           x.pars_ == y.pars_;
   }
 
  private:
+  struct ParCfg {
+    int pours = 0;
+    bool proven = true;
+    bool operator==(const ParCfg&) const = default;
+  };
+
   std::size_t FirstGlass(std::size_t level) const { return level == 0 ? 0 : levelEnd_[level - 1]; }
 
   std::vector<int> units_;
@@ -94,6 +110,8 @@ class LevelArray {
   // for level n's glasses. An empty (or moved-from) array is a valid one with no levels.
   std::vector<std::uint32_t> glassEnd_;
   std::vector<std::uint32_t> levelEnd_;
+  // One per level.
+  std::vector<ParCfg> pars_;
 };
 
 // All levels; level n is a[n - 1].

@@ -178,10 +178,37 @@ class Scanner {
       glassUnits[glasses++] = static_cast<std::uint8_t>(count);
       held += count;
     } while (Take(','));
-    if (!Take(']') || !Take('}')) {
+    if (!Take(']')) {
       return false;
     }
-    levels.AddLevel(units, glassUnits, static_cast<std::size_t>(glasses));
+    // The tool's keys after the glasses: `,"par":N` and then, when not proven, `,"parProven":false`.
+    int par = 0;
+    bool parProven = true;
+    if (Take(',')) {
+      if (!Word("\"par\"") || !Take(':') || !Unit(par)) {
+        return false;
+      }
+      if (Take(',')) {
+        if (!Word("\"parProven\"") || !Take(':') || !Word("false")) {
+          return false;
+        }
+        parProven = false;
+      }
+    }
+    if (!Take('}')) {
+      return false;
+    }
+    levels.AddLevel(units, glassUnits, static_cast<std::size_t>(glasses), par, parProven);
+    return true;
+  }
+
+  // The characters of `word`, after any space.
+  bool Word(std::string_view word) {
+    SkipSpace();
+    if (static_cast<std::size_t>(end - at) < word.size() || std::memcmp(at, word.data(), word.size()) != 0) {
+      return false;
+    }
+    at += word.size();
     return true;
   }
 

@@ -18,6 +18,7 @@
 #include "services/PlatformUtil.h"
 #include "services/VirateManager.h"
 #include "startup/LayerWiring.h"
+#include "startup/PanelPictures.h"
 #include "storage/StorageManager.h"
 #include "ui/EffectManager.h"
 #include "ui/UIManager.h"
@@ -74,6 +75,7 @@ void GameDirector::Start() {
   const eng::PlatformKind platform = eng::CurrentPlatform();
   if (platform != eng::PlatformKind::Android && platform != eng::PlatformKind::Ios)
     if (auto* net = NetManager::Instance()) net->Login();
+  PrefetchPanelPictures();
 }
 
 void GameDirector::Update(float /*dt*/) {

@@ -38,6 +38,32 @@ TEST(LevelCfg, BothWrittenFormsReadBackToTheSameLevels) {
   }
 }
 
+// The par is ours: written only where one is recorded, "parProven" only when false, and read
+// back the same by the quick reader (the tool's form) and by the full one (any spacing).
+TEST(LevelCfg, TheParIsWrittenWhereRecordedAndReadBack) {
+  LevelListCfg list;
+  list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{1, 2}}, GlassInfoCfg{{2, 1}}}, 7, true});
+  list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{3}}}, 0, true});
+  list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{4}}}, 31, false});
+  const std::string compact = WriteLevelListCfg(list);
+  EXPECT_EQ(compact, R"({"a":[{"b":[{"c":[1,2]},{"c":[2,1]}],"par":7},{"b":[{"c":[3]}]},)"
+                     R"({"b":[{"c":[4]}],"par":31,"parProven":false}]})");
+  const std::string spaced = R"({"a":[{"b":[{"c":[1,2]},{"c":[2,1]}], "par" : 7},{"b":[{"c":[3]}]},)"
+                             R"({"parProven":false,"b":[{"c":[4]}],"par":31}]})";
+  for (const std::string& text : {compact, WriteLevelListCfgByLine(list), spaced}) {
+    LevelListCfg back;
+    std::string error;
+    ASSERT_TRUE(ParseLevelListCfg(text, back, error)) << error;
+    ASSERT_EQ(back.a.size(), 3u);
+    EXPECT_EQ(back.a, list.a) << text;
+    EXPECT_EQ(back.a[0].par, 7);
+    EXPECT_TRUE(back.a[0].parProven);
+    EXPECT_EQ(back.a[1].par, 0);
+    EXPECT_EQ(back.a[2].par, 31);
+    EXPECT_FALSE(back.a[2].parProven);
+  }
+}
+
 TEST(LevelCfg, KeysOtherThanTheThreeAreSkipped) {
   LevelListCfg list;
   std::string error;
@@ -83,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"a":[{"b":[{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]},{"c":[]}]}]})",
             "level 1: more than 15 glasses"},
         BadFile{R"({"a":[{"b":[{"c":[1],"c":[2]}]}]})", "duplicate key \"c\""},
-        BadFile{R"({"a":[{"b":[{"c":[99999999999]}]}]})", "out of the integer range"}));
+        BadFile{R"({"a":[{"b":[{"c":[99999999999]}]}]})", "out of the integer range"},
+        BadFile{R"({"a":[{"b":[{"c":[1]}],"par":"7"}]})", "level 1: \"par\" is not a whole number of pours"},
+        BadFile{R"({"a":[{"b":[{"c":[1]}],"par":-2}]})",
+                "level 1: \"par\" is not a whole number of pours (it is -2)"},
+        BadFile{R"({"a":[{"b":[{"c":[1]}]},{"b":[{"c":[1]}],"par":[3]}]})",
+                "level 2: \"par\" is not a whole"},
+        BadFile{R"({"a":[{"b":[{"c":[1]}],"par":3,"par":4}]})", "level 1: duplicate key \"par\""},
+        BadFile{R"({"a":[{"b":[{"c":[1]}],"parProven":0}]})", "level 1: \"parProven\" is not a boolean"}));
 
 }  // namespace

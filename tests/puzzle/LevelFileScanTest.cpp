@@ -46,11 +46,17 @@ TEST(LevelFileScan, ReadsTheToolsFormAsAJsonReaderDoes) {
       // Glasses that start in the tool's form and leave it halfway, with a long tail so the
       // quick glass reader takes them first.
       R"({"a":[{"b":[{"c":[12,100,3]},{"c":[1 ,2]},{"c":[4,5] },{"c":[]}]},{"b":[{"c":[0,6]}]}]})",
+      R"({"a":[{"b":[{"c":[1,2]}],"par":12},{"b":[{"c":[3]}] , "par" : 40 , "parProven" : false }]})",
   };
   for (const std::string& text : files) {
     LevelListCfg list;
     ASSERT_TRUE(ScanPlainLevelFile(text, list)) << text.substr(0, 80);
     EXPECT_EQ(AsLists(list), AsJson(text)) << text.substr(0, 80);
+    const nlohmann::json file = nlohmann::json::parse(text);
+    for (std::size_t i = 0; i < list.a.size(); ++i) {
+      EXPECT_EQ(list.a.Par(i), file["a"][i].value("par", 0)) << "level " << i + 1;
+      EXPECT_EQ(list.a.ParProven(i), file["a"][i].value("parProven", true)) << "level " << i + 1;
+    }
   }
 }
 
@@ -75,6 +81,11 @@ TEST(LevelFileScan, DeclinesAnythingElseAndLeavesTheListAsItWas) {
       R"({"a":[{"b":[{"c":["1"]}]}]})",
       R"({"a":[{"b":[{"c":[1],"d":0}]}]})",
       R"({"a":[{"b":[{"c":[1]}],"note":"x"}]})",
+      R"({"a":[{"b":[{"c":[1]}],"par":-1}]})",
+      R"({"a":[{"b":[{"c":[1]}],"par":2.5}]})",
+      R"({"a":[{"b":[{"c":[1]}],"parProven":false}]})",
+      R"({"a":[{"b":[{"c":[1]}],"par":3,"parProven":true}]})",
+      R"({"a":[{"b":[{"c":[1]}],"par":3,}]})",
       R"({"v":1,"a":[{"b":[{"c":[1]}]}]})",
       R"({"a":[{"b":[{"c":[1]}]}]} x)",
       R"({"a":[{"b":[{"c":[1]}]},]})",

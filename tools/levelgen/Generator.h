@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Prng.h"
-#include "Solver.h"
+#include "puzzle/Solver.h"
 #include "puzzle/LevelCfg.h"
 
 #include <cstdint>

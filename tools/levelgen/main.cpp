@@ -7,7 +7,7 @@
 // The same generate command gives the same files byte for byte, whatever --jobs is.
 #include "DifficultyReport.h"
 #include "Generator.h"
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <charconv>
 #include <chrono>

@@ -7,12 +7,15 @@
 #include "engine/input/Keys.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/NativeMessages.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
 
 void ResetContext() {
+  // No worker thread outlives a test: whatever it was decoding is dropped.
+  if (TextureCache* cache = TextureCache::Current()) cache->StopWorker();
   Scene::SetCurrent(nullptr);
   PointerInput::Get().Reset();
   Keys::SetCapture({});

@@ -84,9 +84,14 @@ void SetRoots(std::vector<std::string> roots) { RootList() = std::move(roots); }
 const std::vector<std::string>& Roots() { return RootList(); }
 
 std::string FindFile(std::string_view path, std::initializer_list<std::string_view> extensions) {
+  return FindFileIn(RootList(), path, extensions);
+}
+
+std::string FindFileIn(const std::vector<std::string>& roots, std::string_view path,
+                       std::initializer_list<std::string_view> extensions) {
   if (!IsSafe(path)) return {};
   std::error_code ec;
-  for (const std::string& root : RootList()) {
+  for (const std::string& root : roots) {
     for (std::string_view ext : extensions) {
       std::string file = root + "/" + std::string(path) + std::string(ext);
       if (std::filesystem::is_regular_file(file, ec)) return file;

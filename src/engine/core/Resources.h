@@ -22,6 +22,10 @@ inline constexpr const char* DEV_RESOURCES_FILE = "dev-resources.txt";
 // The file for a path with the first extension that exists, in the first root that has
 // it; empty when none does. Paths with ".." or a leading "/" are refused.
 std::string FindFile(std::string_view path, std::initializer_list<std::string_view> extensions);
+// The same in the given roots: for another thread, which must not read the roots while the
+// main thread may set them.
+std::string FindFileIn(const std::vector<std::string>& roots, std::string_view path,
+                       std::initializer_list<std::string_view> extensions);
 // A text resource (.json or .txt); false when absent or unreadable.
 bool LoadText(std::string_view path, std::string& out);
 

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/scene/Scene.h"
 
 namespace eng {
 
@@ -30,10 +29,6 @@ unsigned long BigEndian32(const unsigned char* p) {
          (static_cast<unsigned long>(p[2]) << 8) | static_cast<unsigned long>(p[3]);
 }
 
-std::vector<unsigned char> ReadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 }  // namespace
 
 int PngDensity(const unsigned char* data, size_t size) {
@@ -66,68 +61,9 @@ int PngDensity(const unsigned char* data, size_t size) {
 namespace {
 // Resized copies kept per picture; more sizes than this are stretched as they are drawn.
 constexpr size_t kMaxSizedCopies = 4;
-// Frames a reduced picture keeps its full pixels after loading; one shown at a steady size
-// has its resized copy made by then.
+// Frames a reduced picture keeps its full pixels after loading or after the last new size
+// asked of it; one shown at a steady size has its resized copy made by then.
 constexpr unsigned long long kFullPixelsFrames = 8;
-
-bool AllOpaque(SDL_Surface* s) {
-  if (!s->format->Amask) return true;
-  if (SDL_LockSurface(s) != 0) return false;
-  bool opaque = true;
-  for (int y = 0; y < s->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] & s->format->Amask) != s->format->Amask) {
-        opaque = false;
-        break;
-      }
-  }
-  SDL_UnlockSurface(s);
-  return opaque;
-}
-
-// The density a picture is held at on a screen of the given density: the file's, unless the
-// screen shows it at fewer pixels (0 for "as in the file").
-float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity) {
-  // Pictures without a density mark are held as they are (unless they are the copy made for
-  // such screens); a small reduction is not worth the resampling.
-  if ((fileDensity <= 1 && !oneDensityCopy) || screenDensity <= 0.0f ||
-      screenDensity > 0.95f * static_cast<float>(fileDensity))
-    return 0.0f;
-  return screenDensity;
-}
-
-bool WantsOneDensityCopy(float screenDensity) { return screenDensity > 0.0f && screenDensity <= 1.0f; }
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-// The file's pixels as straight-alpha ARGB8888, the one format resizing and blending take
-// SDL's fast paths for (a colour key becomes see-through pixels here), and its density.
-SurfacePtr DecodeArgb(const std::string& file, int& density, std::string& error) {
-  const std::vector<unsigned char> bytes = ReadFile(file);
-  SurfacePtr decoded(bytes.empty()
-                         ? nullptr
-                         : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-  if (!decoded) {
-    error = bytes.empty() ? std::string("cannot read the file") : std::string(IMG_GetError());
-    return nullptr;
-  }
-  density = PngDensity(bytes.data(), bytes.size());
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) error = SDL_GetError();
-  return argb;
-}
-
-// Resized with the filter the software renderer stretches with, so the pixels are those it
-// would draw; none when it fails.
-SurfacePtr Resized(SDL_Surface* argb, int w, int h) {
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (out && SDL_SoftStretchLinear(argb, nullptr, out.get(), nullptr) == 0) return out;
-  return nullptr;
-}
 
 // A streaming texture of the pixels (of the format, ARGB8888 or RGB888: the same bytes), with
 // where the software renderer keeps them in `rows`: it locks a streaming texture by handing
@@ -207,6 +143,7 @@ TextureCache::~TextureCache() {
   // Widgets may outlive the renderer (a test tearing down in another order): free the
   // pictures now and leave them empty, so nothing touches a dead renderer later.
   for (auto& [path, tex] : textures_) tex->Release();
+  StopWorker();
   for (auto& weak : adopted_)
     if (auto tex = weak.lock()) tex->Release();
   if (g_cache == this) g_cache = nullptr;
@@ -215,50 +152,36 @@ TextureCache::~TextureCache() {
 std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   auto tex = std::make_shared<Texture>();
-  Load(*tex, path);
+  // Decoded by the worker already, or else here and now: a frame never waits for the worker,
+  // which leaves the picture alone from now on.
+  std::optional<DecodedPicture> ready = worker_.Claim(path);
+  if (!ready || ready->screenDensity != screenDensity_ || !Make(*tex, *ready)) Load(*tex, path);
   // Missing pictures are remembered too, so the warning comes once.
   textures_.emplace(std::string(path), tex);
   return tex;
 }
 
 bool TextureCache::Load(Texture& tex, std::string_view path) {
-  std::string file;
-  const bool oneDensityCopy =
-      WantsOneDensityCopy(screenDensity_) &&
-      !(file = Resources::FindFile(std::string(kOneDensityFolder) + "/" + std::string(path), {".png"}))
-           .empty();
-  if (!oneDensityCopy) file = Resources::FindFile(path, {".png", ".jpg"});
-  if (file.empty()) {
+  const PictureFile source = FindPictureFile(Resources::Roots(), path, screenDensity_);
+  if (source.file.empty()) {
     Log::Warning("Picture '" + std::string(path) + "' not found");
     return false;
   }
-  int density = 1;
-  std::string error;
-  SurfacePtr argb = DecodeArgb(file, density, error);
-  if (!argb) {
-    Log::Warning("Picture '" + std::string(path) + "' (" + file + "): " + error);
+  DecodedPicture decoded = DecodePicture(path, source, screenDensity_, true);
+  worker_.NoteDecode(source.file);
+  if (!decoded.pixels) {
+    Log::Warning("Picture '" + std::string(path) + "' (" + source.file + "): " + decoded.error);
     return false;
   }
-  const float unitWidth = static_cast<float>(argb->w) / static_cast<float>(density);
-  const float unitHeight = static_cast<float>(argb->h) / static_cast<float>(density);
-  float held = HeldDensity(density, oneDensityCopy, screenDensity_);
-  std::shared_ptr<SDL_Surface> full;
-  if (held > 0.0f) {
-    const float k = held / static_cast<float>(density);
-    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * k)));
-    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * k)));
-    if (SurfacePtr reduced = Resized(argb.get(), w, h)) {
-      full.reset(argb.release(), SDL_FreeSurface);
-      argb = std::move(reduced);
-    } else {
-      held = 0.0f;
-    }
-  }
-  const bool opaque = AllOpaque(argb.get());
+  return Make(tex, decoded);
+}
+
+bool TextureCache::Make(Texture& tex, DecodedPicture& decoded) {
+  SDL_Surface* argb = decoded.pixels.get();
   PixelRows rows;
-  SDL_Texture* handle = Upload(renderer_, argb.get(), opaque, keepRows_ ? &rows : nullptr);
+  SDL_Texture* handle = Upload(renderer_, argb, decoded.opaque, keepRows_ ? &rows : nullptr);
   if (!handle) {
-    Log::Warning("Picture '" + std::string(path) + "': " + SDL_GetError());
+    Log::Warning("Picture '" + decoded.path + "': " + SDL_GetError());
     return false;
   }
   tex.Release();
@@ -266,16 +189,15 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
   tex.handle = handle;
   tex.width = argb->w;
   tex.height = argb->h;
-  tex.density = density;
-  tex.opaque = opaque;
+  tex.density = decoded.density;
+  tex.opaque = decoded.opaque;
   tex.rows = rows;
-  tex.unitWidth = unitWidth;
-  tex.unitHeight = unitHeight;
-  tex.heldDensity = held;
-  tex.file = held > 0.0f ? file : std::string();
-  tex.fromOneDensityCopy = oneDensityCopy;
-  tex.fullPixels = std::move(full);
-  tex.loadedFrame = frame_;
+  tex.unitWidth = decoded.unitWidth;
+  tex.unitHeight = decoded.unitHeight;
+  tex.heldDensity = decoded.heldDensity;
+  tex.fromOneDensityCopy = decoded.source.oneDensityCopy;
+  tex.fullPixels = std::move(decoded.full);
+  tex.sizedFrame = frame_;
   if (tex.fullPixels) fullPixelsHeld_ = true;
   tex.pendingW = tex.pendingH = 0;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
@@ -335,20 +257,15 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
   if (t.pendingW != w || t.pendingH != h) {
     t.pendingW = w;
     t.pendingH = h;
+    t.sizedFrame = frame_;
     return t.handle;
   }
-  if (t.heldDensity > 0.0f) {
-    // Resized from the file's full pixels, not from the reduced ones: resampling twice would
-    // blur thin lines. Kept from loading for the first frames; later decoded again and dropped.
-    SurfacePtr decoded;
-    SDL_Surface* full = t.fullPixels.get();
-    if (!full) {
-      int density = 1;
-      std::string error;
-      decoded = DecodeArgb(t.file, density, error);
-      full = decoded.get();
-    }
-    SurfacePtr sized = full ? Resized(full, w, h) : nullptr;
+  t.sizedFrame = frame_;
+  if (t.fullPixels) {
+    // Resized from the file's full pixels while they are kept, not from the reduced ones:
+    // resampling twice would blur thin lines. Once they are dropped (the picture has kept
+    // its size for a while) a new size is made from the pixels held, never from the file again.
+    SurfacePtr sized = ResizedArgb(t.fullPixels.get(), w, h);
     PixelRows sizedRows;
     SDL_Texture* handle =
         sized ? Upload(renderer_, sized.get(), t.opaque, keepRows_ ? &sizedRows : nullptr) : nullptr;
@@ -386,11 +303,60 @@ void TextureCache::NextFrame() {
   fullPixelsHeld_ = false;
   for (auto& [path, tex] : textures_) {
     if (!tex->fullPixels) continue;
-    if (frame_ - tex->loadedFrame > kFullPixelsFrames)
+    if (frame_ - tex->sizedFrame > kFullPixelsFrames)
       tex->fullPixels.reset();
     else
       fullPixelsHeld_ = true;
   }
+}
+
+void TextureCache::Prefetch(std::vector<std::string> templates, std::vector<std::string> pictures) {
+  PictureWorker::Job job;
+  job.templates = std::move(templates);
+  job.pictures = std::move(pictures);
+  if (waitingJob_) {
+    job.templates.insert(job.templates.begin(), waitingJob_->templates.begin(), waitingJob_->templates.end());
+    job.pictures.insert(job.pictures.begin(), waitingJob_->pictures.begin(), waitingJob_->pictures.end());
+  }
+  waitingJob_ = std::move(job);
+  Scene* scene = Scene::Current();
+  if (!scene) return;
+  // The step runs on the scene's frames; a cache that is gone leaves it doing nothing.
+  if (sourceScene_ == scene) scene->RemovePlatformSource(sourceId_);
+  if (!self_) self_ = std::make_shared<TextureCache*>(this);
+  std::weak_ptr<TextureCache*> weak = self_;
+  sourceId_ = scene->AddPlatformSource([weak](float) {
+    if (auto self = weak.lock()) {
+      (*self)->StartPrefetch();
+      (*self)->TakeDecoded();
+    }
+  });
+  sourceScene_ = scene;
+}
+
+void TextureCache::StartPrefetch() {
+  // After the first frame: the start is not slowed by the worker.
+  if (!waitingJob_ || frame_ == 0) return;
+  PictureWorker::Job job = std::move(*waitingJob_);
+  waitingJob_.reset();
+  job.roots = Resources::Roots();
+  job.screenDensity = screenDensity_;
+  for (const auto& [path, tex] : textures_) job.held.insert(path);
+  worker_.Queue(std::move(job));
+}
+
+void TextureCache::TakeDecoded() {
+  for (DecodedPicture& decoded : worker_.TakeFinished()) {
+    // Shown (and so decoded here) meanwhile, or made for a screen this one no longer is.
+    if (textures_.contains(decoded.path) || decoded.screenDensity != screenDensity_) continue;
+    auto tex = std::make_shared<Texture>();
+    if (Make(*tex, decoded)) textures_.emplace(decoded.path, std::move(tex));
+  }
+}
+
+void TextureCache::StopWorker() {
+  waitingJob_.reset();
+  worker_.Stop();
 }
 
 void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows) {

@@ -2,10 +2,13 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/PictureDecode.h"
+#include "engine/render/PictureWorker.h"
 #include "engine/render/SurfaceBlit.h"
 
 struct SDL_Renderer;
@@ -66,12 +69,11 @@ struct Texture {
   int pendingW = 0, pendingH = 0;
   // Pixels per unit the picture was reduced to on load; 0 when held as the file has it.
   float heldDensity = 0.0f;
-  // Where a reduced picture's full pixels are, for its resized copies.
-  std::string file;
-  // The full pixels as decoded on load, kept for the first frames: a picture is resized to
-  // its drawn size then, and need not be decoded from the file a second time for it.
-  std::shared_ptr<SDL_Surface> fullPixels;
-  unsigned long long loadedFrame = 0;
+  // The full pixels as decoded on load, kept while the picture is still asked for new sizes
+  // (a few frames after the last), so its resized copies are made from them and not from the
+  // reduced ones; the file is never decoded a second time for them.
+  SurfacePtr fullPixels;
+  unsigned long long sizedFrame = 0;
   // Loaded from the one-density copy.
   bool fromOneDensityCopy = false;
 };
@@ -107,6 +109,20 @@ class TextureCache {
   // Counts frames, so resized copies not used for a while are the first to go.
   void NextFrame();
 
+  // Pictures a player may need soon: those of the templates (a panel's, its list items') and
+  // those named. After the first frame they are decoded on the cache's worker thread; at each
+  // frame's platform-events step the decoded ones become textures, unless something showed
+  // the picture first (it then decoded it itself, without waiting for the worker).
+  void Prefetch(std::vector<std::string> templates, std::vector<std::string> pictures = {});
+  // Makes textures of the pictures the worker has decoded: the platform-events step.
+  void TakeDecoded();
+  // Drops the prefetching not done and joins the worker thread (at shutdown and on
+  // ResetContext); a later Prefetch starts it again.
+  void StopWorker();
+  PictureWorker& Worker() { return worker_; }
+  // How many times each picture file was decoded, by this thread and the worker.
+  std::map<std::string, int> Decodes() const { return worker_.DecodesByFile(); }
+
   // Screen pixels per reference unit (the canvas scale). A picture whose file holds more is
   // reduced to it on load, so a 2x backdrop on a small phone is held at the size it is
   // drawn and never twice. Pictures loaded before a change are loaded again at the new
@@ -116,6 +132,9 @@ class TextureCache {
 
  private:
   bool Load(Texture& tex, std::string_view path);
+  bool Make(Texture& tex, DecodedPicture& decoded);
+  // Hands the waiting prefetch to the worker once a frame has been drawn.
+  void StartPrefetch();
   void KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows);
 
   SDL_Renderer* renderer_;
@@ -128,6 +147,14 @@ class TextureCache {
   // Some picture still holds its full pixels from loading.
   bool fullPixelsHeld_ = false;
   float screenDensity_ = 0.0f;
+  // Prefetch asked for before the first frame was drawn.
+  std::optional<PictureWorker::Job> waitingJob_;
+  // Keeps the platform-events step from reaching a cache that is gone.
+  std::shared_ptr<TextureCache*> self_;
+  void* sourceScene_ = nullptr;
+  int sourceId_ = 0;
+  // Last, so it is stopped before anything it could be handing over is freed.
+  PictureWorker worker_;
 };
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 #include "DifficultyReport.h"
 #include "Generator.h"
 #include "PlainRules.h"
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PlainRules.h"
 #include "Prng.h"
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Board.h"
+#include "puzzle/SolverBoard.h"
 #include "puzzle/LevelCfg.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct SolveOptions {
   // Weight of the estimate in the search order: 1 finds shortest solutions, more finds
   // longer ones faster.
   int heuristicWeight = 2;
+  // When set and true, the search gives up as if the budget had run out (a worker that is
+  // being stopped does not finish a long search first).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct SolveResult {

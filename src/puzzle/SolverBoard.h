@@ -4,7 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+// The solver's board: what the level tools, the level tests and the game's solver service
+// search over. It knows nothing of the engine, so the tools link it without the game.
 namespace levelkit {
 
 // A glass packed into 16 bits: four 4-bit slots, the bottom unit in the lowest slot, 0 for a
@@ -134,5 +138,25 @@ inline CanonicalState Canonical(const std::array<GlassCode, BOARD_MAX_GLASSES>& 
   }
   return state;
 }
+
+// Board indices of the glasses of `glasses` in their canonical order (equal glasses in index
+// order): canonical position p is glass order[p], so a pour between canonical positions can be
+// told in board indices.
+inline std::array<std::uint8_t, BOARD_MAX_GLASSES> CanonicalOrder(
+    const std::array<GlassCode, BOARD_MAX_GLASSES>& glasses, int size) {
+  std::array<std::uint8_t, BOARD_MAX_GLASSES> order{};
+  for (int i = 0; i < size; ++i) {
+    order[i] = static_cast<std::uint8_t>(i);
+  }
+  std::stable_sort(order.begin(), order.begin() + size,
+                   [&](std::uint8_t a, std::uint8_t b) { return glasses[a] > glasses[b]; });
+  return order;
+}
+
+// Packs a board as the game holds it: each glass its colour numbers bottom to top, in board
+// order (glass i of the result is glass i of `glasses`), colours renumbered 1..15 in the order
+// they are first met. False with a reason when it does not fit (more than 16 glasses, more
+// than 4 units in a glass, more than 15 colours); `out` is then left as it was.
+bool BoardFromGlasses(const std::vector<std::vector<int>>& glasses, Board& out, std::string& error);
 
 }  // namespace levelkit

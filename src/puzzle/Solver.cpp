@@ -1,24 +1,11 @@
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
-#include <queue>
 
 namespace levelkit {
 
 namespace {
-
-// Positions of the glasses of `glasses` in their canonical order, equal glasses in index
-// order, so that a pour between canonical positions can be told in board indices.
-std::array<std::uint8_t, BOARD_MAX_GLASSES> CanonicalOrder(
-    const std::array<GlassCode, BOARD_MAX_GLASSES>& glasses, int size) {
-  std::array<std::uint8_t, BOARD_MAX_GLASSES> order{};
-  std::iota(order.begin(), order.begin() + size, std::uint8_t{0});
-  std::stable_sort(order.begin(), order.begin() + size,
-                   [&](std::uint8_t a, std::uint8_t b) { return glasses[a] > glasses[b]; });
-  return order;
-}
 
 int Estimate(const CanonicalState& state, int size, int goalRuns) {
   int runs = 0;
@@ -50,36 +37,12 @@ const char* SolveStatusName(SolveStatus status) {
 }
 
 bool EncodeLevel(const LevelInfoCfg& level, Board& board, std::string& error) {
-  if (level.b.size() > static_cast<std::size_t>(BOARD_MAX_GLASSES)) {
-    error = "more than " + std::to_string(BOARD_MAX_GLASSES) + " glasses";
-    return false;
+  std::vector<std::vector<int>> glasses;
+  glasses.reserve(level.b.size());
+  for (const GlassInfoCfg& glass : level.b) {
+    glasses.push_back(glass.c);
   }
-  std::vector<int> colours;
-  Board packed;
-  packed.size = static_cast<int>(level.b.size());
-  for (std::size_t i = 0; i < level.b.size(); ++i) {
-    const std::vector<int>& units = level.b[i].c;
-    if (units.size() > static_cast<std::size_t>(GLASS_CAPACITY)) {
-      error = "glass " + std::to_string(i) + " holds more than " + std::to_string(GLASS_CAPACITY) + " units";
-      return false;
-    }
-    unsigned code = 0;
-    for (std::size_t u = 0; u < units.size(); ++u) {
-      auto found = std::find(colours.begin(), colours.end(), units[u]);
-      if (found == colours.end()) {
-        if (colours.size() == static_cast<std::size_t>(BOARD_MAX_COLOURS)) {
-          error = "more than " + std::to_string(BOARD_MAX_COLOURS) + " colours";
-          return false;
-        }
-        colours.push_back(units[u]);
-        found = colours.end() - 1;
-      }
-      code |= static_cast<unsigned>(found - colours.begin() + 1) << (4 * u);
-    }
-    packed.glasses[i] = static_cast<GlassCode>(code);
-  }
-  board = packed;
-  return true;
+  return BoardFromGlasses(glasses, board, error);
 }
 
 int UsefulMoves(const Board& board, Move* out) {
@@ -206,6 +169,13 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
     const std::uint32_t node = static_cast<std::uint32_t>(open.back());
     open.pop_back();
     ++result.statesExpanded;
+    if (options.stop != nullptr && (result.statesExpanded & 1023) == 0 &&
+        options.stop->load(std::memory_order_relaxed)) {
+      result.status = SolveStatus::BudgetExhausted;
+      result.statesExplored = states.size();
+      result.error = "stopped";
+      return result;
+    }
 
     Board board;
     board.size = size;

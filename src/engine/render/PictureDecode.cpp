@@ -1,0 +1,114 @@
+#include "engine/render/PictureDecode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Resources.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+namespace {
+
+std::vector<unsigned char> ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool AllOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (SDL_LockSurface(s) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & s->format->Amask) != s->format->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
+}  // namespace
+
+float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity) {
+  // Pictures without a density mark are held as they are (unless they are the copy made for
+  // such screens); a small reduction is not worth the resampling.
+  if ((fileDensity <= 1 && !oneDensityCopy) || screenDensity <= 0.0f ||
+      screenDensity > 0.95f * static_cast<float>(fileDensity))
+    return 0.0f;
+  return screenDensity;
+}
+
+bool WantsOneDensityCopy(float screenDensity) { return screenDensity > 0.0f && screenDensity <= 1.0f; }
+
+SurfacePtr ResizedArgb(SDL_Surface* argb, int w, int h) {
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (out && SDL_SoftStretchLinear(argb, nullptr, out.get(), nullptr) == 0) return out;
+  return nullptr;
+}
+
+PictureFile FindPictureFile(const std::vector<std::string>& roots, std::string_view path,
+                            float screenDensity) {
+  PictureFile found;
+  if (WantsOneDensityCopy(screenDensity)) {
+    found.file =
+        Resources::FindFileIn(roots, std::string(kOneDensityFolder) + "/" + std::string(path), {".png"});
+    found.oneDensityCopy = !found.file.empty();
+  }
+  if (!found.oneDensityCopy) found.file = Resources::FindFileIn(roots, path, {".png", ".jpg"});
+  return found;
+}
+
+DecodedPicture DecodePicture(std::string_view path, const PictureFile& source, float screenDensity,
+                             bool keepFull) {
+  DecodedPicture out;
+  out.path = std::string(path);
+  out.source = source;
+  out.screenDensity = screenDensity;
+  const std::vector<unsigned char> bytes = ReadFile(source.file);
+  SurfacePtr decoded(bytes.empty()
+                         ? nullptr
+                         : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+  if (!decoded) {
+    out.error = bytes.empty() ? std::string("cannot read the file") : std::string(IMG_GetError());
+    return out;
+  }
+  out.density = PngDensity(bytes.data(), bytes.size());
+  // Straight-alpha ARGB8888 is the one format resizing and blending take SDL's fast paths for
+  // (a colour key becomes see-through pixels here).
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb) {
+    out.error = SDL_GetError();
+    return out;
+  }
+  decoded.reset();
+  out.unitWidth = static_cast<float>(argb->w) / static_cast<float>(out.density);
+  out.unitHeight = static_cast<float>(argb->h) / static_cast<float>(out.density);
+  out.heldDensity = HeldDensity(out.density, source.oneDensityCopy, screenDensity);
+  if (out.heldDensity > 0.0f) {
+    const float k = out.heldDensity / static_cast<float>(out.density);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * k)));
+    if (SurfacePtr reduced = ResizedArgb(argb.get(), w, h)) {
+      if (keepFull) out.full = std::move(argb);
+      argb = std::move(reduced);
+    } else {
+      out.heldDensity = 0.0f;
+    }
+  }
+  out.opaque = AllOpaque(argb.get());
+  out.pixels = std::move(argb);
+  return out;
+}
+
+}  // namespace eng

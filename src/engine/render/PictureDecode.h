@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace eng {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The file a picture's pixels come from on a screen of the given density: its one-density
+// copy where the screen shows no more than that and the copy exists, else the picture itself.
+struct PictureFile {
+  std::string file;  // empty when there is none
+  bool oneDensityCopy = false;
+};
+PictureFile FindPictureFile(const std::vector<std::string>& roots, std::string_view path,
+                            float screenDensity);
+
+// A picture decoded and brought to the density it is held at on the screen. Only SDL_image
+// and SDL's surfaces make it, so any thread may; its texture is made on the main thread.
+struct DecodedPicture {
+  std::string path;
+  PictureFile source;
+  // The screen density it was made for: held pixels are only good for that one.
+  float screenDensity = 0.0f;
+  int density = 1;
+  float unitWidth = 0.0f;
+  float unitHeight = 0.0f;
+  // Pixels per unit held, 0 when held as the file has them.
+  float heldDensity = 0.0f;
+  // Straight-alpha ARGB8888 at the held size; none on failure.
+  SurfacePtr pixels;
+  // The file's pixels when they were reduced and asked for.
+  SurfacePtr full;
+  bool opaque = false;
+  // What went wrong, when there are no pixels.
+  std::string error;
+};
+DecodedPicture DecodePicture(std::string_view path, const PictureFile& source, float screenDensity,
+                             bool keepFull);
+
+// The density a picture is held at on a screen of the given density: the file's, unless the
+// screen shows it at fewer pixels (0 for "as in the file").
+float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity);
+bool WantsOneDensityCopy(float screenDensity);
+// Resized with the filter the software renderer stretches with, so the pixels are those it
+// would draw; none when it fails.
+SurfacePtr ResizedArgb(SDL_Surface* argb, int w, int h);
+
+}  // namespace eng

@@ -1,0 +1,172 @@
+#include "engine/render/PictureWorker.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Resources.h"
+
+namespace eng {
+
+namespace {
+
+// The pictures of one template file and of the templates placed in it, in file order.
+void PicturesOfTemplate(const std::vector<std::string>& roots, const std::string& path,
+                        std::set<std::string, std::less<>>& seenTemplates, std::vector<std::string>& out) {
+  if (!seenTemplates.insert(path).second) return;
+  const std::string file = Resources::FindFileIn(roots, path, {".json"});
+  if (file.empty()) return;
+  std::ifstream in(file, std::ios::binary);
+  // A template the main thread cannot read either: it says so when the panel opens.
+  const nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
+  if (tree.is_discarded()) return;
+  std::vector<const nlohmann::json*> nodes{&tree};
+  while (!nodes.empty()) {
+    const nlohmann::json& node = *nodes.back();
+    nodes.pop_back();
+    if (!node.is_object()) continue;
+    if (auto prefab = node.find("prefab"); prefab != node.end() && prefab->is_string())
+      PicturesOfTemplate(roots, prefab->get<std::string>(), seenTemplates, out);
+    if (auto components = node.find("components"); components != node.end() && components->is_array())
+      for (const nlohmann::json& c : *components)
+        if (c.is_object())
+          if (auto picture = c.find("picture");
+              picture != c.end() && picture->is_string() && !picture->get_ref<const std::string&>().empty())
+            out.push_back(picture->get<std::string>());
+    if (auto children = node.find("children"); children != node.end() && children->is_array())
+      // Last first, so the stack hands them out in file order.
+      for (auto it = children->rbegin(); it != children->rend(); ++it) nodes.push_back(&*it);
+  }
+}
+
+}  // namespace
+
+PictureWorker::~PictureWorker() { Stop(); }
+
+std::vector<PictureWorker::Item> PictureWorker::Expand(const Job& job) {
+  std::vector<std::string> names;
+  std::set<std::string, std::less<>> seenTemplates;
+  for (const std::string& t : job.templates) PicturesOfTemplate(job.roots, t, seenTemplates, names);
+  names.insert(names.end(), job.pictures.begin(), job.pictures.end());
+  std::vector<Item> items;
+  std::set<std::string, std::less<>> seen = job.held;
+  for (std::string& name : names) {
+    if (!seen.insert(name).second) continue;
+    PictureFile source = FindPictureFile(job.roots, name, job.screenDensity);
+    // A missing picture is the main thread's to report, once, when something shows it.
+    if (source.file.empty()) continue;
+    items.push_back({std::move(name), std::move(source), job.screenDensity});
+  }
+  return items;
+}
+
+void PictureWorker::Queue(Job job) {
+  std::lock_guard lock(mutex_);
+  jobs_.push_back(std::move(job));
+  if (!thread_.joinable()) {
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_one();
+}
+
+void PictureWorker::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || (!held_ && (!jobs_.empty() || !items_.empty())); });
+    if (stop_) return;
+    busy_ = true;
+    if (!jobs_.empty()) {
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      std::vector<Item> items = Expand(job);
+      lock.lock();
+      for (Item& item : items)
+        if (!claimed_.contains(item.path)) items_.push_back(std::move(item));
+    } else {
+      Item item = std::move(items_.front());
+      items_.pop_front();
+      if (!claimed_.contains(item.path)) {
+        lock.unlock();
+        DecodedPicture decoded = DecodePicture(item.path, item.source, item.screenDensity, false);
+        lock.lock();
+        ++decodes_[item.source.file];
+        if (!claimed_.contains(item.path) && decoded.pixels) finished_.push_back(std::move(decoded));
+      }
+    }
+    busy_ = false;
+    if (jobs_.empty() && items_.empty()) idle_.notify_all();
+  }
+}
+
+std::optional<DecodedPicture> PictureWorker::Claim(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  claimed_.emplace(path);
+  for (auto it = finished_.begin(); it != finished_.end(); ++it) {
+    if (it->path != path) continue;
+    DecodedPicture found = std::move(*it);
+    finished_.erase(it);
+    return found;
+  }
+  return std::nullopt;
+}
+
+std::vector<DecodedPicture> PictureWorker::TakeFinished() {
+  std::lock_guard lock(mutex_);
+  std::vector<DecodedPicture> out = std::move(finished_);
+  finished_.clear();
+  for (const DecodedPicture& d : out) claimed_.insert(d.path);
+  return out;
+}
+
+void PictureWorker::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    jobs_.clear();
+    items_.clear();
+    finished_.clear();
+    claimed_.clear();
+    held_ = false;
+    wake_.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(mutex_);
+  // What the thread finished while it was being stopped.
+  finished_.clear();
+  busy_ = false;
+  idle_.notify_all();
+}
+
+bool PictureWorker::Idle() const {
+  std::lock_guard lock(mutex_);
+  return held_ || (jobs_.empty() && items_.empty() && !busy_);
+}
+
+void PictureWorker::WaitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock,
+             [this] { return held_ || !thread_.joinable() || (jobs_.empty() && items_.empty() && !busy_); });
+}
+
+void PictureWorker::Hold(bool on) {
+  std::lock_guard lock(mutex_);
+  held_ = on;
+  wake_.notify_all();
+  idle_.notify_all();
+}
+
+void PictureWorker::NoteDecode(const std::string& file) {
+  std::lock_guard lock(mutex_);
+  ++decodes_[file];
+}
+
+std::map<std::string, int> PictureWorker::DecodesByFile() const {
+  std::lock_guard lock(mutex_);
+  return decodes_;
+}
+
+}  // namespace eng

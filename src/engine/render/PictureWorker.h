@@ -1,0 +1,84 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/render/PictureDecode.h"
+
+namespace eng {
+
+// Pictures decoded ahead of need on a thread of their own: the pictures named in templates
+// (each node's Image "picture", templates placed inside them included) and pictures named
+// outright. It reads files and makes surfaces only; textures are the main thread's. Its
+// thread starts with the first work and is joined by Stop and by the destructor.
+class PictureWorker {
+ public:
+  struct Job {
+    std::vector<std::string> templates;
+    std::vector<std::string> pictures;
+    // The resource folders to search, as the main thread had them.
+    std::vector<std::string> roots;
+    float screenDensity = 0.0f;
+    // Pictures already held, not to be decoded again.
+    std::set<std::string, std::less<>> held;
+  };
+
+  PictureWorker() = default;
+  ~PictureWorker();
+  PictureWorker(const PictureWorker&) = delete;
+  PictureWorker& operator=(const PictureWorker&) = delete;
+
+  void Queue(Job job);
+  // The picture for the path if it is decoded and not yet taken; either way the worker leaves
+  // it alone from now on, as the main thread has it.
+  std::optional<DecodedPicture> Claim(std::string_view path);
+  // The pictures decoded and not yet taken.
+  std::vector<DecodedPicture> TakeFinished();
+  // Drops the work not started and joins the thread; new work starts it again.
+  void Stop();
+  // Nothing queued or being decoded (or the worker held).
+  bool Idle() const;
+  // Blocks until Idle: for tests and benchmarks, never for the game.
+  void WaitUntilIdle();
+  // Keeps the worker from starting the next picture (on) or lets it go on: for tests that
+  // open a panel while its pictures are still to come.
+  void Hold(bool on);
+
+  // Every decode of a picture file, the main thread's included (it notes its own), by file.
+  void NoteDecode(const std::string& file);
+  std::map<std::string, int> DecodesByFile() const;
+
+ private:
+  struct Item {
+    std::string path;
+    PictureFile source;
+    float screenDensity = 0.0f;
+  };
+  void Run();
+  // The job's pictures, those of its templates first, each once, without those held.
+  static std::vector<Item> Expand(const Job& job);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  // Jobs wait to be read into items on the worker's thread: reading templates is its work too.
+  std::deque<Job> jobs_;
+  std::deque<Item> items_;
+  std::set<std::string, std::less<>> claimed_;
+  std::vector<DecodedPicture> finished_;
+  std::map<std::string, int> decodes_;
+  bool stop_ = false;
+  bool held_ = false;
+  // Reading a job or decoding a picture, outside the lock.
+  bool busy_ = false;
+  std::thread thread_;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#include "puzzle/SolverBoard.h"
+
+namespace levelkit {
+
+bool BoardFromGlasses(const std::vector<std::vector<int>>& glasses, Board& out, std::string& error) {
+  if (glasses.size() > static_cast<std::size_t>(BOARD_MAX_GLASSES)) {
+    error = "more than " + std::to_string(BOARD_MAX_GLASSES) + " glasses";
+    return false;
+  }
+  std::vector<int> colours;
+  Board packed;
+  packed.size = static_cast<int>(glasses.size());
+  for (std::size_t i = 0; i < glasses.size(); ++i) {
+    const std::vector<int>& units = glasses[i];
+    if (units.size() > static_cast<std::size_t>(GLASS_CAPACITY)) {
+      error = "glass " + std::to_string(i) + " holds more than " + std::to_string(GLASS_CAPACITY) + " units";
+      return false;
+    }
+    unsigned code = 0;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      auto found = std::find(colours.begin(), colours.end(), units[u]);
+      if (found == colours.end()) {
+        if (colours.size() == static_cast<std::size_t>(BOARD_MAX_COLOURS)) {
+          error = "more than " + std::to_string(BOARD_MAX_COLOURS) + " colours";
+          return false;
+        }
+        colours.push_back(units[u]);
+        found = colours.end() - 1;
+      }
+      code |= static_cast<unsigned>(found - colours.begin() + 1) << (4 * u);
+    }
+    packed.glasses[i] = static_cast<GlassCode>(code);
+  }
+  out = packed;
+  return true;
+}
+
+}  // namespace levelkit

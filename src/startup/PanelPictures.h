@@ -1,0 +1,8 @@
+#pragma once
+
+// Asks the renderer's picture cache to decode, once the first frame is drawn, the pictures of
+// everything a player can open from the board: the HUD's hidden offers, the settings, the
+// level list and its rows, the shop with its pages and confirmations, the win screen and
+// what follows it, the tips and the ads' own screens. A panel opened later finds its pictures
+// made; nothing happens when nothing draws.
+void PrefetchPanelPictures();

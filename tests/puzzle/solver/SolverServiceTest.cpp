@@ -1,0 +1,170 @@
+// The solver service as the game meets it: a board asked for, an answer that is pending until
+// the worker has it, and a hint that, followed pour by pour under the plain rules of play, wins.
+#include "puzzle/SolverService.h"
+
+#include "PlainRules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace levelkit;
+using State = SolveAnswer::State;
+
+Board Packed(const plain::Glasses& glasses) {
+  Board board;
+  std::string error;
+  EXPECT_TRUE(BoardFromGlasses(glasses, board, error)) << error;
+  return board;
+}
+
+// Asks until the worker has answered.
+SolveAnswer Ask(SolverService& service, const plain::Glasses& glasses) {
+  SolveAnswer answer = service.Query(Packed(glasses));
+  if (answer.state == State::Pending) {
+    service.WaitIdle();
+    answer = service.Query(Packed(glasses));
+  }
+  return answer;
+}
+
+// Follows only the service's hints from `glasses`; an empty string when they won, else what
+// went wrong. Every hint must be a pour the game allows, and the line must shorten: by exactly
+// one along a shortest line.
+std::string FollowHints(SolverService& service, plain::Glasses glasses) {
+  for (int step = 0; step < 200; ++step) {
+    const SolveAnswer answer = Ask(service, glasses);
+    if (answer.state != State::Winnable) {
+      return "step " + std::to_string(step) + ": no winning answer";
+    }
+    if (plain::Won(glasses)) {
+      return answer.pours == 0 ? "" : "won, yet " + std::to_string(answer.pours) + " pours to go";
+    }
+    if (!plain::Pour(glasses, answer.next.src, answer.next.des)) {
+      return "step " + std::to_string(step) + ": the hint " + std::to_string(answer.next.src) + " -> " +
+             std::to_string(answer.next.des) + " is not a pour";
+    }
+    const SolveAnswer after = Ask(service, glasses);
+    if (after.state != State::Winnable || after.pours > answer.pours - 1 ||
+        (answer.shortest && after.pours != answer.pours - 1)) {
+      return "step " + std::to_string(step) + ": the line did not shorten by one";
+    }
+  }
+  return "no win in 200 hints";
+}
+
+class ShippedLevelHints : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    ASSERT_TRUE(ParseLevelListCfg(plain::ReadFile(CUPFUL_LEVEL_FILE), levels, error)) << error;
+  }
+  static plain::Glasses Level(std::size_t index) { return plain::FromLevel(levels.a[index]); }
+  static inline LevelListCfg levels;
+};
+
+TEST_F(ShippedLevelHints, FollowingOnlyHintsFromTheStartWins) {
+  SolverService service;
+  std::vector<std::size_t> sample;
+  for (std::size_t i = 0; i < 20; ++i) sample.push_back(i);
+  for (std::size_t i = 20; i < levels.a.size(); i += 97) sample.push_back(i);
+  sample.push_back(levels.a.size() - 1);
+  for (std::size_t i : sample) {
+    EXPECT_EQ(FollowHints(service, Level(i)), "") << "level " << i + 1;
+  }
+}
+
+TEST_F(ShippedLevelHints, AHintFromAPositionReachedByRandomPoursWins) {
+  SolverService service;
+  std::mt19937 random(24);
+  int winnable = 0;
+  for (int round = 0; round < 40; ++round) {
+    const auto index = static_cast<std::size_t>(random() % levels.a.size());
+    plain::Glasses glasses = Level(index);
+    const int pours = static_cast<int>(random() % 12);
+    for (int p = 0; p < pours; ++p) {
+      const int size = static_cast<int>(glasses.size());
+      std::vector<std::pair<int, int>> legal;
+      for (int s = 0; s < size; ++s) {
+        for (int d = 0; d < size; ++d) {
+          plain::Glasses probe = glasses;
+          if (plain::Pour(probe, s, d)) legal.emplace_back(s, d);
+        }
+      }
+      if (legal.empty()) break;
+      const auto [s, d] = legal[random() % legal.size()];
+      plain::Pour(glasses, s, d);
+    }
+    const SolveAnswer answer = Ask(service, glasses);
+    SCOPED_TRACE("level " + std::to_string(index + 1) + " after " + std::to_string(pours) + " pours");
+    ASSERT_NE(answer.state, State::Pending);
+    if (answer.state == State::Winnable) {
+      ++winnable;
+      EXPECT_EQ(FollowHints(service, glasses), "");
+    }
+  }
+  EXPECT_GT(winnable, 20) << "random pours rarely leave a shipped level unwinnable";
+}
+
+// The hint is in the asked board's own glass order, whatever order the same glasses stand in.
+TEST(SolverService, TheHintNamesTheAskedBoardsOwnGlasses) {
+  SolverService service;
+  plain::Glasses glasses{{1, 2, 1, 2}, {2, 1, 2, 3}, {}, {3, 3, 1}, {3}, {}};
+  std::mt19937 random(5);
+  for (int round = 0; round < 6; ++round) {
+    std::shuffle(glasses.begin(), glasses.end(), random);
+    EXPECT_EQ(FollowHints(service, glasses), "") << "round " << round;
+  }
+}
+
+struct VerdictCase {
+  const char* name;
+  plain::Glasses glasses;
+  std::uint32_t budget;
+  State state;
+};
+
+class SolverVerdict : public testing::TestWithParam<VerdictCase> {};
+
+// Unwinnable only with proof: a budget too small says Unknown, never Unwinnable.
+TEST_P(SolverVerdict, IsProvenOrUnknown) {
+  const VerdictCase& c = GetParam();
+  SolveOptions options = SolverService::DefaultOptions();
+  options.stateBudget = c.budget;
+  SolverService service(options);
+  EXPECT_EQ(Ask(service, c.glasses).state, c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SolverVerdict,
+    testing::Values(
+        // No pour at all is left.
+        VerdictCase{"stuck", {{1, 2, 1, 2}, {2, 1, 2, 1}}, 1000, State::Unwinnable},
+        // Pours are left (20 boards can be reached), none of them wins.
+        VerdictCase{"pours_left", {{2, 2, 3}, {2, 3, 1, 3}, {1, 2, 1, 3}, {1}}, 100000, State::Unwinnable},
+        VerdictCase{"winnable", {{1, 2, 1, 2}, {2, 1, 2, 1}, {}, {}}, 100000, State::Winnable},
+        // The same board with too small a budget for either search.
+        VerdictCase{"budget", {{2, 2, 3}, {2, 3, 1, 3}, {1, 2, 1, 3}, {1}}, 3, State::Unknown},
+        VerdictCase{"won", {{4, 4, 4, 4}, {}}, 1, State::Winnable}),
+    [](const testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
+
+// Going with a search under way stops it and joins the worker.
+TEST(SolverService, GoesWhileTheWorkerSearches) {
+  SolveOptions options;
+  options.stateBudget = 50'000'000;
+  options.heuristicWeight = 1;
+  auto service = std::make_unique<SolverService>(options);
+  plain::Glasses hard{{1, 2, 3, 4}, {5, 6, 7, 8},   {9, 10, 11, 12},  {13, 14, 15, 1},
+                      {2, 3, 4, 5}, {6, 7, 8, 9},   {10, 11, 12, 13}, {14, 15, 1, 2},
+                      {3, 4, 5, 6}, {7, 8, 9, 10},  {11, 12, 13, 14}, {15, 1, 2, 3},
+                      {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}, {}};
+  EXPECT_EQ(service->Query(Packed(hard)).state, State::Pending);
+  service.reset();
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameEnv.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "screens/WinLayer.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// The real main scene drawn as the headless game draws it, so pictures are loaded where the
+// game loads them: by what is drawn and by the picture worker.
+class PanelPictures : public GameEnv {
+ protected:
+  void SetUp() override {
+    GameEnv::SetUp();
+    TTF_Init();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+  }
+  void TearDown() override {
+    Stop();
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    TTF_Quit();
+    GameEnv::TearDown();
+  }
+  // The first frame, drawn, and the start-up gift notice of a new store closed.
+  void Boot() {
+    Start();
+    DrawnFrames(1);
+    UIManager::Instance()->ClosePanel("GetBgLayer");
+  }
+  void DrawnFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Frame();
+      renderer->Draw(*scene);
+    }
+  }
+  eng::TextureCache& Cache() { return renderer->Textures(); }
+  int DecodesInAll() {
+    int n = 0;
+    for (const auto& [file, count] : Cache().Decodes()) n += count;
+    return n;
+  }
+  // Files decoded more than once, with their counts, for the failure message.
+  std::string DecodedAgain() {
+    std::string out;
+    for (const auto& [file, count] : Cache().Decodes())
+      if (count > 1) out += std::filesystem::path(file).filename().string() + " ×" + std::to_string(count) + " ";
+    return out;
+  }
+  // Every shown picture of the open panel has its texture.
+  void ExpectPanelPicturesShown(const std::string& key) {
+    PanelBase* panel = UIManager::Instance()->GetPanel(key);
+    ASSERT_NE(panel, nullptr) << key << " is not open";
+    int pictures = 0;
+    std::vector<eng::Image*> images;
+    panel->GetNode()->GetComponentsInChildren(images);
+    for (eng::Image* image : images) {
+      if (image->picture.empty() || !image->GetNode()->ActiveInHierarchy()) continue;
+      ++pictures;
+      const eng::Texture* tex = image->GetTexture();
+      EXPECT_TRUE(tex && tex->handle) << key << ": " << image->picture;
+    }
+    EXPECT_GT(pictures, 0) << key;
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<eng::Renderer> renderer;
+};
+
+// The start decodes each picture once, and so does prefetching: a panel opened once the
+// worker is done decodes nothing more, and its pictures are all there on its first frame.
+TEST_F(PanelPictures, EachPictureIsDecodedOnceAndPanelsOpenOnPicturesDecodedAhead) {
+  Boot();
+  ASSERT_GT(DecodesInAll(), 0);
+  EXPECT_EQ(DecodedAgain(), "") << "at start";
+  // The worker begins after the first frame; its pictures become textures at the next one.
+  DrawnFrames(1);
+  Cache().Worker().WaitUntilIdle();
+  DrawnFrames(1);
+
+  struct Case {
+    const char* what;
+    const char* open;  // a HUD button, or empty for the win screen
+    const char* key;
+  };
+  const Case cases[] = {
+      {"settings", "settingBtn", "SettingLayer"},
+      {"level list", "levelBtn", "LevelLayer"},
+      {"shop", "shopBtn", "ShopLayer"},
+      {"win screen", "", "WinLayer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = DecodesInAll();
+    if (*c.open)
+      TapPath(std::string(kHud) + c.open);
+    else
+      UIManager::Instance()->OpenPanel(WinLayer::skinPath);
+    renderer->Draw(*scene);
+    ExpectPanelPicturesShown(c.key);
+    DrawnFrames(30);
+    EXPECT_EQ(DecodesInAll(), before) << "decoded on the panel's open: " << DecodedAgain();
+    UIManager::Instance()->ClosePanel(c.key);
+    DrawnFrames(30);
+  }
+  EXPECT_EQ(DecodedAgain(), "");
+}
+
+// A panel opened while the worker has not come to its pictures yet decodes them itself, on
+// its first frame, and the worker then leaves them alone.
+TEST_F(PanelPictures, APanelOpenedBeforeItsPicturesAreReadyDecodesThemItself) {
+  Cache().Worker().Hold(true);
+  Boot();
+  DrawnFrames(1);
+  const int before = DecodesInAll();
+  TapPath(std::string(kHud) + "settingBtn");
+  renderer->Draw(*scene);
+  ExpectPanelPicturesShown("SettingLayer");
+  EXPECT_GT(DecodesInAll(), before);
+  Cache().Worker().Hold(false);
+  Cache().Worker().WaitUntilIdle();
+  DrawnFrames(10);
+  EXPECT_EQ(DecodedAgain(), "");
+}
+
+// The number of threads of this process.
+int Threads() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The worker thread ends with the cache that owns it and with ResetContext, even while it
+// still has pictures to decode.
+TEST_F(PanelPictures, TheWorkerThreadEndsWithItsCacheAndWithResetContext) {
+  // The cache destroyed first: ResetContext takes the store the second start needs.
+  for (const bool byReset : {false, true}) {
+    SCOPED_TRACE(byReset ? "ResetContext" : "the cache destroyed");
+    if (!renderer) renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    const int before = Threads();
+    Start();
+    Cache().Worker().Hold(true);
+    DrawnFrames(2);
+    const int running = Threads();
+    EXPECT_GT(running, before);
+    if (byReset)
+      eng::ResetContext();
+    else
+      renderer.reset();
+    EXPECT_EQ(Threads(), running - 1);
+    Stop();
+  }
+}
+
+}  // namespace
