@@ -18,7 +18,8 @@ bool BoardSnapshot::Take(const GameManager& game, int undos, bool extraGlass, le
       for (WaterType unit : glass->myWaterList) glasses_[i].push_back(static_cast<int>(unit));
   for (int k = 0; k < undos; ++k) {
     const MovePath& p = history[history.size() - 1 - static_cast<size_t>(k)];
-    if (p.src < 0 || p.des < 0 || static_cast<size_t>(p.src) >= count || static_cast<size_t>(p.des) >= count) {
+    if (p.src < 0 || p.des < 0 || static_cast<size_t>(p.src) >= count ||
+        static_cast<size_t>(p.des) >= count) {
       error_ = "a pour of the history names a glass the board does not have";
       return false;
     }

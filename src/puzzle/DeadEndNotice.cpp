@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
-#include "puzzle/SolverService.h"
 #include "ui/Hud.h"
 #include "ui/UIManager.h"
 
@@ -33,7 +32,7 @@ void DeadEndNotice::BeforeBoardChange(bool build) {
   Hide();
   way_ = {};
   verdict_ = build ? Verdict::None : Verdict::Checking;
-  step_ = build ? Step::Idle : Step::Board;
+  NextStep(build ? Step::Idle : Step::Board);
 }
 
 bool DeadEndNotice::Shown() const { return card && card->ActiveSelf(); }
@@ -49,59 +48,46 @@ void DeadEndNotice::Update(float /*dt*/) {
 // so a dead end whose way back was checked on the way in is decided in one frame.
 void DeadEndNotice::Advance() {
   GameManager* game = GameManager::Instance();
-  levelkit::SolverService* solver = game ? game->Solver() : nullptr;
-  if (!solver) return;
-  levelkit::Board board;
+  if (!game || !game->Solver()) return;
+  Answer answer = Answer::Pending;
   for (;;) {
     switch (step_) {
-      case Step::Board: {
-        if (!snapshot_.Take(*game, 0, false, board)) {
+      case Step::Board:
+        if (!AnswerFor(0, false, answer)) {
           eng::Log::Warning("QADEBUG DeadEndNotice no verdict for this board: " + snapshot_.Error());
           verdict_ = Verdict::Unknown;
-          step_ = Step::Idle;
+          NextStep(Step::Idle);
           return;
         }
-        const Answer answer = solver->Query(board).state;
         if (answer == Answer::Pending) return;
         if (answer != Answer::Unwinnable) {
           verdict_ = answer == Answer::Winnable ? Verdict::Winnable : Verdict::Unknown;
-          step_ = Step::Idle;
+          NextStep(Step::Idle);
           return;
         }
         undosTried_ = 0;
-        undoLimit_ = std::min(static_cast<int>(game->history.size()), GameManager::MAX_BACK_NUM - game->curBackNum);
-        step_ = Step::Undos;
+        undoLimit_ =
+            std::min(static_cast<int>(game->history.size()), GameManager::MAX_BACK_NUM - game->curBackNum);
+        NextStep(Step::Undos);
         break;
-      }
-      case Step::Undos: {
-        if (undosTried_ >= undoLimit_) {
-          step_ = Step::ExtraGlass;
+      case Step::Undos:
+        if (undosTried_ >= undoLimit_ || !AnswerFor(undosTried_ + 1, false, answer)) {
+          NextStep(Step::ExtraGlass);
           break;
         }
-        const int k = undosTried_ + 1;
-        if (!snapshot_.Take(*game, k, false, board)) {
-          step_ = Step::ExtraGlass;
-          break;
-        }
-        const Answer answer = solver->Query(board).state;
         if (answer == Answer::Pending) return;
-        undosTried_ = k;
+        undosTried_ += 1;
+        boardTaken_ = false;
         if (answer == Answer::Winnable) {
-          way_.undos = k;
-          step_ = Step::ExtraGlass;
+          way_.undos = undosTried_;
+          NextStep(Step::ExtraGlass);
         }
         break;
-      }
       case Step::ExtraGlass: {
         // Only where the player can add it: the button is shown (not on level 1) and unused.
         Hud* hud = UIManager::CurrentHud();
         eng::Node* button = hud ? hud->AddGlassButton() : nullptr;
-        if (game->CanOneGlass() && button && button->ActiveInHierarchy()) {
-          if (!snapshot_.Take(*game, 0, true, board)) {
-            Decide();
-            return;
-          }
-          const Answer answer = solver->Query(board).state;
+        if (game->CanOneGlass() && button && button->ActiveInHierarchy() && AnswerFor(0, true, answer)) {
           if (answer == Answer::Pending) return;
           way_.addGlass = answer == Answer::Winnable;
         }
@@ -115,12 +101,25 @@ void DeadEndNotice::Advance() {
   }
 }
 
+bool DeadEndNotice::AnswerFor(int undos, bool extraGlass, Answer& answer) {
+  GameManager* game = GameManager::Instance();
+  if (!boardTaken_) {
+    if (!snapshot_.Take(*game, undos, extraGlass, board_)) return false;
+    boardTaken_ = true;
+  }
+  answer = game->Solver()->Query(board_).state;
+  return true;
+}
+
+void DeadEndNotice::NextStep(Step step) {
+  step_ = step;
+  boardTaken_ = false;
+}
+
 void DeadEndNotice::Decide() {
   way_.restart = way_.undos == 0;
   verdict_ = Verdict::Unwinnable;
-  step_ = Step::Decided;
-  eng::Log::Info("QADEBUG DeadEndNotice unwinnable: undos " + std::to_string(way_.undos) +
-                 (way_.addGlass ? ", add glass" : "") + (way_.restart ? ", restart" : ""));
+  NextStep(Step::Decided);
 }
 
 // Said once the pour's units have landed, and not over a won board or the no-moves hint
@@ -128,13 +127,17 @@ void DeadEndNotice::Decide() {
 void DeadEndNotice::ShowNotice() {
   GameManager* game = GameManager::Instance();
   if (!game || game->moveElementNum > 0 || game->IsWinLocked()) return;
-  step_ = Step::Idle;
+  NextStep(Step::Idle);
   if (!game->checkCanMove() || game->ShownNoMovesHint()) return;
   Hud* hud = UIManager::CurrentHud();
   if (!hud) return;
-  eng::Node* button = way_.undos > 0 ? hud->BackButton() : way_.addGlass ? hud->AddGlassButton() : hud->RestartButton();
+  eng::Node* button = way_.undos > 0  ? hud->BackButton()
+                      : way_.addGlass ? hud->AddGlassButton()
+                                      : hud->RestartButton();
+  const std::string wayText = WayText();
+  eng::Log::Info("QADEBUG DeadEndNotice Show " + wayText);
   if (eng::Text* t = title.Get()) t->SetText(kText);
-  if (eng::Text* t = way.Get()) t->SetText(WayText());
+  if (eng::Text* t = way.Get()) t->SetText(wayText);
   if (eng::Node* c = card.Get()) c->SetActive(true);
   GetNode()->SetAsLastSibling();
   eng::Node* f = finger.Get();
@@ -146,7 +149,8 @@ void DeadEndNotice::ShowNotice() {
   // The finger bobs towards the button without end; the tween ends when the notice goes.
   if (eng::Scene* scene = f->GetScene()) {
     const float y = f->localPosition.y;
-    eng::TweenSpec bob = eng::TweenSpec::LocalMoveY(f, y + kBobHeight, kBobSeconds).SetEase(eng::Ease::OutSine);
+    eng::TweenSpec bob =
+        eng::TweenSpec::LocalMoveY(f, y + kBobHeight, kBobSeconds).SetEase(eng::Ease::OutSine);
     bob.Append(eng::TweenSpec::LocalMoveY(f, y, kBobSeconds).SetEase(eng::Ease::OutSine));
     bob.SetLoops(-1);
     bob_ = scene->Tweens().Play(f, std::move(bob));

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "puzzle/BoardSnapshot.h"
+#include "puzzle/SolverService.h"
 
 namespace eng {
 class Node;
@@ -60,6 +61,10 @@ class DeadEndNotice : public eng::Component {
  private:
   enum class Step { Idle, Board, Undos, ExtraGlass, Decided };
   void Advance();
+  // The solver's answer on the board of the step under way (after `undos` undos, with the
+  // extra glass or not), its snapshot taken once per step; false when the board does not fit.
+  bool AnswerFor(int undos, bool extraGlass, levelkit::SolveAnswer::State& answer);
+  void NextStep(Step step);
   void Decide();
   void ShowNotice();
   void Hide();
@@ -71,5 +76,7 @@ class DeadEndNotice : public eng::Component {
   int undosTried_ = 0;
   int undoLimit_ = 0;
   BoardSnapshot snapshot_;
+  levelkit::Board board_;
+  bool boardTaken_ = false;
   eng::TweenHandle bob_;
 };

@@ -481,7 +481,8 @@ void GameManager::BeforeBoardChange(bool build) {
   if (hud && !deadEnd_) {
     eng::Node* node = eng::Instantiate(DeadEndNotice::kPrefab, hud->GetNode());
     deadEnd_ = node ? node->GetComponent<DeadEndNotice>() : nullptr;
-    if (!deadEnd_) eng::Log::Error(std::string("GameManager: ") + DeadEndNotice::kPrefab + " has no DeadEndNotice");
+    if (!deadEnd_)
+      eng::Log::Error(std::string("GameManager: ") + DeadEndNotice::kPrefab + " has no DeadEndNotice");
   }
   if (HintGuide* hint = hintGuide_.Get()) {
     if (build)

@@ -72,6 +72,7 @@ bool HintGuide::BoardKnownUnwinnable() {
 }
 
 void HintGuide::SetState(State state) {
+  if (state != state_) boardTaken_ = false;
   state_ = state;
   if (Hud* hud = UIManager::CurrentHud()) hud->ShowHintState(state_ == State::Thinking, HasUnpaid());
 }
@@ -88,13 +89,15 @@ void HintGuide::Update(float /*dt*/) {
   GameManager* game = GameManager::Instance();
   levelkit::SolverService* solver = game ? game->Solver() : nullptr;
   if (!solver || game->moveElementNum > 0 || game->IsWinLocked()) return;
-  levelkit::Board board;
-  if (!snapshot_.Take(*game, 0, false, board)) {
-    eng::Log::Warning("QADEBUG HintGuide no hint for this board: " + snapshot_.Error());
-    SetState(State::Idle);
-    return;
+  if (!boardTaken_) {
+    if (!snapshot_.Take(*game, 0, false, board_)) {
+      eng::Log::Warning("QADEBUG HintGuide no hint for this board: " + snapshot_.Error());
+      SetState(State::Idle);
+      return;
+    }
+    boardTaken_ = true;
   }
-  const levelkit::SolveAnswer answer = solver->Query(board);
+  const levelkit::SolveAnswer answer = solver->Query(board_);
   switch (answer.state) {
     case levelkit::SolveAnswer::State::Pending:
     case levelkit::SolveAnswer::State::Unknown:
@@ -137,8 +140,8 @@ void HintGuide::Show(int src, int des) {
   nudged_ = source;
   restY_ = node->localPosition.y;
   if (eng::Scene* scene = node->GetScene())
-    nudge_ = scene->Tweens().Play(node, eng::TweenSpec::LocalMoveY(node, restY_ + kNudge, kNudgeSeconds)
-                                            .SetEase(eng::Ease::OutSine));
+    nudge_ = scene->Tweens().Play(
+        node, eng::TweenSpec::LocalMoveY(node, restY_ + kNudge, kNudgeSeconds).SetEase(eng::Ease::OutSine));
   if (eng::Node* a = arrow.Get()) {
     a->SetActive(true);
     GetNode()->SetAsLastSibling();
@@ -156,7 +159,8 @@ void HintGuide::Settle() {
   eng::Node* node = glass->GetNode();
   if (eng::Scene* scene = node->GetScene(); scene && nudge_.IsSet()) scene->Tweens().Kill(nudge_);
   nudge_ = {};
-  if (node->localPosition.y >= restY_ && node->localPosition.y <= restY_ + kNudge) node->localPosition.y = restY_;
+  if (node->localPosition.y >= restY_ && node->localPosition.y <= restY_ + kNudge)
+    node->localPosition.y = restY_;
 }
 
 // The arrow runs from above the source, clear of a lifted unit, down to the destination's

@@ -75,6 +75,9 @@ class HintGuide : public eng::Component {
   bool freeLeft_ = true;
   int paidLeft_ = 0;
   BoardSnapshot snapshot_;
+  // The board asked about, taken once the pours in flight have landed.
+  levelkit::Board board_;
+  bool boardTaken_ = false;
   // The raised glass, its resting height and the rise's tween.
   eng::Ref<Glass> nudged_;
   float restY_ = 0.0f;

@@ -44,7 +44,7 @@ class AdviceEnv : public ScreensEnv {
     levels = std::make_unique<eng::test::TempDir>();
     std::filesystem::create_directories(levels->Path() / "Cfg");
     std::ofstream(levels->Path() / "Cfg" / "levelCfg.json") << kAdviceLevels;
-    dataRoots = {levels->Path().string()};
+    levelFolder = levels->Path().string();
     ScreensEnv::SetUp();
   }
 

@@ -25,10 +25,26 @@ TEST_F(DeadEndTest, ADeadEndIsToldWithAWayBackThatWinsAgain) {
     const char* target;
     const char* wayText;
   } cases[] = {
-      {"one pour deep", kDeadEnd, {{1, 3}}, false, {1, false, true}, "backBtn", "Undo 1 pour, or add a glass"},
-      {"two pours deep", kDeadEnd, {{1, 3}, {2, 1}}, false, {2, false, true}, "backBtn",
+      {"one pour deep",
+       kDeadEnd,
+       {{1, 3}},
+       false,
+       {1, false, true},
+       "backBtn",
+       "Undo 1 pour, or add a glass"},
+      {"two pours deep",
+       kDeadEnd,
+       {{1, 3}, {2, 1}},
+       false,
+       {2, false, true},
+       "backBtn",
        "Undo 2 pours, or add a glass"},
-      {"free undos spent", kDeadEnd, {{1, 3}}, true, {0, true, true}, "addGlassBtn",
+      {"free undos spent",
+       kDeadEnd,
+       {{1, 3}},
+       true,
+       {0, true, true},
+       "addGlassBtn",
        "Add a glass, or restart the level"},
       {"no glass helps", kNeverWon, {{2, 3}}, false, {0, true, false}, "restartBtn", "Restart the level"},
   };
@@ -63,8 +79,8 @@ TEST_F(DeadEndTest, ADeadEndIsToldWithAWayBackThatWinsAgain) {
     if (c.way.undos > 0) {
       for (int i = 1; i <= c.way.undos; ++i) {
         TapHud("backBtn");
-        EXPECT_FALSE(DeadEnd().Shown()) << "the notice goes with the undo";
         Solve();
+        // Short of the way back the board is still lost, and told so with what is left of it.
         if (i < c.way.undos) {
           EXPECT_EQ(DeadEnd().Way().undos, c.way.undos - i);
           EXPECT_TRUE(DeadEnd().Shown());

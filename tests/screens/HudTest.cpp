@@ -246,13 +246,15 @@ TEST_F(HudTest, AtMostOneOfferIsOpenAndTheDumpShowsEach) {
   TapHud("addGlassBtn");
   Step(0.3f);
   TapHud("restartBtn");
-  EXPECT_EQ(dumpOffers(),
-            nlohmann::json::parse(
-                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing","hintLayer":"hidden"})"));
+  EXPECT_EQ(
+      dumpOffers(),
+      nlohmann::json::parse(
+          R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing","hintLayer":"hidden"})"));
   Step(0.3f);
-  EXPECT_EQ(dumpOffers(),
-            nlohmann::json::parse(
-                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden","hintLayer":"hidden"})"));
+  EXPECT_EQ(
+      dumpOffers(),
+      nlohmann::json::parse(
+          R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden","hintLayer":"hidden"})"));
   // Undo with undos left closes the other two and undoes.
   PourAndLand(0, 2);
   EXPECT_EQ(State(Offer::Refresh), "shown");

@@ -50,10 +50,12 @@ class ScreensEnv : public GameEnv {
   static constexpr float kDt = kFrame;
   // The shipped level file instead of the fixture's (its large boards).
   bool shippedLevels = false;
+  // A test's own level file (Cfg/levelCfg.json in this folder) instead of the fixture's.
+  std::string levelFolder;
 
   void SetUp() override {
-    // A test that brings its own level file has set its folder already.
-    if (dataRoots.empty() && !shippedLevels) dataRoots = {SCREENS_TEST_DATA};
+    const std::string levels = levelFolder.empty() ? std::string(SCREENS_TEST_DATA) : levelFolder;
+    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{levels};
     clockRuns = true;
     GameEnv::SetUp();
     Start(screenWidth, screenHeight);

@@ -58,10 +58,12 @@ std::string HintButton(int size) {
   const double c = size / 2.0;
   const double r = (size / 2.0 - 8) * 0.56;
   std::string s = RoundButton(size, kSky, "");
-  s += Fmt("<g transform=\"translate(%.2f %.2f) scale(%.3f)\" fill=\"none\" stroke=\"#ffffff\" "
-           "stroke-width=\"0.17\" stroke-linecap=\"round\" stroke-linejoin=\"round\">",
-           c, c - 1, r);
-  s += "<path d=\"M-0.27 0.38 C-0.27 0.12 -0.55 -0.02 -0.55 -0.33 A0.55 0.55 0 0 1 0.55 -0.33 C0.55 -0.02 0.27 "
+  s +=
+      Fmt("<g transform=\"translate(%.2f %.2f) scale(%.3f)\" fill=\"none\" stroke=\"#ffffff\" "
+          "stroke-width=\"0.17\" stroke-linecap=\"round\" stroke-linejoin=\"round\">",
+          c, c - 1, r);
+  s += "<path d=\"M-0.27 0.38 C-0.27 0.12 -0.55 -0.02 -0.55 -0.33 A0.55 0.55 0 0 1 0.55 -0.33 C0.55 -0.02 "
+       "0.27 "
        "0.12 0.27 0.38Z\" fill=\"#ffffff\" fill-opacity=\"0.35\"/>";
   s += "<path d=\"M-0.25 0.6 H0.25 M-0.15 0.82 H0.15\"/>";
   s += "<path d=\"M-0.95 -0.38 H-0.8 M0.8 -0.38 H0.95 M0 -1.08 V-0.98\" stroke-width=\"0.14\"/>";
@@ -75,7 +77,8 @@ std::string Spinner(int size) {
   const double c = size / 2.0;
   const double r = c * 0.52;
   return Fmt("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"#ffffff\"/>", c, c, c - 3) +
-         Fmt("<path d=\"M%.1f %.1f A%.1f %.1f 0 1 1 %.1f %.1f\" fill=\"none\" stroke=\"%s\" stroke-width=\"6\" "
+         Fmt("<path d=\"M%.1f %.1f A%.1f %.1f 0 1 1 %.1f %.1f\" fill=\"none\" stroke=\"%s\" "
+             "stroke-width=\"6\" "
              "stroke-linecap=\"round\"/>",
              c, c - r, r, r, c - r, c, Hex(kSky).c_str());
 }
@@ -84,9 +87,10 @@ std::string Spinner(int size) {
 // stretches along its length and a head of fixed size pointing right. Yellow with a white
 // rim and a dark outline, to read over every background and glass.
 std::string ArrowShaft(int w, int h) {
-  return Fmt("<rect x=\"1\" y=\"1\" width=\"%d\" height=\"%d\" rx=\"%.1f\" fill=\"%s\" stroke=\"#ffffff\" "
-             "stroke-width=\"3\"/>",
-             w - 2, h - 2, (h - 2) / 2.0, Hex(kYellow).c_str());
+  return Fmt(
+      "<rect x=\"1\" y=\"1\" width=\"%d\" height=\"%d\" rx=\"%.1f\" fill=\"%s\" stroke=\"#ffffff\" "
+      "stroke-width=\"3\"/>",
+      w - 2, h - 2, (h - 2) / 2.0, Hex(kYellow).c_str());
 }
 
 std::string ArrowHead(int size) {
@@ -110,9 +114,10 @@ std::string FreeBadge(int w, int h) {
 // The dead-end card: the tip's dark pill, taller for its two lines, with a coral rim so it
 // reads as a warning rather than a passing tip.
 std::string DeadEndCard(int w, int h) {
-  return Fmt("<rect x=\"4\" y=\"4\" width=\"%d\" height=\"%d\" rx=\"36\" fill=\"%s\" fill-opacity=\"0.94\" "
-             "stroke=\"%s\" stroke-width=\"5\"/>",
-             w - 8, h - 8, Hex(kInk).c_str(), Hex(kCoral).c_str());
+  return Fmt(
+      "<rect x=\"4\" y=\"4\" width=\"%d\" height=\"%d\" rx=\"36\" fill=\"%s\" fill-opacity=\"0.94\" "
+      "stroke=\"%s\" stroke-width=\"5\"/>",
+      w - 8, h - 8, Hex(kInk).c_str(), Hex(kCoral).c_str());
 }
 
 }  // namespace
