@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the HUD, its offers, the win screen and the level-1 tutorial, made by the
+# Pictures of the HUD, its offers, the win screens and the level-1 tutorial, made by the
 # headless game. Writes docs/screenshots/hud_*.png, win_*.png and tutorial_hand.png.
 #   scripts/make_screen_screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -82,6 +82,17 @@ $(pour 0 1)
 $(pour 0 2)
 wait 2.2
 screenshot $PWD/$OUT/win_ordinary.png"
+# The same level won with the extra glass, one pour over its par.
+player overpar 3 3 50 ""
+shoot overpar "" "frames 10
+tap $HUD/addGlassBtn
+wait 0.4
+tap $HUD/addGlassLayer/coinBtn
+wait 0.6
+$(pour 0 1)
+$(pour 0 2)
+wait 2.2
+screenshot $PWD/$OUT/win_over_par.png"
 mkdir -p "$WORK/five/Cfg"
 level2="$(sed -n 3p resources/Cfg/levelCfg.json | sed 's/,$//')"
 { echo '{"a":['; for i in 1 2 3 4 5; do echo "$level2,"; done; echo "$level2"; echo ']}'; } >"$WORK/five/Cfg/levelCfg.json"
@@ -100,4 +111,4 @@ $(pour 0 1)
 $(pour 0 2)
 wait 2.2
 screenshot $PWD/$OUT/win_last_level.png"
-echo "wrote $OUT/tutorial_hand.png hud_phone.png hud_pad.png hud_tall_phone.png hud_small_phone.png hud_notch.png hud_offer_*.png win_ordinary.png win_full_chest.png win_last_level.png"
+echo "wrote $OUT/tutorial_hand.png hud_phone.png hud_pad.png hud_tall_phone.png hud_small_phone.png hud_notch.png hud_offer_*.png win_ordinary.png win_over_par.png win_full_chest.png win_last_level.png"

@@ -31,6 +31,8 @@ struct MainSceneOptions {
   std::string firstRoot;
   // A 540x960 software canvas in this pixel format, with fonts; 0 for no canvas.
   std::uint32_t canvasFormat = 0;
+  // Pictures blended straight into the canvas, as the headless game draws them.
+  bool drawStraight = false;
 };
 
 // The desktop game drawn on the headless game's canvas.
@@ -52,7 +54,7 @@ class MainScene {
       TTF_Init();
       surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, options.canvasFormat);
       sdl = SDL_CreateSoftwareRenderer(surface);
-      renderer = std::make_unique<eng::Renderer>(sdl);
+      renderer = std::make_unique<eng::Renderer>(sdl, options.drawStraight ? surface : nullptr);
     }
     ResetSingletons();
     scene = std::make_unique<eng::Scene>();

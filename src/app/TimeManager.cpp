@@ -28,3 +28,8 @@ int64_t TimeManager::MillisecondsFromTicks(int64_t ticks) { return (ticks - kEpo
 int32_t TimeManager::GetTimeStamp() { return SecondsFromTicks(NowTicks()); }
 
 int64_t TimeManager::GetTimeStampMs() { return MillisecondsFromTicks(NowTicks()); }
+
+double TimeManager::UntilNextSecond() {
+  const int64_t ms = GetTimeStampMs() % 1000;
+  return static_cast<double>(1000 - (ms < 0 ? ms + 1000 : ms)) / 1000.0;
+}

@@ -14,6 +14,8 @@ class TimeManager : public Singleton<TimeManager> {
 
   static int32_t GetTimeStamp();
   static int64_t GetTimeStampMs();
+  // Seconds until GetTimeStamp() next moves on: a countdown on screen asks to be woken then.
+  static double UntilNextSecond();
 
   // The arithmetic on a tick count (100 ns since 0001-01-01 UTC), truncated towards zero.
   static int32_t SecondsFromTicks(int64_t ticks);

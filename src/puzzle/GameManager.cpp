@@ -214,6 +214,7 @@ void GameManager::StartLevel() {
   if (level < 1) level = 1;
 
   levelBeginTime = TimeManager::GetTimeStampMs();
+  lastWin = {};
   refreshUi();
 
   history.clear();
@@ -420,9 +421,10 @@ void GameManager::CheckFinish() {
   if (winLock || moveElementNum > 0) return;
   for (Glass* glass : glassList)
     if (glass && !glass->isEmpty() && !glass->isFinish) return;
+  StorageManager* storage = StorageManager::Instance();
+  const int level = storage ? storage->playerData.curLevel : 0;
+  lastWin = NoteWin(*this, level);
   if (CanOneGlass()) {
-    StorageManager* storage = StorageManager::Instance();
-    const int level = storage ? storage->playerData.curLevel : 0;
     const auto t = static_cast<int32_t>(TimeManager::GetTimeStampMs() - levelBeginTime);
     if (NetManager* net = NetManager::Instance()) net->BiLevelTime(level, t);
   }
@@ -521,6 +523,13 @@ void GameManager::Dump(nlohmann::json& out) const {
   out["glasses"] = std::move(glasses);
   out["selectIndex"] = selectIndex;
   out["curBackNum"] = curBackNum;
+  out["pours"] = PoursTaken(*this);
+  out["lastWin"] = lastWin.level > 0 ? nlohmann::json{{"level", lastWin.level},
+                                                      {"pours", lastWin.pours},
+                                                      {"par", lastWin.par.pours},
+                                                      {"parProven", lastWin.par.proven},
+                                                      {"best", lastWin.best}}
+                                     : nlohmann::json(nullptr);
   out["moveElementNum"] = moveElementNum;
   out["boardScale"] = BoardLayer()->localScale.x;
   nlohmann::json flights = nlohmann::json::object();

@@ -13,6 +13,7 @@
 #include "puzzle/ElementCfg.h"
 #include "puzzle/LevelCfg.h"
 #include "puzzle/MovePath.h"
+#include "puzzle/PourCount.h"
 #include "puzzle/RefPool.h"
 #include "puzzle/ShownColours.h"
 #include "puzzle/WaterType.h"
@@ -118,6 +119,8 @@ class GameManager : public Singleton<GameManager> {
   // restart and add-glass buttons do nothing, so a won level cannot be taken back.
   bool IsWinLocked() const { return winLock; }
   bool winLock = false;
+  // The win on the board, for the win screen; cleared by every build.
+  LevelWin lastWin;
 
  private:
   void TweenBoardRoom(float scale, float seconds);

@@ -7,7 +7,9 @@
 #include "engine/ui/Text.h"
 #include "app/Common.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/LevelPar.h"
 #include "screens/LevelLayer.h"
+#include "storage/BestPoursManager.h"
 #include "storage/StorageManager.h"
 #include "ui/AutoScrollView.h"
 #include "ui/UIManager.h"
@@ -18,6 +20,7 @@ const eng::Registrar<LevelItem> registrar([](auto& type) {
       .Field("mask", &LevelItem::mask)
       .Field("selectImg", &LevelItem::selectImg)
       .Field("moreObj", &LevelItem::moreObj)
+      .Field("parMark", &LevelItem::parMark)
       .Handler("OnClick", &LevelItem::OnClick);
 });
 
@@ -47,6 +50,11 @@ void LevelItem::Refresh(const AutoScrollItemInfo& item, LevelLayer* layer) {
   }
   Show(selectImg, levelId == curLevel);
   Show(mask, more ? maxLevel < levels : levelId > maxLevel);
+  bool atPar = false;
+  if (!more && levelId <= maxLevel && game)
+    if (BestPoursManager* bests = BestPoursManager::Instance())
+      atPar = SolvedAtPar(bests->Best(levelId), ParOf(game->levelCfgList.a, levelId));
+  Show(parMark, atPar);
 }
 
 void LevelItem::OnClick() {
@@ -65,4 +73,5 @@ void LevelItem::Dump(nlohmann::json& out) const {
   out["covered"] = Shown(mask);
   out["highlighted"] = Shown(selectImg);
   out["more"] = Shown(moreObj);
+  out["atPar"] = Shown(parMark);
 }

@@ -25,6 +25,8 @@ class LevelItem : public eng::Component {
   eng::Ref<eng::Node> mask;
   eng::Ref<eng::Node> selectImg;
   eng::Ref<eng::Node> moreObj;
+  // The mark of a level solved at par.
+  eng::Ref<eng::Node> parMark;
   eng::Ref<LevelLayer> levelLayer;
   int levelId = 0;
 };

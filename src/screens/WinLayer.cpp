@@ -35,6 +35,9 @@ const eng::Registrar<WinLayer> registrar([](auto& type) {
       .Field("beiguang", &WinLayer::beiguang)
       .Field("m_Animation", &WinLayer::m_Animation)
       .Field("rewardTxt", &WinLayer::rewardTxt)
+      .Field("parObj", &WinLayer::parObj)
+      .Field("parTxt", &WinLayer::parTxt)
+      .Field("parMark", &WinLayer::parMark)
       .Handler("ClickGetReward", &WinLayer::ClickGetReward)
       .Handler("ClickNextLevel", &WinLayer::ClickNextLevel)
       .Handler("OnClickFinish", &WinLayer::OnClickFinish);
@@ -74,6 +77,17 @@ void FitCard(eng::Node& card, std::initializer_list<const eng::Ref<eng::Node>*> 
     image->SetPicture(height < kShortCardHeight ? "UIpicture/panel_bg_short" : "UIpicture/panel_bg");
 }
 
+// The mark just left of the centred line, the two centred together; the line's width is
+// estimated from its characters, since the font is measured only when it is drawn.
+void BesideLine(eng::Text& line, eng::Node& mark) {
+  size_t chars = 0;
+  for (unsigned char c : line.GetText()) chars += (c & 0xC0) != 0x80 ? 1 : 0;
+  const float width = static_cast<float>(chars) * WinLayer::kLineEm * line.size;
+  const float shift = (mark.size.x + WinLayer::kMarkGap) * 0.5f;
+  line.GetNode()->localPosition.x = shift;
+  mark.localPosition.x = shift - width * 0.5f - WinLayer::kMarkGap - mark.size.x * 0.5f;
+}
+
 int CurrentLevel() {
   StorageManager* storage = StorageManager::Instance();
   return storage ? storage->GetCurLevel() : 0;
@@ -103,6 +117,16 @@ void WinLayer::OnShowing() {
     if (eng::Text* text = rewardTxt.Get()) text->SetText("+" + std::to_string(Common::winAddCoin));
   }
   SetShown(finishAllObj, curLevel == game->GetMaxLevel());
+  // The screen opened without a win on the board (the debug panel's next level) has no pours
+  // to tell.
+  const LevelWin& win = game->lastWin;
+  const bool won = win.level > 0 && win.level == curLevel;
+  SetShown(parObj, won);
+  SetShown(parMark, won && SolvedAtPar(win.pours, win.par));
+  if (eng::Text* text = parTxt.Get(); text && won) {
+    text->SetText(SolvedLine(win.pours, win.par.pours, win.par.proven, win.best));
+    if (eng::Node* mark = parMark.Get(); mark && mark->ActiveSelf()) BesideLine(*text, *mark);
+  }
 
   if (needGetCoin) {
     int i = maxLevel % kChestSteps;
@@ -124,9 +148,16 @@ void WinLayer::OnShowing() {
     SetShown(twoBtn, false);
   }
   if (eng::Node* card = GetNode()->FindChild("panel"))
-    FitCard(*card, {&progressRoot, &rewardObj, &oneBtn, &twoBtn, &finishAllObj});
+    FitCard(*card, {&progressRoot, &parObj, &rewardObj, &oneBtn, &twoBtn, &finishAllObj});
   game->AddLevel();
   if (VirateManager* vibration = VirateManager::Instance()) vibration->Vibrate();
+}
+
+std::string WinLayer::SolvedLine(int pours, int par, bool parProven, int best) {
+  std::string line = "Solved in " + std::to_string(pours) + (pours == 1 ? " pour" : " pours");
+  if (par <= 0) return line;
+  const int shown = !parProven && best > 0 && best < par ? best : par;
+  return line + " \u2014 best " + std::to_string(shown);
 }
 
 void WinLayer::PlayAnim(int i) {
@@ -227,4 +258,9 @@ void WinLayer::Dump(nlohmann::json& out) const {
   out["needGetCoin"] = needGetCoin;
   out["isWatchVideo"] = isWatchVideo;
   out["noAd"] = noAd;
+  const eng::Node* line = parObj.Get();
+  const eng::Text* text = parTxt.Get();
+  out["solvedLine"] =
+      line && line->ActiveSelf() && text ? nlohmann::json(text->GetText()) : nlohmann::json(nullptr);
+  out["atPar"] = parMark.Get() && parMark->ActiveSelf();
 }

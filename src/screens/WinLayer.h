@@ -27,6 +27,9 @@ class WinLayer : public PanelBase {
   static constexpr float kStepSeconds = 1.0f;
   static constexpr int kCoinsFlown = 10;
   static constexpr int kVideoCoinsFlown = 20;
+  // The pours line's mean advance per character in ems, and the room between it and its mark.
+  static constexpr float kLineEm = 0.52f;
+  static constexpr float kMarkGap = 14.0f;
 
   ENG_COMPONENT("WinLayer")
   void Init(const std::vector<std::any>& openArgs) override;
@@ -55,12 +58,20 @@ class WinLayer : public PanelBase {
   eng::Ref<eng::AnimationPlayer> m_Animation;
   // The coins the reward display shows.
   eng::Ref<eng::Text> rewardTxt;
+  // The line of the win's pours against the level's par, and the mark of a win at par.
+  eng::Ref<eng::Node> parObj;
+  eng::Ref<eng::Text> parTxt;
+  eng::Ref<eng::Node> parMark;
 
   // Run-time.
   int32_t curLevel = 0;
   bool needGetCoin = false;
   bool isWatchVideo = false;
   bool noAd = false;
+
+  // "Solved in N pours — best M" for a win (no "best" part for a level without a par); the
+  // best of an unproven par is the fewer of it and the player's own best.
+  static std::string SolvedLine(int pours, int par, bool parProven, int best);
 
  private:
   // The screen acts once: a second tap (or a late video answer) after it has moved on does

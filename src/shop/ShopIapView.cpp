@@ -11,6 +11,7 @@
 #include "engine/ui/TextInput.h"
 #include "net/NetManager.h"
 #include "app/Common.h"
+#include "app/TimeManager.h"
 #include "puzzle/GuideManager.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopRules.h"
@@ -85,6 +86,9 @@ void ShopIapView::Update(float /*dt*/) {
     if (eng::Text* t = ticketText.Get()) t->SetText(ShopRules::TicketCountdown(left < 0 ? 0 : left));
   }
   if (left <= 0 && IsShown(adClose)) Refresh();
+  // The countdown moves on with the clock's next second, asleep window or not.
+  if (eng::Scene* scene = GetNode()->GetScene(); scene && left > 0)
+    scene->WakeWithin(TimeManager::UntilNextSecond());
 }
 
 void ShopIapView::hideAllBuyLayer() {

@@ -7,6 +7,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "app/Common.h"
 #include "services/AdManager.h"
@@ -67,6 +68,8 @@ void ShopVideoCoin::Refresh() {
       shownLeft_ = left;
       t->SetText(ShopRules::VideoCountdown(left));
     }
+    // The countdown moves on with the clock's next second, asleep window or not.
+    if (eng::Scene* scene = eng::Scene::Current()) scene->WakeWithin(TimeManager::UntilNextSecond());
   } else {
     SetShown(enableObj.Get(), true);
     SetShown(disableObj.Get(), false);

@@ -89,6 +89,8 @@ void GameDirector::Update(float /*dt*/) {
     passTime = 0.0f;
     if (auto* ads = AdManager::Instance()) ads->Check();
   }
+  // A window asleep wakes for the next check (a ticket that runs out brings the banner back).
+  if (eng::Scene* mine = GetNode()->GetScene()) mine->WakeWithin(1.0f - passTime);
 }
 
 void GameDirector::LoadGame() {

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "storage/RecordBounds.h"
 #include "storage/StorageRules.h"
+#include "storage/StoredText.h"
 
 namespace {
 
@@ -41,22 +42,6 @@ void RefreshBackground() {
 std::string DeviceUuid() {
   const auto& uuid = StorageManager::Outward().deviceUuid;
   return uuid ? uuid() : std::string();
-}
-
-// The fault of a stored value that is not a text; empty for a text.
-std::string NotATextFault(eng::KvStore::ValueType type) {
-  switch (type) {
-    case eng::KvStore::ValueType::Int:
-      return "stored as an integer, not as a text";
-    case eng::KvStore::ValueType::Float:
-      return "stored as a float, not as a text";
-    case eng::KvStore::ValueType::Blob:
-      return "stored as a blob, not as a text";
-    case eng::KvStore::ValueType::Null:
-      return "stored as null, not as a text";
-    default:
-      return {};
-  }
 }
 
 }  // namespace
@@ -98,9 +83,7 @@ void StorageManager::Init() {
   // a later look, and the server copy can still bring the progress back at login. A value
   // of another type is kept as its bytes (a number as its text), its type named in the error.
   // An earlier backup is never overwritten: later ones take the next free numbered key.
-  std::string backupKey = STORAGE_PLAYER_DATA_UNREADABLE;
-  for (int n = 2; eng::Prefs::HasKey(backupKey); ++n)
-    backupKey = std::string(STORAGE_PLAYER_DATA_UNREADABLE) + "_" + std::to_string(n);
+  const std::string backupKey = FreeBackupKey(STORAGE_PLAYER_DATA_UNREADABLE);
   eng::Prefs::SetString(backupKey, stored.bytes);
   eng::Log::Error(std::string("StorageManager: stored \"") + STORAGE_PLAYER_DATA +
                   "\" is not a player record (" + error + "); kept under \"" + backupKey +
@@ -365,6 +348,8 @@ void StorageManager::Update(float /*dt*/) {
   // A failed write is not dropped: the newest record is tried again, a few times a second.
   if (savePending_ && retryWait_ <= 0.0f) SaveToLocal();
   if (changed) SaveToServer();
+  // A window asleep wakes for the next try of a write that failed.
+  if (savePending_ && GetNode() && GetNode()->GetScene()) GetNode()->GetScene()->WakeWithin(retryWait_);
 }
 
 void StorageManager::Dump(nlohmann::json& out) const {

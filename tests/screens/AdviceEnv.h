@@ -44,7 +44,7 @@ class AdviceEnv : public ScreensEnv {
     levels = std::make_unique<eng::test::TempDir>();
     std::filesystem::create_directories(levels->Path() / "Cfg");
     std::ofstream(levels->Path() / "Cfg" / "levelCfg.json") << kAdviceLevels;
-    levelFolder = levels->Path().string();
+    levelData = levels->Path().string();
     ScreensEnv::SetUp();
   }
 

@@ -50,12 +50,11 @@ class ScreensEnv : public GameEnv {
   static constexpr float kDt = kFrame;
   // The shipped level file instead of the fixture's (its large boards).
   bool shippedLevels = false;
-  // A test's own level file (Cfg/levelCfg.json in this folder) instead of the fixture's.
-  std::string levelFolder;
+  // The level fixture's folder: data/, unless a test brings its own.
+  std::string levelData = SCREENS_TEST_DATA;
 
   void SetUp() override {
-    const std::string levels = levelFolder.empty() ? std::string(SCREENS_TEST_DATA) : levelFolder;
-    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{levels};
+    dataRoots = shippedLevels ? std::vector<std::string>{} : std::vector<std::string>{levelData};
     clockRuns = true;
     GameEnv::SetUp();
     Start(screenWidth, screenHeight);

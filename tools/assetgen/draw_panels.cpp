@@ -1,6 +1,7 @@
 // The level list's rows and the notices' pictures, in the look of the other UI pieces:
 // rounded shapes, a soft shadow, a top gloss, white icons with round caps.
 
+#include <cmath>
 #include <string>
 
 #include "art_style.h"
@@ -47,6 +48,25 @@ std::string Badge(Rgb8 fill, const std::string& drawing) {
          drawing;
 }
 
+// The mark of a level solved at par (64×64): a gold disc in a white ring with a white star,
+// so it reads on the blue rows and on the current level's yellow one alike.
+std::string ParMark() {
+  std::string star = "M";
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 == 0 ? 17.0 : 7.2;
+    const double a = M_PI * (i / 5.0 - 0.5);
+    star += Fmt("%s%.2f %.2f", i == 0 ? "" : " L", 32.0 + r * std::cos(a), 32.5 + r * std::sin(a));
+  }
+  return "<defs>" + ShadowFilter("@shadow", kShadowDy, kShadowBlur, kShadowOpacity) +
+         VerticalGradient("@gold", Rgb8{0xff, 0xd6, 0x4a}, Rgb8{0xf2, 0xa0, 0x0c}) + "</defs>" +
+         "<g filter=\"url(#@shadow)\"><circle cx=\"32\" cy=\"31\" r=\"26\" fill=\"url(#@gold)\" "
+         "stroke=\"#ffffff\" stroke-width=\"5\"/></g>"
+         "<ellipse cx=\"32\" cy=\"17\" rx=\"14\" ry=\"5\" fill=\"#ffffff\" opacity=\"0.3\"/>" +
+         Fmt("<path d=\"%sZ\" fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"2\" "
+             "stroke-linejoin=\"round\"/>",
+             star.c_str());
+}
+
 }  // namespace
 
 void AddPanelPictures(std::vector<Picture>& out) {
@@ -64,6 +84,8 @@ void AddPanelPictures(std::vector<Picture>& out) {
       Row(kLilac, false) +
           "<circle cx=\"240\" cy=\"70\" r=\"11\" fill=\"#fff\"/><circle cx=\"280\" cy=\"70\" r=\"11\" "
           "fill=\"#fff\"/><circle cx=\"320\" cy=\"70\" r=\"11\" fill=\"#fff\"/>");
+  // A level solved at par, on its row and on the win screen.
+  add("par_mark", 64, 64, ParMark());
   // Notices: the gift of a background, the thank-you heart, the account change.
   add("notice_gift", 160, 160,
       Badge(kCoral,

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 
 namespace eng {
 
@@ -62,6 +63,8 @@ void AnimationPlayer::Update(float dt) {
     return;
   }
   clip->Sample(*GetNode(), time_);
+  // A clip may hold still for a while and move again: a window must not sleep through it.
+  if (Scene* scene = GetNode()->GetScene()) scene->RequestFrame();
 }
 
 void AnimationPlayer::Dump(nlohmann::json& out) const {

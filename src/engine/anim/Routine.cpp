@@ -1,6 +1,7 @@
 #include "engine/anim/Routine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/scene/Component.h"
 
@@ -95,6 +96,31 @@ size_t RoutineSystem::ActiveCount() const {
   size_t n = 0;
   for (auto& e : entries_) n += (e.handle && e.owner) ? 1 : 0;
   return n;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+double RoutineSystem::NextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_) {
+    if (!e.handle || !e.owner) continue;
+    const auto& p = e.handle.promise();
+    // Born after the last step: the next step passes it by, and its wait counts from the one after.
+    if (e.bornInStep > stepCount_ || p.waitFrame) return 0.0;
+    due = std::min(due, std::max(0.0, static_cast<double>(p.waitSeconds - kTimeEpsilon)));
+  }
+  return due;
+}
+
+void RoutineSystem::PassIdle(float seconds) {
+  if (seconds <= 0.0f) return;
+  for (Entry& e : entries_) {
+    if (!e.handle || !e.owner || e.bornInStep > stepCount_) continue;
+    auto& p = e.handle.promise();
+    if (!p.waitFrame) p.waitSeconds -= seconds;
+  }
 }
 
 }  // namespace eng

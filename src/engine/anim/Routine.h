@@ -81,6 +81,12 @@ class RoutineSystem {
   void Step(float dt);
   void StopAllOf(const Component* owner);
   size_t ActiveCount() const;
+  // Seconds until the next step would resume a routine: 0 for one waiting a frame or not
+  // yet counting, a very large number when none waits.
+  double NextDue() const;
+  // Time a window slept through with nothing moving: taken off the waits that the next
+  // step counts, without resuming anything (the step does, in frame order).
+  void PassIdle(float seconds);
 
  private:
   struct Entry {

@@ -1,5 +1,8 @@
 #include "engine/anim/Tween.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -24,6 +27,11 @@ TweenSpec NodeValue(Node* node, float duration, Get get, Set set) {
     if (Node* n = ref.Get()) set(*n, *from, t);
   };
   return TweenSpec::FromStep(std::move(step));
+}
+
+// A step that only waits: nothing to capture, set or call.
+bool PlainWait(const TweenStep& step) {
+  return step.duration > 0.0f && !step.begin && !step.apply && !step.call;
 }
 
 }  // namespace
@@ -293,6 +301,46 @@ size_t TweenSystem::ActiveCount() const {
   size_t n = 0;
   for (auto& e : entries_) n += e->alive ? 1 : 0;
   return n;
+}
+
+double TweenSystem::NextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& entry : entries_) {
+    const Entry& e = *entry;
+    if (!e.alive || e.paused || !e.owner) continue;
+    if (e.delayLeft > kTimeEpsilon) {
+      due = std::min(due, static_cast<double>(e.delayLeft - kTimeEpsilon));
+      continue;
+    }
+    if (e.stepIndex >= e.spec.steps_.size() || !PlainWait(e.spec.steps_[e.stepIndex])) return 0.0;
+    const TweenStep& step = e.spec.steps_[e.stepIndex];
+    const float elapsed = e.stepBegun ? e.stepElapsed : 0.0f;
+    due = std::min(due, std::max(0.0, static_cast<double>(step.duration - elapsed - kTimeEpsilon)));
+  }
+  return due;
+}
+
+void TweenSystem::PassIdle(float seconds) {
+  if (seconds <= 0.0f) return;
+  for (auto& entry : entries_) {
+    Entry& e = *entry;
+    if (!e.alive || e.paused || !e.owner) continue;
+    float left = seconds;
+    if (e.delayLeft > 0.0f) {
+      const float take = std::min(left, e.delayLeft);
+      e.delayLeft -= take;
+      left -= take;
+    }
+    if (left <= 0.0f || e.delayLeft > kTimeEpsilon || e.stepIndex >= e.spec.steps_.size()) continue;
+    const TweenStep& step = e.spec.steps_[e.stepIndex];
+    if (!PlainWait(step)) continue;
+    // The step itself ends (and the next begins) in the frame's step, in order.
+    if (!e.stepBegun) {
+      e.stepBegun = true;
+      e.stepElapsed = 0.0f;
+    }
+    e.stepElapsed = std::min(step.duration, e.stepElapsed + left);
+  }
 }
 
 }  // namespace eng

@@ -85,6 +85,12 @@ class TweenSystem {
   // Ends every tween owned by the node (and, with recursive, by its subtree).
   void KillAllOf(const Node* owner, bool recursive = false);
   size_t ActiveCount() const;
+  // Seconds until the next step would change something: 0 while a tween moves, the rest of
+  // a delay or of a plain wait in a sequence otherwise, a very large number when none plays.
+  double NextDue() const;
+  // Time a window slept through with nothing moving: taken off the delays and plain waits
+  // the tweens stood in, so a tween started afterwards does not jump by it.
+  void PassIdle(float seconds);
 
  private:
   struct Entry {

@@ -4,18 +4,23 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "engine/app/Automation.h"
+#include "engine/app/WindowLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Rumble.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainLoopWake.h"
 #include "engine/core/Options.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Resources.h"
@@ -26,6 +31,7 @@
 #include "engine/platform/KvStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/Damage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererChoice.h"
 #include "engine/scene/Scene.h"
@@ -37,6 +43,37 @@ namespace eng {
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
+// A GL driver that has not said what it is by then is taken as one that would not serve well.
+constexpr int kGlProbeTimeoutMs = 3000;
+
+// The event that wakes a window's loop from its idle sleep (WakeMainLoop). One at a time in
+// the queue: a burst of posts from another thread wakes it once.
+std::atomic<Uint32> g_wakeEvent{0};
+std::atomic<bool> g_wakePending{false};
+
+void PushWakeEvent() {
+  const Uint32 type = g_wakeEvent.load();
+  if (type == 0 || g_wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = type;
+  if (SDL_PushEvent(&e) != 1) g_wakePending = false;
+}
+
+// SDL's clock and waits for the window's loop.
+class SdlLoopPlatform final : public LoopPlatform {
+ public:
+  double Now() override {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  void Sleep(double seconds) override {
+    if (seconds > 0.0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+  }
+  void WaitForInput(double seconds) override {
+    // Rounded up: waking a little early would run a frame that finds its timer not yet due.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
+  }
+};
 
 // The running application: SDL, the renderer, the scene and the loop. Torn down in the
 // reverse order of set-up, the scene before the renderer its pictures live in.
@@ -49,11 +86,17 @@ class App final : public AutomationHost, private FrameHost {
 
   Scene& GetScene() override { return *scene_; }
   void StepFrames(int count) override {
-    for (int i = 0; i < count && !closeRequested_; ++i) Frame(kFixedStep);
+    for (int i = 0; i < count && !closeRequested_; ++i) Frame(kFixedStep, 0.0f);
   }
   bool SaveScreenshot(const std::string& file, std::string& error) override {
-    // Drawn afresh: after a present the window's back buffer holds nothing reliable.
-    renderer_->Draw(*scene_);
+    // The software renderer's surface holds the frame: what changed is drawn, as a frame
+    // would draw it. After a present the accelerated renderer's back buffer holds nothing
+    // reliable: drawn afresh.
+    if (renderer_->Software()) {
+      if (renderer_->DrawIfChanged(*scene_)) renderer_->Present();
+    } else {
+      renderer_->Draw(*scene_);
+    }
     return renderer_->SavePng(file, error);
   }
 
@@ -63,16 +106,18 @@ class App final : public AutomationHost, private FrameHost {
   bool OpenVideo();
   bool LoadMainScene();
   void PumpEvents();
-  // True when the frame was presented (it differed from the last one).
-  bool Frame(float dt);
+  // True when the frame was presented (it differed from the last one). `idle`: the share of
+  // `dt` the window slept through with nothing moving.
+  bool Frame(float dt, float idle);
   // The frame's first and last steps (Scene::Frame holds the order).
   void Input(Scene& scene) override;
   void Present(Scene& scene) override;
-  // In a window, waits out the rest of the display's frame unless vsync just did.
-  void Pace(bool presented);
   // The accelerated renderer, or SDL's software one on the window surface where the
   // accelerated one draws on the CPU or either is forced.
   void OpenWindowRenderer();
+  // In Auto mode, the child that finds out what the accelerated renderer is, started before
+  // the rest of the start so the two overlap.
+  void StartGlProbe();
   void ReadDisplayRate();
   void UpdateScreenSize();
   int RunScript();
@@ -89,12 +134,16 @@ class App final : public AutomationHost, private FrameHost {
   std::unique_ptr<Scene> scene_;
   bool closeRequested_ = false;
   long long drawnFrames_ = 0;
-  Uint64 lastTicks_ = 0;
   FramePacer pacer_;
   bool presented_ = false;
+  RendererMode rendererMode_ = RendererMode::Auto;
+  GlProbe glProbe_;
+  bool glProbeStarted_ = false;
 };
 
 App::~App() {
+  SetMainLoopWaker(nullptr);
+  g_wakeEvent = 0;
   // The scene's widgets hold pictures of the renderer: the scene goes first.
   if (scene_ && Scene::Current() == scene_.get()) Scene::SetCurrent(nullptr);
   scene_.reset();
@@ -185,25 +234,47 @@ bool App::OpenVideo() {
   SDL_StopTextInput();
   // Headless, the surface is ours: pictures are blended straight into it.
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, target_);
+  std::string warning;
+  renderer_->SetFullRedraw(FullRedrawWanted(opts_.fullRedraw, std::getenv(FULL_REDRAW_ENV), warning));
+  if (!warning.empty()) Log::Warning(warning);
+  Log::Info(std::string("Drawing: ") + (renderer_->DrawsChangesOnly() ? "changed regions only"
+                                        : renderer_->Software()       ? "whole frames (full redraw asked for)"
+                                                                : "whole frames (accelerated renderer)"));
   return true;
 }
 
-void App::OpenWindowRenderer() {
+void App::StartGlProbe() {
   std::string warning;
-  const RendererMode mode = ForcedRendererMode(opts_.renderer, std::getenv(RENDERER_ENV), warning);
+  rendererMode_ = ForcedRendererMode(opts_.renderer, std::getenv(RENDERER_ENV), warning);
   if (!warning.empty()) Log::Warning(warning);
+  if (opts_.headless || rendererMode_ != RendererMode::Auto) return;
+  std::string error;
+  glProbeStarted_ = glProbe_.Start({"/proc/self/exe", GL_PROBE_OPTION}, error);
+  if (!glProbeStarted_) Log::Warning("Renderer: cannot start the GL probe (" + error + ")");
+}
+
+void App::OpenWindowRenderer() {
+  const RendererMode mode = rendererMode_;
   std::string gl;
-  if (mode != RendererMode::Software) {
+  bool known = true;
+  if (mode == RendererMode::Auto) {
+    std::string error = "it did not start";
+    known = glProbeStarted_ && glProbe_.Finish(kGlProbeTimeoutMs, gl, error);
+    if (!known)
+      Log::Warning("Renderer: the GL driver did not say what it is (" + error + "): the software renderer");
+  }
+  // A GL that rasterises on the CPU costs several times SDL's own blits to the window surface.
+  if (!ChooseSoftwareRenderer(mode, gl, known)) {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    gl = GlRendererName(sdlRenderer_);
+    // Forced, the driver is loaded here anyway: its name is read in this process.
+    if (sdlRenderer_ && mode == RendererMode::Accelerated) gl = GlRendererName(sdlRenderer_);
   }
-  const bool software = !sdlRenderer_ || ChooseSoftwareRenderer(mode, gl);
-  if (sdlRenderer_ && software) {
-    // A GL that rasterises on the CPU costs several times SDL's own blits to the window surface.
-    SDL_DestroyRenderer(sdlRenderer_);
-    sdlRenderer_ = nullptr;
+  if (!sdlRenderer_) {
+    // SDL would otherwise show the window surface through an OpenGL texture, loading the very
+    // GL driver (and its threads and memory) the choice is meant to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   SDL_RendererInfo info;
   const std::string name = sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 ? info.name : "none";
   Log::Info("Renderer: " + name + " (" + std::string(RendererModeName(mode)) +
@@ -228,6 +299,7 @@ bool App::LoadMainScene() {
 
 bool App::StartUp() {
   SetCurrentPlatform(opts_.platform);
+  StartGlProbe();
   if (!opts_.resourcesDir.empty()) {
     std::vector<std::string> roots{opts_.resourcesDir};
     for (std::string& r : Resources::DefaultRoots()) roots.push_back(std::move(r));
@@ -257,6 +329,8 @@ void App::UpdateScreenSize() {
 
 void App::PumpEvents() {
   PointerInput& input = PointerInput::Get();
+  // Cleared before the queue is read: a wake posted from now on is one more event.
+  g_wakePending = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -308,9 +382,9 @@ void App::PumpEvents() {
   }
 }
 
-bool App::Frame(float dt) {
+bool App::Frame(float dt, float idle) {
   presented_ = false;
-  scene_->Frame(dt, this);
+  scene_->Frame(dt, this, idle);
   return presented_;
 }
 
@@ -326,7 +400,7 @@ void App::Present(Scene& scene) {
   // surface) still shows it, and an idle game costs next to nothing.
   if (opts_.redrawAll) renderer_->Invalidate();
   const bool drew = renderer_->DrawIfChanged(scene);
-  if (drew) SDL_RenderPresent(sdlRenderer_);
+  if (drew) renderer_->Present();
   presented_ = drew;
   ++drawnFrames_;
   // The on-screen keyboard (or the desktop's text input) follows the focused field.
@@ -347,12 +421,6 @@ void App::ReadDisplayRate() {
   pacer_.SetPeriod(1.0 / (rate > 0 ? rate : 60));
 }
 
-void App::Pace(bool presented) {
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double wait = pacer_.AfterFrame(presented, static_cast<double>(SDL_GetPerformanceCounter()) / freq);
-  if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-}
-
 int App::RunScript() {
   Log::SetBufferEnabled(true);
   if (opts_.script == "-") {
@@ -369,18 +437,23 @@ int App::RunScript() {
 }
 
 int App::RunLoop() {
-  lastTicks_ = SDL_GetPerformanceCounter();
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (opts_.headless) {
+    // The fixed step, as fast as it goes: tests and screenshots count on it.
+    for (long long n = 0; (opts_.frames < 0 || n < opts_.frames) && !closeRequested_; ++n)
+      Frame(kFixedStep, 0.0f);
+    return 0;
+  }
+  SdlLoopPlatform platform;
+  WindowLoop loop(platform, pacer_);
+  g_wakeEvent = SDL_RegisterEvents(1);
+  if (g_wakeEvent == static_cast<Uint32>(-1)) g_wakeEvent = 0;
+  SetMainLoopWaker(&PushWakeEvent);
   for (long long n = 0; opts_.frames < 0 || n < opts_.frames; ++n) {
-    float dt = kFixedStep;
-    if (!opts_.headless) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      dt = static_cast<float>(static_cast<double>(now - lastTicks_) / freq);
-      lastTicks_ = now;
-    }
-    const bool presented = Frame(dt);
+    // The first frame's length is 0: the start-up is not time that passed in play.
+    const WindowLoop::FrameTime t = loop.BeginFrame();
+    const bool presented = Frame(t.dt, t.idle);
     if (closeRequested_) break;
-    if (!opts_.headless) Pace(presented);
+    loop.AfterFrame(*scene_, presented);
   }
   return 0;
 }
@@ -405,6 +478,8 @@ int App::Run() {
 }  // namespace
 
 int RunApplication(int argc, char** argv, const AppSettings& settings) {
+  // The child that reads the GL driver's name for a window about to open (GlProbe).
+  if (argc == 2 && std::string_view(argv[1]) == GL_PROBE_OPTION) return RunGlProbe();
   // Before anything looks for a resource: an installed game's folder is named by the game.
   Resources::SetInstalledFolder(settings.resourceFolder);
   const std::string prefix = settings.command + ": ";

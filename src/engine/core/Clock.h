@@ -8,10 +8,16 @@ class Clock {
  public:
   static constexpr float kMaxAnimationStep = 0.1f;
 
-  void Advance(float dt) {
+  // `idle`: the share of `dt` that a window slept through with nothing moving. It is left out
+  // of the animation step (the routines and tweens waiting through it are credited by the
+  // scene) but counts as time, unclamped: nothing moved for it to make jump.
+  void Advance(float dt, float idle = 0.0f) {
+    if (idle < 0.0f) idle = 0.0f;
+    if (idle > dt) idle = dt;
     unscaledDeltaTime = dt;
-    deltaTime = dt > maxAnimationStep ? maxAnimationStep : dt;
-    time += deltaTime;
+    const float busy = dt - idle;
+    deltaTime = busy > maxAnimationStep ? maxAnimationStep : busy;
+    time += static_cast<double>(deltaTime) + idle;
     realTime += dt;
     ++frameCount;
   }

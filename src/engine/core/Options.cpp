@@ -32,6 +32,7 @@ enum class OptionId {
   DataDir,
   Resources,
   RedrawAll,
+  FullRedraw,
   Renderer,
   Help
 };
@@ -54,6 +55,7 @@ constexpr OptionInfo OPTION_TABLE[] = {
     {"--help", OptionId::Help, false},
     {"-h", OptionId::Help, false},
     {"--redraw-all", OptionId::RedrawAll, false},
+    {"--full-redraw", OptionId::FullRedraw, false},
     {"--renderer", OptionId::Renderer, true},
 };
 
@@ -219,6 +221,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
       }
       if (info->id == OptionId::Headless) opts.headless = true;
       if (info->id == OptionId::RedrawAll) opts.redrawAll = true;
+      if (info->id == OptionId::FullRedraw) opts.fullRedraw = true;
       if (info->id == OptionId::Help) opts.help = true;
       continue;
     }
@@ -263,6 +266,8 @@ std::string OptionsUsage(std::string_view command, std::span<const OptionSpec> g
   for (const OptionSpec& spec : gameOptions) usage += UsageLine(spec.name + " " + spec.valueName, spec.help);
   return usage +
          "  --redraw-all         draw every frame, also one that looks like the last (for measuring)\n"
+         "  --full-redraw        draw the whole of each frame that changed, not only what changed\n"
+         "                       (for comparing and measuring); also CUPFUL_FULL_REDRAW=1\n"
          "  --help, -h           show this text\n"
          "  --version            print the version and quit\n";
 }

@@ -47,6 +47,8 @@ struct Options {
   bool help = false;
   // Draws every frame, also those that look like the last one (for measuring the drawing).
   bool redrawAll = false;
+  // Draws the whole of a frame that changed, not only the parts that changed.
+  bool fullRedraw = false;
   RendererMode renderer = RendererMode::Auto;
   // The values of the game's own options (OptionSpec) that were given, by option name.
   std::map<std::string, std::string, std::less<>> gameOptions;

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -60,11 +61,31 @@ std::string Fonts::FileFor(FontKind kind) {
   return files_[other];
 }
 
+const std::vector<unsigned char>* Fonts::Bytes(const std::string& file) {
+  if (auto it = bytes_.find(file); it != bytes_.end()) return it->second.empty() ? nullptr : &it->second;
+  ++fileReads_;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::vector<unsigned char>& bytes = bytes_[file];
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+  }
+  // An unreadable file is kept as none, so it is not read again for the next size.
+  return bytes.empty() ? nullptr : &bytes;
+}
+
 TTF_Font* Fonts::Get(FontKind kind, int pixelSize) {
   const auto key = std::make_pair(static_cast<int>(kind), pixelSize);
   if (auto it = open_.find(key); it != open_.end()) return it->second;
   const std::string file = FileFor(kind);
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
+  const std::vector<unsigned char>* bytes = file.empty() ? nullptr : Bytes(file);
+  TTF_Font* font = nullptr;
+  if (bytes)
+    font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, pixelSize);
+  else if (!file.empty())
+    TTF_SetError("cannot read the file");
   if (!font) {
     if (!warned_)
       Log::Warning(file.empty() ? std::string("No font file found: texts are not drawn")

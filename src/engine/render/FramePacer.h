@@ -9,6 +9,7 @@ namespace eng {
 class FramePacer {
  public:
   void SetPeriod(double seconds) { period_ = seconds; }
+  double Period() const { return period_; }
   void SetVsyncOffered(bool offered) { vsync_ = offered; }
   bool VsyncHolds() const { return vsync_; }
   // After a frame that ended at `now`: how long to wait before the next one starts.

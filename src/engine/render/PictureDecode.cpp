@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Resources.h"
 #include "engine/render/TextureCache.h"
@@ -17,9 +16,24 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
 namespace {
 
+// Read at its size in one go, not through a growing buffer a byte at a time.
 std::vector<unsigned char> ReadFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+  return bytes;
+}
+
+// Four bytes a pixel, a byte a channel, no colour key: resized as it is (the filter treats
+// every channel alike) and only then brought to ARGB8888, so a reduced picture is converted
+// at its reduced size.
+bool ResizableAsIs(SDL_Surface* s) {
+  const Uint32 f = s->format->format;
+  return (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_RGBA8888 ||
+          f == SDL_PIXELFORMAT_BGRA8888) &&
+         !SDL_HasColorKey(s);
 }
 
 bool AllOpaque(SDL_Surface* s) {
@@ -51,10 +65,16 @@ float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity) {
 
 bool WantsOneDensityCopy(float screenDensity) { return screenDensity > 0.0f && screenDensity <= 1.0f; }
 
-SurfacePtr ResizedArgb(SDL_Surface* argb, int w, int h) {
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (out && SDL_SoftStretchLinear(argb, nullptr, out.get(), nullptr) == 0) return out;
+SurfacePtr Resized(SDL_Surface* pixels, int w, int h) {
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format));
+  if (out && SDL_SoftStretchLinear(pixels, nullptr, out.get(), nullptr) == 0) return out;
   return nullptr;
+}
+
+SurfacePtr ToArgb(SurfacePtr pixels) {
+  if (!pixels || (pixels->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_HasColorKey(pixels.get())))
+    return pixels;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
 PictureFile FindPictureFile(const std::vector<std::string>& roots, std::string_view path,
@@ -84,27 +104,31 @@ DecodedPicture DecodePicture(std::string_view path, const PictureFile& source, f
     return out;
   }
   out.density = PngDensity(bytes.data(), bytes.size());
-  // Straight-alpha ARGB8888 is the one format resizing and blending take SDL's fast paths for
-  // (a colour key becomes see-through pixels here).
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) {
+  if (!ResizableAsIs(decoded.get()) && !(decoded = ToArgb(std::move(decoded)))) {
     out.error = SDL_GetError();
     return out;
   }
-  decoded.reset();
-  out.unitWidth = static_cast<float>(argb->w) / static_cast<float>(out.density);
-  out.unitHeight = static_cast<float>(argb->h) / static_cast<float>(out.density);
+  out.unitWidth = static_cast<float>(decoded->w) / static_cast<float>(out.density);
+  out.unitHeight = static_cast<float>(decoded->h) / static_cast<float>(out.density);
   out.heldDensity = HeldDensity(out.density, source.oneDensityCopy, screenDensity);
   if (out.heldDensity > 0.0f) {
     const float k = out.heldDensity / static_cast<float>(out.density);
-    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->w) * k)));
-    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(argb->h) * k)));
-    if (SurfacePtr reduced = ResizedArgb(argb.get(), w, h)) {
-      if (keepFull) out.full = std::move(argb);
-      argb = std::move(reduced);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(decoded->w) * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(decoded->h) * k)));
+    if (SurfacePtr reduced = Resized(decoded.get(), w, h)) {
+      if (keepFull) out.full = std::move(decoded);
+      decoded = std::move(reduced);
     } else {
       out.heldDensity = 0.0f;
     }
+  }
+  // Straight-alpha ARGB8888 is the one format blending takes SDL's fast paths for (a colour
+  // key becomes see-through pixels here).
+  SurfacePtr argb = ToArgb(std::move(decoded));
+  if (!argb) {
+    out.error = SDL_GetError();
+    out.full.reset();
+    return out;
   }
   out.opaque = AllOpaque(argb.get());
   out.pixels = std::move(argb);

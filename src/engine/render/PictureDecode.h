@@ -36,7 +36,8 @@ struct DecodedPicture {
   float heldDensity = 0.0f;
   // Straight-alpha ARGB8888 at the held size; none on failure.
   SurfacePtr pixels;
-  // The file's pixels when they were reduced and asked for.
+  // The file's pixels when they were reduced and asked for, four bytes a pixel in the order
+  // decoded (ToArgb after resizing them).
   SurfacePtr full;
   bool opaque = false;
   // What went wrong, when there are no pixels.
@@ -50,7 +51,10 @@ DecodedPicture DecodePicture(std::string_view path, const PictureFile& source, f
 float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity);
 bool WantsOneDensityCopy(float screenDensity);
 // Resized with the filter the software renderer stretches with, so the pixels are those it
-// would draw; none when it fails.
-SurfacePtr ResizedArgb(SDL_Surface* argb, int w, int h);
+// would draw, in the same four-bytes-a-pixel format; none when it fails.
+SurfacePtr Resized(SDL_Surface* pixels, int w, int h);
+// The pixels as straight-alpha ARGB8888 without a colour key: the same surface when they are,
+// else a copy; none when the conversion fails.
+SurfacePtr ToArgb(SurfacePtr pixels);
 
 }  // namespace eng

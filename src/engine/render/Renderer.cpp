@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/Damage.h"
 #include "engine/render/SurfaceBlit.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -64,10 +65,25 @@ struct Call {
   // Copy: the texture's pixels, when they can be blended straight into the target. Not
   // compared: they follow from the texture.
   PixelRows rows;
+  // The picture drawn, held while the call is kept: a texture freed and another made at its
+  // address would otherwise read as the same picture (a text changed to one of the same size).
+  std::shared_ptr<const Texture> picture;
+  // What drew the call (its Image or Text), to pair it with the same drawing of the last
+  // frame. Not compared: the same picture at the same place is the same pixels.
+  const void* owner = nullptr;
+  // The clip the call draws under (a mask's rect in screen pixels), or none.
+  bool clipped = false;
+  SDL_Rect clip{};
+  // SDL stretches the picture (its size is not the drawn size). A clip that cuts a stretched
+  // picture changes how SDL samples it, so a region drawn again must hold it whole.
+  bool stretched = false;
 
   bool operator==(const Call& o) const {
     if (kind != o.kind || blend != o.blend || colour.r != o.colour.r || colour.g != o.colour.g ||
-        colour.b != o.colour.b || colour.a != o.colour.a || texture != o.texture)
+        colour.b != o.colour.b || colour.a != o.colour.a || texture != o.texture || picture != o.picture ||
+        clipped != o.clipped || stretched != o.stretched)
+      return false;
+    if (clipped && (clip.x != o.clip.x || clip.y != o.clip.y || clip.w != o.clip.w || clip.h != o.clip.h))
       return false;
     const auto same = [](const SDL_FRect& x, const SDL_FRect& y) {
       return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h;
@@ -95,16 +111,86 @@ struct Call {
 
 SDL_Color ToColour(Color c, float a) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(a)}; }
 
+// The whole pixels around a box of screen coordinates, `margin` more on every side.
+SDL_Rect Around(float x0, float y0, float x1, float y1, int margin) {
+  const int l = static_cast<int>(std::floor(x0)) - margin, t = static_cast<int>(std::floor(y0)) - margin;
+  const int r = static_cast<int>(std::ceil(x1)) + margin, b = static_cast<int>(std::ceil(y1)) + margin;
+  return {l, t, r - l, b - t};
+}
+
+// Every pixel the call can touch, within its clip. Generous by a pixel or two where SDL
+// rounds (float rects, turned pictures): a region drawn in vain costs little, a pixel
+// missed leaves a trail.
+SDL_Rect Bounds(const Call& c) {
+  SDL_Rect b{};
+  switch (c.kind) {
+    case Call::Kind::Copy:
+      b = c.rect;
+      break;
+    case Call::Kind::CopyF:
+    case Call::Kind::Fill:
+      b = Around(c.frect.x, c.frect.y, c.frect.x + c.frect.w, c.frect.y + c.frect.h, 1);
+      break;
+    case Call::Kind::CopyTurned: {
+      // The rect turned about its pivot (a flip leaves the bounds as they are).
+      const double rad = c.angle * 3.14159265358979 / 180.0;
+      const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+      const float px = c.frect.x + c.pivot.x, py = c.frect.y + c.pivot.y;
+      float x0 = px, y0 = py, x1 = px, y1 = py;
+      const float xs[2] = {c.frect.x - px, c.frect.x + c.frect.w - px};
+      const float ys[2] = {c.frect.y - py, c.frect.y + c.frect.h - py};
+      for (float dx : xs)
+        for (float dy : ys) {
+          const float x = px + dx * cs - dy * sn, y = py + dx * sn + dy * cs;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+      b = Around(x0, y0, x1, y1, 2);
+      break;
+    }
+    case Call::Kind::FillQuad: {
+      float x0 = c.corners[0].x, y0 = c.corners[0].y, x1 = x0, y1 = y0;
+      for (const SDL_FPoint& p : c.corners) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      b = Around(x0, y0, x1, y1, 1);
+      break;
+    }
+    case Call::Kind::Clip:
+      return {0, 0, 0, 0};
+  }
+  return c.clipped ? Intersection(b, c.clip) : b;
+}
+
 }  // namespace
 
 // The frame being written down and the last one drawn. Both keep their room, so an idle
 // frame allocates nothing.
 struct Renderer::Calls {
   std::vector<Call> now, drawn;
-  unsigned long long picturesNow = 0, picturesDrawn = 0;
   // The clip of the calls being written down (a mask's rect in screen pixels).
   bool clipOn = false;
   SDL_Rect clip{};
+  // What the drawn frame was drawn on: another size or clear colour draws everything.
+  int drawnW = 0, drawnH = 0;
+  SDL_Color drawnClear{};
+  // The last frame's calls by what drew them, for pairing (kept sorted by owner).
+  std::vector<std::pair<const void*, int>> drawnByOwner;
+  std::vector<char> paired;
+  // The screen bounds of each of this frame's calls.
+  std::vector<SDL_Rect> bounds;
+  Damage damage;
+
+  void Push(const Call& call) {
+    now.push_back(call);
+    now.back().clipped = clipOn;
+    now.back().clip = clip;
+  }
 };
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target)
@@ -114,8 +200,13 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target)
       calls_(std::make_unique<Calls>()) {
   textures_.KeepPixelRows(target_ != nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   calls_->now.reserve(256);
   calls_->drawn.reserve(256);
+  calls_->drawnByOwner.reserve(256);
+  calls_->paired.reserve(256);
+  calls_->bounds.reserve(256);
 }
 
 Renderer::~Renderer() = default;
@@ -127,47 +218,137 @@ void Renderer::Record(const Scene& scene) {
   calls_->now.clear();
   calls_->clipOn = false;
   DrawNode(scene, *scene.Root(), Affine{}, Rect{}, 1.0f);
-  // Pictures made or freed since the last frame may sit at a freed one's address.
-  calls_->picturesNow = TextureCache::Changes();
 }
 
 void Renderer::Draw(const Scene& scene) {
   Record(scene);
-  Submit();
+  Submit(false);
 }
 
 bool Renderer::DrawIfChanged(const Scene& scene) {
   Record(scene);
-  if (!invalid_ && calls_->now == calls_->drawn && calls_->picturesNow == calls_->picturesDrawn) return false;
-  Submit();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const SDL_Color clear = ToColour(clearColor, clearColor.a);
+  const SDL_Color was = calls_->drawnClear;
+  const bool sameCanvas = w == calls_->drawnW && h == calls_->drawnH && clear.r == was.r &&
+                          clear.g == was.g && clear.b == was.b && clear.a == was.a;
+  if (!invalid_ && sameCanvas && calls_->now == calls_->drawn) return false;
+  Submit(!invalid_ && sameCanvas && DrawsChangesOnly() && FindDamage(w, h));
   return true;
 }
 
-void Renderer::Submit() {
+void Renderer::Redraw() { Paint(true, nullptr); }
+
+bool Renderer::FindDamage(int w, int h) {
+  Calls& k = *calls_;
+  const std::vector<Call>& now = k.now;
+  const std::vector<Call>& drawn = k.drawn;
+  k.damage.Reset(w, h);
+  k.drawnByOwner.clear();
+  for (size_t i = 0; i < drawn.size(); ++i)
+    if (drawn[i].kind != Call::Kind::Clip) k.drawnByOwner.emplace_back(drawn[i].owner, static_cast<int>(i));
+  std::sort(k.drawnByOwner.begin(), k.drawnByOwner.end());
+  k.paired.assign(drawn.size(), 0);
+  k.bounds.resize(now.size());
+  // A call of this frame is paired with the last frame's call of the same owner when the
+  // pairs keep their order: the pairs that draw alike are then drawn in the same order in
+  // both frames, so a pixel that no other call touches is the same in both. Every other
+  // call damages where it draws, and so does each unpaired call of the last frame.
+  int last = -1;
+  for (size_t j = 0; j < now.size(); ++j) {
+    const Call& c = now[j];
+    k.bounds[j] = Bounds(c);
+    if (c.kind == Call::Kind::Clip) continue;
+    const auto it = std::lower_bound(k.drawnByOwner.begin(), k.drawnByOwner.end(),
+                                     std::pair<const void*, int>{c.owner, -1});
+    const int i = it != k.drawnByOwner.end() && it->first == c.owner ? it->second : -1;
+    if (i > last) {
+      last = i;
+      k.paired[static_cast<size_t>(i)] = 1;
+      if (drawn[static_cast<size_t>(i)] == c) continue;
+      k.damage.Add(Bounds(drawn[static_cast<size_t>(i)]));
+    }
+    k.damage.Add(k.bounds[j]);
+  }
+  for (size_t i = 0; i < drawn.size(); ++i)
+    if (drawn[i].kind != Call::Kind::Clip && !k.paired[i]) k.damage.Add(Bounds(drawn[i]));
+  // A stretched picture that a region cuts is drawn whole: the region grows to hold it,
+  // which may cut others.
+  const long long half = static_cast<long long>(w) * h / 2;
+  bool grew = true;
+  // Each pass makes a region hold what it cut; a few passes settle any real frame.
+  for (int pass = 0; grew && pass < 16 && k.damage.Area() <= half; ++pass) {
+    grew = false;
+    for (size_t j = 0; j < now.size(); ++j)
+      if (now[j].stretched && k.damage.Cuts(k.bounds[j])) {
+        k.damage.Add(k.bounds[j]);
+        grew = true;
+      }
+  }
+  // Past half the screen one pass over everything costs less than the regions.
+  return !grew && k.damage.Area() <= half;
+}
+
+void Renderer::Submit(bool onlyDamage) {
   invalid_ = false;
-  const std::vector<Call>& calls = calls_->now;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  drewRegions_ = onlyDamage;
+  if (onlyDamage) {
+    drawnPixels_ = calls_->damage.Area();
+    for (const SDL_Rect& region : calls_->damage.Rects()) Paint(false, &region);
+  } else {
+    drawnPixels_ = static_cast<long long>(w) * h;
+    Paint(false, nullptr);
+  }
+  // The pictures the calls name belong to this frame now.
+  calls_->drawn.swap(calls_->now);
+  calls_->drawnW = w;
+  calls_->drawnH = h;
+  calls_->drawnClear = ToColour(clearColor, clearColor.a);
+}
+
+void Renderer::Paint(bool lastFrame, const SDL_Rect* region) {
+  const std::vector<Call>& calls = lastFrame ? calls_->drawn : calls_->now;
   SDL_RenderSetClipRect(renderer_, nullptr);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
   // An unblended backdrop over the whole screen writes every pixel the clear would: in
   // software the clear costs as much as the backdrop itself.
   const bool backdrop = !calls.empty() && calls[0].kind == Call::Kind::Copy &&
                         calls[0].blend == SDL_BLENDMODE_NONE && CoversOutput(calls[0].rect);
+  const SDL_Rect whole{0, 0, w, h};
+  const SDL_Rect area = region ? *region : whole;
+  if (region) SDL_RenderSetClipRect(renderer_, region);
   if (!backdrop) {
     SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
                            ToByte(clearColor.a));
-    SDL_RenderClear(renderer_);
+    if (region) {
+      // A clear ignores the clip; an unblended fill writes the same bytes within it.
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, region);
+    } else {
+      SDL_RenderClear(renderer_);
+    }
   }
   // Untinted, unfaded pictures drawn one to one go straight into the target; whatever SDL
   // has queued before one is drawn first, so the order stays.
   const bool straight = target_ && DrawsStraightIntoTarget();
   bool queued = true;
-  SDL_Rect clip{0, 0, straight ? target_->w : 0, straight ? target_->h : 0};
-  const SDL_Rect whole = clip;
+  SDL_Rect clip = area;
   for (const Call& c : calls) {
     if (c.kind == Call::Kind::Clip) {
-      SDL_RenderSetClipRect(renderer_, c.clipOn ? &c.rect : nullptr);
-      clip = c.clipOn ? c.rect : whole;
+      clip = c.clipOn ? Intersection(c.rect, area) : area;
+      if (region)
+        SDL_RenderSetClipRect(renderer_, &clip);
+      else
+        SDL_RenderSetClipRect(renderer_, c.clipOn ? &c.rect : nullptr);
       continue;
     }
+    // Each call is drawn whole under the clip, never cut to the region, so every pixel it
+    // draws comes out as the full frame has it.
+    if (region && (clip.w <= 0 || !Overlap(Bounds(c), clip))) continue;
     if (straight && c.kind == Call::Kind::Copy && c.rows.data &&
         (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_NONE) && c.colour.r == 255 &&
         c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255 && c.rect.w == c.rows.w &&
@@ -211,9 +392,19 @@ void Renderer::Submit() {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // The pictures the calls name belong to this frame now.
-  calls_->drawn.swap(calls_->now);
-  calls_->picturesDrawn = calls_->picturesNow;
+}
+
+void Renderer::Present() {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  // SDL's software renderer draws into the window's surface, which keeps its pixels: only
+  // the regions drawn need to reach the screen.
+  if (window && drewRegions_ && software_) {
+    SDL_RenderFlush(renderer_);
+    const auto rects = calls_->damage.Rects();
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    return;
+  }
+  SDL_RenderPresent(renderer_);
 }
 
 bool Renderer::DrawsStraightIntoTarget() const {
@@ -291,7 +482,7 @@ void Renderer::SetClip(bool on, const SDL_Rect& rect) {
   call.kind = Call::Kind::Clip;
   call.clipOn = on;
   call.rect = rect;
-  calls_->now.push_back(call);
+  calls_->Push(call);
 }
 
 void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, const Affine& world,
@@ -300,15 +491,18 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, 
   const float a = c.a * alpha;
   if (a <= 0.0f) return;
   if (image.picture.empty()) {
-    FillQuad(scene, r, world, {c.r, c.g, c.b, a});
+    FillQuad(scene, r, world, {c.r, c.g, c.b, a}, &image);
     return;
   }
-  Texture* tex = image.GetTexture();
+  std::shared_ptr<Texture> held = image.SharedTexture();
+  Texture* tex = held.get();
   if (!tex || !tex->handle) return;
   const ScreenBox box = Place(scene, r, world);
   if (box.w <= 0.0f || box.h <= 0.0f) return;
   ++drawCalls_;
   Call call;
+  call.owner = &image;
+  call.picture = std::move(held);
   call.colour = ToColour(c, a);
   // An opaque picture drawn unfaded needs no blending, which is much cheaper in software.
   call.blend = tex->opaque && call.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -316,9 +510,10 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, 
     // Whole pixels, so a picture resized once is copied one to one.
     const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
     call.texture = textures_.ForSize(*tex, w, h, target_ ? &call.rows : nullptr);
+    call.stretched = call.texture == tex->handle && (tex->width != w || tex->height != h);
     call.rect = {static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
                  static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};
-    calls_->now.push_back(call);
+    calls_->Push(call);
     return;
   }
   call.kind = Call::Kind::CopyTurned;
@@ -327,20 +522,21 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, 
   call.angle = box.angle;
   call.pivot = {box.w * 0.5f, box.h * 0.5f};
   call.flip = box.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-  calls_->now.push_back(call);
+  calls_->Push(call);
 }
 
-void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c) {
+void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c, const void* owner) {
   ++drawCalls_;
   const ScreenBox box = Place(scene, r, world);
   Call call;
+  call.owner = owner;
   call.colour = ToColour(c, c.a);
   // An opaque fill overwrites: far cheaper than blending every pixel in software.
   call.blend = call.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (box.Upright()) {
     call.kind = Call::Kind::Fill;
     call.frect = {box.centre.x - box.w * 0.5f, box.centre.y - box.h * 0.5f, box.w, box.h};
-    calls_->now.push_back(call);
+    calls_->Push(call);
     return;
   }
   // Turned fills keep blending, as drawn geometry always has.
@@ -351,7 +547,7 @@ void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, 
     const Vec2 p = scene.WorldToScreen(world.Apply(corners[i]));
     call.corners[i] = {p.x, p.y};
   }
-  calls_->now.push_back(call);
+  calls_->Push(call);
 }
 
 void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world,
@@ -402,6 +598,8 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, con
   if (align == TextAlign::Right) x = left + box.w - tw;
   ++drawCalls_;
   Call call;
+  call.owner = &text;
+  call.picture = cache.texture;
   call.kind = box.Upright() ? Call::Kind::CopyF : Call::Kind::CopyTurned;
   call.colour = ToColour(c, a);
   call.texture = tex->handle;
@@ -409,7 +607,7 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, con
   // Turn about the rect's centre, as the picture would.
   call.angle = box.Upright() ? 0.0 : box.angle;
   call.pivot = {box.centre.x - call.frect.x, box.centre.y - call.frect.y};
-  calls_->now.push_back(call);
+  calls_->Push(call);
 }
 
 bool Renderer::SavePng(const std::string& file, std::string& error) {

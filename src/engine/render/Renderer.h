@@ -37,9 +37,28 @@ class Renderer {
   // Draws the tree only when the picture would differ from the last one drawn (or after
   // Invalidate); true when it drew. What the renderer holds is then the frame either way.
   bool DrawIfChanged(const Scene& scene);
-  // The next DrawIfChanged draws: what was drawn is gone (a window exposed or resized, the
-  // render targets lost).
+  // With SDL's software renderer (headless, or a window's surface) only the parts of the
+  // screen that changed since the last frame are drawn again, each region with every call
+  // that touches it drawn whole under a clip, so the pixels are those a full redraw makes;
+  // when the changes cover more than half the screen, everything is drawn. The accelerated
+  // renderer always draws everything: its back buffer holds nothing after a present.
+  //
+  // The next DrawIfChanged draws everything: what was drawn is gone (a window exposed or
+  // resized, the render targets lost).
   void Invalidate() { invalid_ = true; }
+  // Every frame that changed is drawn whole (for comparing, and for measuring).
+  void SetFullRedraw(bool on) { fullRedraw_ = on; }
+  bool DrawsChangesOnly() const { return software_ && !fullRedraw_; }
+  // SDL's software renderer: what it drew stays in its surface after a present.
+  bool Software() const { return software_; }
+  // Draws the last frame's calls again over the whole screen: what a full redraw of that
+  // frame shows, to compare with what drawing its changes left.
+  void Redraw();
+  // Shows what was drawn: in a window with the software renderer, only the regions drawn.
+  void Present();
+  // Pixels drawn by the last DrawIfChanged or Draw that drew: the screen's, or the
+  // damaged regions'.
+  long long LastDrawnPixels() const { return drawnPixels_; }
   // Writes what the renderer holds now as a PNG of its output size.
   bool SavePng(const std::string& file, std::string& error);
 
@@ -55,14 +74,20 @@ class Renderer {
   struct Calls;
   // Writes the frame's drawing calls down (rendering texts and resizing pictures as needed).
   void Record(const Scene& scene);
-  // Runs the calls written down.
-  void Submit();
+  // Runs the calls written down: all of them, or those in the damaged regions.
+  void Submit(bool onlyDamage);
+  // Finds where this frame's calls differ from the last frame's; false when that is more
+  // than half the screen.
+  bool FindDamage(int w, int h);
+  // Runs this frame's calls (or the last frame's) over the whole screen, or inside the
+  // region only.
+  void Paint(bool lastFrame, const SDL_Rect* region);
   void DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld, const Rect& parentRect,
                 float parentAlpha);
   // r: the node's rect in its local coordinates.
   void DrawImage(const Scene& scene, const Image& image, const Rect& r, const Affine& world, float alpha);
   void DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world, float alpha);
-  void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c);
+  void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c, const void* owner);
   bool CoversOutput(const SDL_Rect& dst) const;
   // The renderer draws into the whole of target_, one to one: no render target, viewport
   // or scale of its own.
@@ -78,6 +103,11 @@ class Renderer {
   std::unique_ptr<Calls> calls_;
   int drawCalls_ = 0;
   bool invalid_ = true;
+  bool software_ = false;
+  bool fullRedraw_ = false;
+  // The last frame drawn was drawn in regions (Calls::damage).
+  bool drewRegions_ = false;
+  long long drawnPixels_ = 0;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -265,7 +266,7 @@ SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
     // Resized from the file's full pixels while they are kept, not from the reduced ones:
     // resampling twice would blur thin lines. Once they are dropped (the picture has kept
     // its size for a while) a new size is made from the pixels held, never from the file again.
-    SurfacePtr sized = ResizedArgb(t.fullPixels.get(), w, h);
+    SurfacePtr sized = ToArgb(Resized(t.fullPixels.get(), w, h));
     PixelRows sizedRows;
     SDL_Texture* handle =
         sized ? Upload(renderer_, sized.get(), t.opaque, keepRows_ ? &sizedRows : nullptr) : nullptr;
@@ -325,12 +326,20 @@ void TextureCache::Prefetch(std::vector<std::string> templates, std::vector<std:
   if (sourceScene_ == scene) scene->RemovePlatformSource(sourceId_);
   if (!self_) self_ = std::make_shared<TextureCache*>(this);
   std::weak_ptr<TextureCache*> weak = self_;
-  sourceId_ = scene->AddPlatformSource([weak](float) {
-    if (auto self = weak.lock()) {
-      (*self)->StartPrefetch();
-      (*self)->TakeDecoded();
-    }
-  });
+  sourceId_ = scene->AddPlatformSource(
+      [weak](float) {
+        if (auto self = weak.lock()) {
+          (*self)->StartPrefetch();
+          (*self)->TakeDecoded();
+        }
+      },
+      // A window keeps its frames going while pictures are still to come, and sleeps after.
+      [weak] {
+        auto self = weak.lock();
+        return self && ((*self)->waitingJob_ || !(*self)->worker_.Idle())
+                   ? 0.0
+                   : std::numeric_limits<double>::infinity();
+      });
   sourceScene_ = scene;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/Routine.h"
 #include "engine/anim/Tween.h"
@@ -65,10 +66,14 @@ void Scene::Destroy(Component* component) {
 }
 
 // The frame, in the only place its order is written.
-void Scene::Frame(float dt, FrameHost* host) {
+void Scene::Frame(float dt, FrameHost* host, float idleSeconds) {
+  // What waited through the sleep is due now; what the frame starts did not exist then.
+  routines_->PassIdle(idleSeconds);
+  tweens_->PassIdle(idleSeconds);
+  wakeWithin_ = std::numeric_limits<double>::infinity();
   // Input: taps and keys reach their handlers before anything else of the frame.
   if (host) host->Input(*this);
-  clock_.Advance(dt);
+  clock_.Advance(dt, idleSeconds);
   // Platform events: what arrived from outside since the last frame, at one point, whatever
   // created it and in whichever order the objects were made.
   DeliverPlatformEvents();
@@ -81,17 +86,43 @@ void Scene::Frame(float dt, FrameHost* host) {
   if (host) host->Present(*this);
 }
 
-int Scene::AddPlatformSource(std::function<void(float realSeconds)> source) {
+void Scene::WakeWithin(double seconds) { wakeWithin_ = std::min(wakeWithin_, std::max(0.0, seconds)); }
+
+double Scene::IdleFor(double limit) const {
+  if (NativeMessages::Pending() > 0 || HttpRequest::InFlight() > 0) return 0.0;
+  double due = std::min(limit, wakeWithin_);
+  due = std::min(due, routines_->NextDue());
+  due = std::min(due, tweens_->NextDue());
+  for (const PlatformSource& s : platformSources_) {
+    if (!s.run) continue;
+    if (!s.dueIn) return 0.0;
+    due = std::min(due, std::max(0.0, s.dueIn()));
+  }
+  // A component that can start now does so in the next frame.
+  for (const Ref<Component>& ref : pendingStart_) {
+    const Component* c = ref.Get();
+    if (c && !c->started_ && !c->destroying_ && c->enabled && c->node_->GetScene() == this &&
+        c->node_->ActiveInHierarchy())
+      return 0.0;
+  }
+  return std::max(0.0, due);
+}
+
+int Scene::AddPlatformSource(std::function<void(float realSeconds)> source, std::function<double()> dueIn) {
   static int nextId = 0;
   const int id = ++nextId;
-  platformSources_.push_back({id, std::make_shared<std::function<void(float)>>(std::move(source))});
+  platformSources_.push_back(
+      {id, std::make_shared<std::function<void(float)>>(std::move(source)), std::move(dueIn)});
   return id;
 }
 
 void Scene::RemovePlatformSource(int id) {
   // Only emptied here: the list may be walked right now. Empty entries go once it is not.
   for (PlatformSource& s : platformSources_)
-    if (s.id == id) s.run = nullptr;
+    if (s.id == id) {
+      s.run = nullptr;
+      s.dueIn = nullptr;
+    }
 }
 
 void Scene::DeliverPlatformEvents() {

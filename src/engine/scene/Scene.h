@@ -54,13 +54,31 @@ class Scene {
 
   // One frame: input (the host's), platform events, first-frame hooks, every-frame hooks,
   // timed routines, tweens, deferred destruction, drawing and present (the host's).
-  void Frame(float dt, FrameHost* host = nullptr);
+  // `idleSeconds`: the share of `dt` a window slept through because nothing moved (IdleFor);
+  // the routines' and tweens' waits are credited with it before the frame, and what starts
+  // in the frame moves by the rest only.
+  void Frame(float dt, FrameHost* host = nullptr, float idleSeconds = 0.0f);
+
+  // A window sleeps between frames while nothing moves. A hook whose every frame changes
+  // something the tree does not show as a routine or tween (a glide, a clip) asks for the
+  // next frame; one that waits for a time of its own asks to be woken within it. Either
+  // holds for the frame being run: hooks ask again each frame.
+  void WakeWithin(double seconds);
+  void RequestFrame() { WakeWithin(0.0); }
+  // After a frame: how long the scene can go without another when no input comes, at most
+  // `limit`. 0 while a tween moves, a routine waits a frame, a component waits for its first
+  // frame, a native message or an HTTP transfer is pending, or a platform source without a
+  // due time is registered; else the soonest of the routines' waits, the tweens' delays, the
+  // sources' due times and what hooks asked for.
+  double IdleFor(double limit) const;
 
   // Work from outside the frame (an SDK's callbacks) is handed to the game at one step:
   // `source` runs there once per frame, with the frame's real seconds, after the native
-  // messages, the HTTP transfers and the sources registered before it. Returns the id to remove it by,
-  // never the same twice in a process.
-  int AddPlatformSource(std::function<void(float realSeconds)> source);
+  // messages, the HTTP transfers and the sources registered before it. `dueIn` says how
+  // soon the source next needs a frame (0 when work waits; work posted from another thread
+  // wakes the loop itself, WakeMainLoop); a source without it keeps the window from
+  // sleeping. Returns the id to remove it by, never the same twice in a process.
+  int AddPlatformSource(std::function<void(float realSeconds)> source, std::function<double()> dueIn = {});
   void RemovePlatformSource(int id);
   // Runs the application-quit hooks once.
   void Quit();
@@ -110,10 +128,12 @@ class Scene {
   ScreenInfo screen_;
   bool quit_ = false;
   size_t deadComponents_ = 0;
+  double wakeWithin_ = 0.0;
   struct PlatformSource {
     int id;
     // Shared, so a source that removes itself while it runs stays alive to the end of the call.
     std::shared_ptr<std::function<void(float)>> run;
+    std::function<double()> dueIn;
   };
   std::vector<PlatformSource> platformSources_;
 };

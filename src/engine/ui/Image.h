@@ -26,6 +26,11 @@ class Image : public Component {
   // Resolved through the texture cache on first use; none while no renderer exists or the
   // picture is missing.
   Texture* GetTexture() const;
+  // The same, held: the renderer keeps the pictures of the frame it drew.
+  std::shared_ptr<Texture> SharedTexture() const {
+    GetTexture();
+    return texture_;
+  }
 
   std::string picture;
   Color color;

@@ -73,6 +73,9 @@ void ScrollRect::Update(float dt) {
   const float keep = std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
   velocity_ = velocity_ * keep;
   if (std::hypot(velocity_.x, velocity_.y) < kStopSpeed) velocity_ = {};
+  // A slow glide may move less than a pixel a frame: a window must not sleep through it.
+  else if (Scene* scene = GetNode()->GetScene())
+    scene->RequestFrame();
 }
 
 Rect ScrollRect::ContentBounds() const {

@@ -1,11 +1,17 @@
 #include "services/ads/MainThreadQueue.h"
 
+#include "engine/core/MainLoopWake.h"
+
 namespace ads {
 
 void MainThreadQueue::Post(std::function<void()> action) {
   if (!action) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  pending_.push_back(std::move(action));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back(std::move(action));
+  }
+  // A window asleep with nothing to do takes the work on now, not at its next due time.
+  eng::WakeMainLoop();
 }
 
 size_t MainThreadQueue::Drain() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace ads {
 
@@ -139,6 +140,14 @@ double SimulatedNetwork::Now() const {
 size_t SimulatedNetwork::PendingCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return jobs_.size();
+}
+
+double SimulatedNetwork::NextDueIn() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (delivering_) return 0.0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const Job& j : jobs_) due = std::min(due, j.due - now_);
+  return std::max(0.0, due);
 }
 
 void SimulatedNetwork::Stop() {

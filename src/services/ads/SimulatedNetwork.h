@@ -82,6 +82,9 @@ class SimulatedNetwork {
   // Events and calls delivered so far.
   uint64_t Delivered() const { return delivered_.load(); }
   size_t PendingCount() const;
+  // Network seconds until the next answer is due: 0 while one is due or being delivered, a
+  // very large number when nothing waits.
+  double NextDueIn() const;
 
  private:
   struct Job {

@@ -1,5 +1,7 @@
 #include "services/ads/SimulatedSdk.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Node.h"
@@ -83,6 +85,12 @@ void SimCore::Tick(float realSeconds) {
   overlay.Update(realSeconds);
 }
 
+double SimCore::DueIn() const {
+  if (stopped) return std::numeric_limits<double>::infinity();
+  if (queue.Pending() > 0 || overlay.FullScreenShown()) return 0.0;
+  return network.NextDueIn();
+}
+
 void SimCore::Show(const std::shared_ptr<SimAdState>& state) {
   if (stopped || state->released) return;
   const char* why = nullptr;
@@ -105,9 +113,15 @@ SimulatedSdk::SimulatedSdk(const NetworkSettings& settings) : core_(std::make_sh
   scene_ = eng::Scene::Current();
   if (!scene_) return;
   // Real time, as a network's latency and a video's length are.
-  platformSource_ = scene_->AddPlatformSource([weak = std::weak_ptr<SimCore>(core_)](float realSeconds) {
-    if (std::shared_ptr<SimCore> alive = weak.lock()) alive->Tick(realSeconds);
-  });
+  const std::weak_ptr<SimCore> weak = core_;
+  platformSource_ = scene_->AddPlatformSource(
+      [weak](float realSeconds) {
+        if (std::shared_ptr<SimCore> alive = weak.lock()) alive->Tick(realSeconds);
+      },
+      [weak] {
+        const std::shared_ptr<SimCore> alive = weak.lock();
+        return alive ? alive->DueIn() : std::numeric_limits<double>::infinity();
+      });
 }
 
 SimulatedSdk::~SimulatedSdk() { Shutdown(); }

@@ -18,6 +18,9 @@ struct SimCore {
   // Moves the network's clock, runs what was posted for the main loop, keeps the overlay in
   // step. Once per frame, on the main loop.
   void Tick(float realSeconds);
+  // How soon Tick has work: 0 while something waits for the main loop or an ad is on the
+  // screen, else the time to the network's next answer.
+  double DueIn() const;
   // Interstitial or rewarded video: shows it, or raises *failed to show*.
   void Show(const std::shared_ptr<SimAdState>& state);
 

@@ -53,6 +53,8 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--screenshot=a=b.png"}, [](const Options& o) { return o.screenshot == "a=b.png"; }},
       {{"--help"}, [](const Options& o) { return o.help; }},
       {{"--redraw-all"}, [](const Options& o) { return o.redrawAll && !o.headless; }},
+      {{}, [](const Options& o) { return !o.fullRedraw; }},
+      {{"--full-redraw"}, [](const Options& o) { return o.fullRedraw && !o.redrawAll; }},
       {{"-h"}, [](const Options& o) { return o.help; }},
       {{}, [](const Options& o) { return o.renderer == RendererMode::Auto; }},
       {{"--renderer", "software"}, [](const Options& o) { return o.renderer == RendererMode::Software; }},
@@ -130,8 +132,9 @@ TEST(OptionsTest, BadCommandLinesNameTheOptionAndTheFaultAndChangeNothing) {
 
 TEST(OptionsTest, UsageListsEveryOption) {
   std::string usage = OptionsUsage();
-  for (const char* name : {"--headless", "--frames", "--screenshot", "--script", "--size", "--platform",
-                           "--data-dir", "--resources", "--renderer", "--redraw-all", "--help"}) {
+  for (const char* name :
+       {"--headless", "--frames", "--screenshot", "--script", "--size", "--platform", "--data-dir",
+        "--resources", "--renderer", "--redraw-all", "--full-redraw", "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }
