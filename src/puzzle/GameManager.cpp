@@ -25,6 +25,7 @@
 #include "puzzle/GuideManager.h"
 #include "puzzle/HintGuide.h"
 #include "puzzle/SolverService.h"
+#include "storage/BestPoursManager.h"
 #include "storage/StorageManager.h"
 #include "puzzle/NoMovesHint.h"
 #include "ui/Hud.h"
@@ -146,6 +147,8 @@ void GameManager::Init() {
   }
   ReadLevelCfg();
   BoardTemplatesLoad();
+  // The fewest pours are read at start, so a stored value that needs mending is named at once.
+  if (BestPoursManager* bests = BestPoursManager::Instance()) bests->All();
   if (!solverService_) UseSolveOptions(levelkit::SolverService::DefaultOptions());
 }
 

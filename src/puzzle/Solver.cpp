@@ -7,18 +7,40 @@ namespace levelkit {
 
 namespace {
 
-int Estimate(const CanonicalState& state, int size, int goalRuns) {
-  int runs = 0;
-  for (int i = 0; i < size; ++i) {
-    runs += GlassRuns(state.glasses[i]);
+// A lower bound on the pours left, so that weight 1 finds a shortest line. A pour joins at most
+// two runs of equal units, and a pour into an empty glass joins none (the run leaves one glass
+// and makes another): so at least (runs - runs of the won board) pours join runs. And a colour
+// that fills n glasses in the end needs n glasses with it at the bottom: one whose colour is at
+// the bottom of fewer glasses today needs a pour of it into an empty glass for each one
+// missing, and those pours join nothing. Either count falls by at most one a pour, so the
+// estimate never drops by more than the pour costs.
+struct Estimator {
+  int goalRuns = 0;
+  // All zero for the runs alone.
+  int glassesOf[BOARD_MAX_COLOURS + 1] = {};
+
+  int operator()(const CanonicalState& state, int size) const {
+    int runs = 0;
+    int bottoms[BOARD_MAX_COLOURS + 1] = {};
+    for (int i = 0; i < size; ++i) {
+      const GlassCode glass = state.glasses[i];
+      runs += GlassRuns(glass);
+      ++bottoms[glass & 0xF];
+    }
+    int missing = 0;
+    for (int colour = 1; colour <= BOARD_MAX_COLOURS; ++colour) {
+      missing += std::max(0, glassesOf[colour] - bottoms[colour]);
+    }
+    return runs - goalRuns + missing;
   }
-  return runs - goalRuns;
-}
+};
 
 std::uint64_t QueueKey(int priority, int depth, std::uint32_t node) {
   return (static_cast<std::uint64_t>(priority) << 48) | (static_cast<std::uint64_t>(0xFFFF - depth) << 32) |
          node;
 }
+
+int QueueDepth(std::uint64_t key) { return 0xFFFF - static_cast<int>((key >> 32) & 0xFFFF); }
 
 }  // namespace
 
@@ -136,7 +158,12 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
     result.status = SolveStatus::Solved;
     return result;
   }
-  const int goalRuns = totalUnits / GLASS_CAPACITY;
+  Estimator estimate;
+  estimate.goalRuns = totalUnits / GLASS_CAPACITY;
+  const bool tight = options.order == SearchOrder::Tight;
+  for (int colour = 1; colour <= BOARD_MAX_COLOURS && tight; ++colour) {
+    estimate.glassesOf[colour] = unitsPerColour[colour] / GLASS_CAPACITY;
+  }
   const int weight = std::max(1, options.heuristicWeight);
 
   states.clear();
@@ -160,14 +187,19 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
   moveSrc.push_back(0);
   moveDes.push_back(0);
   Insert(0, root.Hash());
-  open.push_back(QueueKey(weight * Estimate(root, size, goalRuns), 0, 0));
+  open.push_back(QueueKey(weight * estimate(root, size), 0, 0));
 
   Move moves[BOARD_MAX_GLASSES * BOARD_MAX_GLASSES];
   const auto later = std::greater<std::uint64_t>();
   while (!open.empty()) {
     std::pop_heap(open.begin(), open.end(), later);
-    const std::uint32_t node = static_cast<std::uint32_t>(open.back());
+    const std::uint64_t key = open.back();
+    const std::uint32_t node = static_cast<std::uint32_t>(key);
     open.pop_back();
+    // A state reached again by a shorter way is queued again; its older entry is stale.
+    if (QueueDepth(key) != depths[node]) {
+      continue;
+    }
     ++result.statesExpanded;
     if (options.stop != nullptr && (result.statesExpanded & 1023) == 0 &&
         options.stop->load(std::memory_order_relaxed)) {
@@ -187,7 +219,19 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
       Pour(next.glasses[moves[m].src], next.glasses[moves[m].des]);
       const CanonicalState child = Canonical(next.glasses, size);
       const std::uint64_t hash = child.Hash();
-      if (Find(child, hash) != 0) {
+      const std::uint32_t seen = Find(child, hash);
+      if (seen != 0) {
+        // A shorter way to a state met before: the search order does not promise that the
+        // first way found is the shortest, and weight 1 must give a shortest line.
+        const std::uint32_t known = seen - 1;
+        if (tight && depth + 1 < depths[known]) {
+          parents[known] = node;
+          depths[known] = static_cast<std::uint16_t>(depth + 1);
+          moveSrc[known] = static_cast<std::uint8_t>(moves[m].src);
+          moveDes[known] = static_cast<std::uint8_t>(moves[m].des);
+          open.push_back(QueueKey(depth + 1 + weight * estimate(child, size), depth + 1, known));
+          std::push_heap(open.begin(), open.end(), later);
+        }
         continue;
       }
       if (states.size() >= options.stateBudget) {
@@ -208,7 +252,7 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
         result.moves = Reconstruct(start, childNode);
         return result;
       }
-      const int priority = depth + 1 + weight * Estimate(child, size, goalRuns);
+      const int priority = depth + 1 + weight * estimate(child, size);
       open.push_back(QueueKey(priority, depth + 1, childNode));
       std::push_heap(open.begin(), open.end(), later);
     }

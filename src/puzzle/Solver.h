@@ -30,12 +30,19 @@ enum class SolveStatus {
 
 const char* SolveStatusName(SolveStatus status);
 
+// How the search estimates and keeps states. Tight: the full estimate, and a state met again by
+// a shorter way is searched again, so that weight 1 gives a shortest line. RunsOnly: the
+// estimate of runs alone, the first way to a state kept: the order the shipped level set was
+// generated in, which the generator keeps so that its output stays the same.
+enum class SearchOrder { Tight, RunsOnly };
+
 struct SolveOptions {
   // Most distinct states kept before the search gives up.
   std::uint32_t stateBudget = 4'000'000;
   // Weight of the estimate in the search order: 1 finds shortest solutions, more finds
   // longer ones faster.
   int heuristicWeight = 2;
+  SearchOrder order = SearchOrder::Tight;
   // When set and true, the search gives up as if the budget had run out (a worker that is
   // being stopped does not finish a long search first).
   const std::atomic<bool>* stop = nullptr;
@@ -58,9 +65,10 @@ bool EncodeLevel(const LevelInfoCfg& level, Board& board, std::string& error);
 // only the first is offered as a destination: the others lead to the same state.
 int UsefulMoves(const Board& board, Move* out);
 
-// A weighted best-first search over canonical states. The estimate is the number of runs of
-// equal units above the number of runs of the won board: a pour joins at most two runs, so it
-// never overestimates. Reuse one solver for many levels: its tables are kept between calls.
+// A weighted best-first search over canonical states. The estimate of the pours left never
+// overestimates (Solver.cpp says why), and a state met again by a shorter way is searched
+// again, so weight 1 gives a shortest line. Reuse one solver for many levels: its tables are
+// kept between calls.
 class Solver {
  public:
   SolveResult Solve(const LevelInfoCfg& level, const SolveOptions& options = {});

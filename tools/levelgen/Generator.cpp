@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "Par.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -197,6 +199,8 @@ GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const Generato
                              Solver& solver) {
   SolveOptions solveOptions;
   solveOptions.stateBudget = options.stateBudget;
+  // Candidates are ranked by the states this order explores: the shipped set was made with it.
+  solveOptions.order = SearchOrder::RunsOnly;
 
   GeneratedLevel out;
   out.number = levelNumber;
@@ -250,6 +254,9 @@ GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const Generato
     out.statesExplored = chosen.result.statesExplored;
     out.deadEnds = chosen.deadEnds;
   }
+  const ParResult par = FindPar(out.level, solver, options.parBudget);
+  out.level.par = par.found ? par.pours : 0;
+  out.level.parProven = par.proven;
   out.glasses = static_cast<int>(out.level.b.size());
   std::vector<int> seen;
   for (const GlassInfoCfg& glass : out.level.b) {

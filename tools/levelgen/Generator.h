@@ -38,6 +38,8 @@ struct GeneratorOptions {
   std::uint32_t stateBudget = 1'500'000;
   // Random games played on each solved deal to measure its dead ends.
   int playouts = 48;
+  // States the shortest search may keep to prove a level's par (FindPar).
+  std::uint32_t parBudget = 10'000'000;
 };
 
 struct GeneratedLevel {
@@ -66,7 +68,8 @@ LevelInfoCfg TutorialLevel();
 LevelInfoCfg DealLevel(const LevelShape& shape, Prng& prng);
 
 // Level `levelNumber` of the set made from `seed`, proven solvable by `solver` without the
-// extra glass. Deterministic in (seed, levelNumber, candidates, stateBudget).
+// extra glass, with its par. Deterministic in (seed, levelNumber, candidates, stateBudget,
+// parBudget).
 GeneratedLevel GenerateLevel(std::uint64_t seed, int levelNumber, const GeneratorOptions& options,
                              Solver& solver);
 

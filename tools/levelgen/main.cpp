@@ -3,10 +3,12 @@
 //   levelgen generate [--seed N] [--count N] [--jobs N] [--candidates N] [--budget N]
 //                     [--out FILE] [--csv FILE] [--svg FILE]
 //   levelgen solve FILE [--budget N] [--weight N]
+//   levelgen par FILE [--budget N] [--out FILE]
 //
 // The same generate command gives the same files byte for byte, whatever --jobs is.
 #include "DifficultyReport.h"
 #include "Generator.h"
+#include "Par.h"
 #include "puzzle/Solver.h"
 
 #include <charconv>
@@ -27,7 +29,9 @@ int Usage() {
   std::cerr << "usage:\n"
                "  levelgen generate [--seed N] [--count N] [--jobs N] [--candidates N] [--budget N]\n"
                "                    [--out FILE] [--csv FILE] [--svg FILE]\n"
-               "  levelgen solve FILE [--budget N] [--weight N]\n";
+               "                    [--par-budget N]\n"
+               "  levelgen solve FILE [--budget N] [--weight N]\n"
+               "  levelgen par FILE [--budget N] [--out FILE]\n";
   return 2;
 }
 
@@ -98,6 +102,8 @@ int Generate(const Args& args) {
       ok = ReadNumber(value, options.candidates) && options.candidates >= 1;
     } else if (name == "budget") {
       ok = ReadNumber(value, options.stateBudget) && options.stateBudget >= 1;
+    } else if (name == "par-budget") {
+      ok = ReadNumber(value, options.parBudget) && options.parBudget >= 1;
     } else if (name == "out") {
       out = value;
     } else if (name == "csv") {
@@ -194,6 +200,69 @@ int Solve(const Args& args) {
   return failed == 0 ? 0 : 1;
 }
 
+// Writes each level's fewest pours into the file's "par" (and "parProven": false where only the
+// best line found is known); nothing is written when a level has no winning line.
+int Par(const Args& args) {
+  if (args.positional.size() != 1) {
+    return Usage();
+  }
+  std::uint32_t budget = 10'000'000;
+  std::string out;
+  for (const auto& [name, value] : args.named) {
+    if (name == "budget") {
+      if (!ReadNumber(value, budget) || budget < 1) {
+        std::cerr << "levelgen: --budget wants a positive whole number, not \"" << value << "\"\n";
+        return 2;
+      }
+    } else if (name == "out") {
+      out = value;
+    } else {
+      std::cerr << "levelgen: unknown option --" << name << "\n";
+      return Usage();
+    }
+  }
+  const std::string path(args.positional.front());
+  std::string text;
+  if (!ReadFile(path, text)) {
+    std::cerr << "levelgen: cannot read " << path << "\n";
+    return 1;
+  }
+  LevelListCfg list;
+  std::string error;
+  if (!ParseLevelListCfg(text, list, error)) {
+    std::cerr << "levelgen: " << path << ": " << error << "\n";
+    return 1;
+  }
+  Solver solver;
+  int unproven = 0;
+  int failed = 0;
+  std::uint64_t states = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < list.a.size(); ++i) {
+    const ParResult par = FindPar(list.a[i], solver, budget);
+    states += par.statesExplored;
+    if (!par.found) {
+      std::cerr << "levelgen: " << path << ": level " << i + 1 << " has no par: " << par.error << "\n";
+      ++failed;
+      continue;
+    }
+    unproven += par.proven ? 0 : 1;
+    list.a.SetPar(i, par.pours, par.proven);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "levelgen: %zu levels, %d pars not proven, %d without a par, %llu states in %.2f s\n",
+               list.a.size(), unproven, failed, static_cast<unsigned long long>(states), seconds);
+  if (failed > 0) {
+    return 1;
+  }
+  const std::string written = WriteLevelListCfgByLine(list);
+  if (out.empty()) {
+    std::cout << written;
+    return 0;
+  }
+  return WriteFile(out, written) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +279,9 @@ int main(int argc, char** argv) {
   }
   if (command == "solve") {
     return Solve(args);
+  }
+  if (command == "par") {
+    return Par(args);
   }
   return Usage();
 }

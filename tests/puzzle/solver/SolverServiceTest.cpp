@@ -68,6 +68,17 @@ class ShippedLevelHints : public testing::Test {
   static inline LevelListCfg levels;
 };
 
+// The service's default budget is chosen for this: a shortest line from every level's start.
+TEST_F(ShippedLevelHints, EveryStartHasAShortestLineWithinTheDefaultBudget) {
+  Solver solver;
+  for (std::size_t i = 0; i < levels.a.size(); ++i) {
+    const SolveResult result = solver.Solve(levels.a[i], SolverService::DefaultOptions());
+    ASSERT_EQ(result.status, SolveStatus::Solved)
+        << "level " << i + 1 << ": " << SolveStatusName(result.status);
+    EXPECT_EQ(static_cast<int>(result.moves.size()), levels.a.Par(i)) << "level " << i + 1;
+  }
+}
+
 TEST_F(ShippedLevelHints, FollowingOnlyHintsFromTheStartWins) {
   SolverService service;
   std::vector<std::size_t> sample;

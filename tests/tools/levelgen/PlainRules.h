@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,38 @@ inline bool Pour(Glasses& glasses, int src, int des, int* moved = nullptr) {
     *moved = count;
   }
   return true;
+}
+
+// Every board reachable from `start` under the plain rules, breadth first: the fewest pours
+// to a win, or -1. Boards are kept with their glasses sorted, since the order in which glasses
+// stand changes nothing that can still be done.
+inline int ShortestByBruteForce(Glasses start) {
+  std::sort(start.begin(), start.end());
+  std::set<Glasses> seen{start};
+  std::vector<Glasses> layer{start};
+  for (int depth = 0; !layer.empty(); ++depth) {
+    std::vector<Glasses> next;
+    for (const Glasses& board : layer) {
+      if (Won(board)) {
+        return depth;
+      }
+      const int size = static_cast<int>(board.size());
+      for (int s = 0; s < size; ++s) {
+        for (int d = 0; d < size; ++d) {
+          Glasses after = board;
+          if (!Pour(after, s, d)) {
+            continue;
+          }
+          std::sort(after.begin(), after.end());
+          if (seen.insert(after).second) {
+            next.push_back(std::move(after));
+          }
+        }
+      }
+    }
+    layer = std::move(next);
+  }
+  return -1;
 }
 
 inline std::string ReadFile(const char* path) {

@@ -1,5 +1,6 @@
 #include "DifficultyReport.h"
 #include "Generator.h"
+#include "Par.h"
 #include "PlainRules.h"
 #include "puzzle/Solver.h"
 
@@ -192,6 +193,37 @@ TEST_F(ShippedLevels, StartWithQuickWinsAndGrowInBandsWithBreathers) {
 
 // The committed file is what the documented command makes: its first levels come out of
 // the generator again, byte for byte, without regenerating the whole set.
+// The par is the fewest pours as the player counts them, here counted again by a plain
+// breadth-first search over the game's rules (glass order and all, none of the solver's code),
+// on the levels small enough for it: the first 20 and a spread over the file.
+TEST_F(ShippedLevels, TheParIsTheFewestPoursABreadthFirstSearchFinds) {
+  std::vector<int> sample;
+  for (int number = 1; number <= 20; ++number) sample.push_back(number);
+  // Levels of 6 to 13 glasses whose boards a plain search can count in well under a second.
+  sample.insert(sample.end(), {29, 36, 64, 162, 225, 295, 302, 330, 351, 435});
+  Solver solver;
+  for (int number : sample) {
+    const LevelInfoCfg level = list->a[static_cast<std::size_t>(number - 1)];
+    const int fewest = plain::ShortestByBruteForce(plain::FromLevel(level));
+    EXPECT_EQ(level.par, fewest) << "level " << number << " in the file";
+    // The shortest search finds it again (levels 302, 351 and 435 once came out a pour long).
+    const ParResult found = FindPar(level, solver, 1'000'000);
+    EXPECT_TRUE(found.proven) << "level " << number;
+    EXPECT_EQ(found.pours, fewest) << "level " << number << " searched again";
+  }
+}
+
+// Every level has a par, proven fewest, and no recorded solution beats it.
+TEST_F(ShippedLevels, EveryLevelHasAProvenParNoSolutionBeats) {
+  ASSERT_EQ(rows->size(), list->a.size());
+  for (std::size_t i = 0; i < list->a.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    EXPECT_GT(list->a.Par(i), 0);
+    EXPECT_TRUE(list->a.ParProven(i));
+    EXPECT_LE(list->a.Par(i), static_cast<int>((*rows)[i].solution.size()));
+  }
+}
+
 TEST_F(ShippedLevels, GeneratorReproducesTheFirstLevels) {
   GeneratorOptions options;
   options.seed = SHIPPED_SEED;

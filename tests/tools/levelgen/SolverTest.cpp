@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <map>
 #include <set>
 
 namespace {
@@ -82,30 +80,6 @@ TEST(UsefulMoves, LeaveOutPoursThatCannotHelp) {
   EXPECT_EQ(offered, expected);
 }
 
-// Every board reachable from `start` under the plain rules, breadth first: the shortest
-// number of pours to a win, or -1.
-int ShortestByBruteForce(const plain::Glasses& start) {
-  std::map<plain::Glasses, int> depth{{start, 0}};
-  std::deque<plain::Glasses> queue{start};
-  while (!queue.empty()) {
-    const plain::Glasses board = queue.front();
-    queue.pop_front();
-    if (plain::Won(board)) {
-      return depth[board];
-    }
-    const int size = static_cast<int>(board.size());
-    for (int s = 0; s < size; ++s) {
-      for (int d = 0; d < size; ++d) {
-        plain::Glasses next = board;
-        if (plain::Pour(next, s, d) && depth.emplace(next, depth[board] + 1).second) {
-          queue.push_back(next);
-        }
-      }
-    }
-  }
-  return -1;
-}
-
 TEST(Solver, AgreesWithBruteForceOnSmallLevels) {
   Prng prng(77);
   Solver solver;
@@ -131,7 +105,7 @@ TEST(Solver, AgreesWithBruteForceOnSmallLevels) {
       }
       glasses[g].push_back(deck[u]);
     }
-    const int shortest = ShortestByBruteForce(glasses);
+    const int shortest = plain::ShortestByBruteForce(glasses);
     LevelInfoCfg level;
     for (const auto& units : glasses) {
       level.b.push_back(GlassInfoCfg{units});
@@ -151,6 +125,10 @@ TEST(Solver, AgreesWithBruteForceOnSmallLevels) {
       ASSERT_TRUE(plain::Pour(board, move.src, move.des)) << move.src << ">" << move.des;
     }
     EXPECT_TRUE(plain::Won(board));
+    // Weight 1 promises a shortest line.
+    SolveOptions shortestOptions;
+    shortestOptions.heuristicWeight = 1;
+    EXPECT_EQ(static_cast<int>(solver.Solve(level, shortestOptions).moves.size()), shortest);
   }
   // The sample must hold both kinds for the comparison to mean anything.
   EXPECT_GT(solvable, 10);
@@ -161,7 +139,7 @@ TEST(Solver, ProvesATinyLevelUnsolvable) {
   Solver solver;
   // Three full glasses and one empty: a few pours are possible, none leads to a win.
   const LevelInfoCfg level = Level({{1, 2, 3, 3}, {1, 3, 1, 2}, {1, 2, 3, 2}, {}});
-  ASSERT_EQ(ShortestByBruteForce(plain::FromLevel(level)), -1);
+  ASSERT_EQ(plain::ShortestByBruteForce(plain::FromLevel(level)), -1);
   const SolveResult result = solver.Solve(level);
   EXPECT_EQ(result.status, SolveStatus::Unsolvable);
   EXPECT_GT(result.statesExplored, 1u);
