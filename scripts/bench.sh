@@ -2,8 +2,11 @@
 # Cupful against the floor: the game and a bare SDL2 program (bench/floor) that opens the
 # same 540x960 surface, loads the same pictures and font and draws the same pictures at the
 # same places, run in alternating pairs; prints medians, ranges and the ratios with their
-# goals as a Markdown table (the README's benchmark table).
-#   scripts/bench.sh [BUILD_DIR]      PAIRS=11 FRAMES=600 IDLE_RUNS=3 to change the counts
+# goals as a Markdown table (the README's benchmark table). Then the same in a window on a
+# private X server (Xvfb, driven by xdotool), both with SDL's software renderer on the window
+# surface: a second table.
+#   scripts/bench.sh [BUILD_DIR]      PAIRS=11 FRAMES=600 WINDOW_RUNS=5 to change the counts,
+#                                     WINDOW_ONLY=1 for the window's table alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The measured runs talk to no game server, even one somebody runs on the default address.
@@ -11,8 +14,12 @@ export CUPFUL_SERVER=
 BUILD_DIR="${1:-build}"
 PAIRS="${PAIRS:-11}"
 FRAMES="${FRAMES:-600}"
-IDLE_RUNS="${IDLE_RUNS:-3}"
+WINDOW_RUNS="${WINDOW_RUNS:-5}"
 ((PAIRS >= 11)) || { echo "bench: at least 11 pairs" >&2; exit 2; }
+((WINDOW_RUNS >= 3)) || { echo "bench: at least 3 window runs" >&2; exit 2; }
+for tool in Xvfb xdotool jq sqlite3; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/deps.sh test installs it)" >&2; exit 2; }
+done
 cmake --build "$BUILD_DIR" --target cupful cupful_floor cupful_measure cupful_assets >/dev/null
 
 GAME="$BUILD_DIR/cupful"
@@ -20,7 +27,12 @@ FLOOR="$BUILD_DIR/bench/floor/cupful_floor"
 MEASURE="$BUILD_DIR/bench/floor/cupful_measure"
 PICTURES="$BUILD_DIR/resources"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+XVFB_PID=
+cleanup() {
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 # The board of every figure: a shipped level of 15 glasses holding 52 units.
 LEVEL=$(jq '[.a | to_entries[] | select((.value.b | length) == 15 and ([.value.b[].c | length] | add) == 52)
@@ -77,6 +89,7 @@ run() {
 }
 
 echo "bench: $PAIRS pairs, level $LEVEL ($units units), $pictures pictures and $texts texts a frame" >&2
+[ -z "${WINDOW_ONLY:-}" ] || PAIRS=0
 for ((i = 0; i < PAIRS; ++i)); do
   run game_start game --frames 1
   run floor_start floor --frames 1
@@ -90,16 +103,6 @@ for ((i = 0; i < PAIRS; ++i)); do
   run floor1x_mem floor --one-density-copies --frames 120
   LEVELS=many run game_many game --frames 1
   run game_shipped game --frames 1
-done
-# An idle window: real time at the display's rate. The share of one core it keeps busy is
-# what 180 more frames (3 s) add to a run, so the start-up does not count.
-window() {
-  "$MEASURE" env SDL_VIDEODRIVER="${IDLE_VIDEODRIVER:-offscreen}" "$GAME" --data-dir "$DATA" \
-    --resources "$WORK/shipped" "$@"
-}
-for ((i = 0; i < IDLE_RUNS; ++i)); do
-  run idle_short window --frames 60
-  run idle_long window --frames 240
 done
 
 # column N of a file, sorted numerically
@@ -118,22 +121,20 @@ mib_range() { awk -F'–' '{ printf "%.1f–%.1f", $1 / 1024, $2 / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "NOT met" }'; }
 
+cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+echo "Machine: $cpu_model, $(nproc) cores, $(uname -sr); SDL $(pkg-config --modversion sdl2 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)."
+if [ -z "${WINDOW_ONLY:-}" ]; then
 gs=$(col game_start 1 | median); fs=$(col floor_start 1 | median)
 gsc=$(col game_start 2 | median); fsc=$(col floor_start 2 | median)
 gf=$(frame_costs game | median); ff=$(frame_costs floor | median); gff=$(frame_costs game_full | median)
 gm=$(col game_mem 3 | median); fm=$(col floor_mem 3 | median)
 f1s=$(col floor1x_start 1 | median); f1m=$(col floor1x_mem 3 | median)
 gmany=$(col game_many 1 | median); gship=$(col game_shipped 1 | median)
-idle=$(paste "$WORK/idle_long" "$WORK/idle_short" |
-  awk '{ printf "%.2f\n", 100 * ($2 - $6) / ($1 - $5) }' | sort -n)
-idle_med=$(median <<<"$idle")
 
 r_start=$(ratio "$gs" "$fs"); r_frame=$(ratio "$gf" "$ff"); r_mem=$(ratio "$gm" "$fm"); r_full=$(ratio "$gff" "$ff")
 r_many=$(ratio "$gmany" "$gship")
-cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 
 cat <<EOF
-Machine: $cpu_model, $(nproc) cores, $(uname -sr); SDL $(pkg-config --modversion sdl2 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d).
 $PAIRS alternating pairs; medians, ranges in brackets. Board: level $LEVEL, 15 glasses, $units units.
 
 | Measure | Cupful | Floor | Ratio | Goal | |
@@ -145,5 +146,135 @@ $PAIRS alternating pairs; medians, ranges in brackets. Board: level $LEVEL, 15 g
 | cold start, against a floor that reads the game's 1× copies too (\`--one-density-copies\`) | $(ms <<<"$gs") ms | $(ms <<<"$f1s") ms [$(col floor1x_start 1 | range | ms_range)] | $(ratio "$gs" "$f1s")× | report | |
 | peak memory, against that floor | $(mib <<<"$gm") MiB | $(mib <<<"$f1m") MiB [$(col floor1x_mem 3 | range | mib_range)] | $(ratio "$gm" "$f1m")× | report | |
 | start with 10,000 levels against the shipped 1,200 | $(ms <<<"$gmany") ms [$(col game_many 1 | range | ms_range)] | $(ms <<<"$gship") ms [$(col game_shipped 1 | range | ms_range)] | ${r_many}× | ≤ 1.1× | $(verdict "$r_many" 1.1) |
-| an idle window at 60 frames a second, CPU ($IDLE_RUNS runs, 3 s each after the start) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |
 EOF
+fi
+
+# ---- In a window -------------------------------------------------------------------------
+# A private X server: nothing else draws on it, and no GPU, so the game's auto choice finds
+# llvmpipe and takes SDL's software renderer, as the floor does.
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for ((i = 0; i < 50; ++i)); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || { echo "bench: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$WORK/display")"
+unset SDL_VIDEODRIVER
+
+# A player at the same level who has never had a ticket: the ticket tutorial's finger swings
+# over the shop button and nothing else moves.
+FINGER="$WORK/finger"
+cp -r "$DATA" "$FINGER"
+rm -f "$FINGER"/*.lock
+record=$(sqlite3 "$FINGER/prefs.db" "select value from prefs where key='player_data'")
+record=$(jq -c '.buyIdList = [] | .buyTimeList = []' <<<"$record")
+sqlite3 "$FINGER/prefs.db" "update prefs set value='$record' where key='player_data'"
+
+# The pours: the first full glass into the first empty one, then that unit back and forth
+# between the two empty glasses, a pour a second as a player who knows the board.
+read -r SRC E1 E2 < <(jq -r '[.. | objects | select((.name // "") | test("^Glass[0-9]+$")) |
+    {n: .name, u: ([.. | objects | select(.active == true and (.image // "" | test("^UIpicture/[A-Za-z]+_[0-9]+$")))] | length),
+     r: .rect}] | sort_by(.n | ltrimstr("Glass") | tonumber) |
+    [(map(select(.u > 0)) | first | .n), (map(select(.u == 0)) | .[0].n, .[1].n)] | join(" ")' "$WORK/dump.json")
+centre() { jq -r --arg n "$1" '.. | objects | select(.name? == $n) | .rect | "\(.[0] + .[2] / 2 | floor) \(.[1] + .[3] / 2 | floor)"' "$WORK/dump.json" | head -1; }
+read -r SRC_X SRC_Y <<<"$(centre "$SRC")"
+read -r E1_X E1_Y <<<"$(centre "$E1")"
+read -r E2_X E2_Y <<<"$(centre "$E2")"
+BOARD=Main/Canvas/gameLayer
+POURS=6
+{
+  echo "frames 5"
+  echo "tap $BOARD/$SRC"; echo "wait 0.3"; echo "tap $BOARD/$E1"; echo "wait 0.7"
+  for ((p = 1; p < POURS; ++p)); do
+    if ((p % 2)); then from=$E1 to=$E2; else from=$E2 to=$E1; fi
+    echo "tap $BOARD/$from"; echo "wait 0.3"; echo "tap $BOARD/$to"; echo "wait 0.7"
+  done
+  echo "quit"
+} >"$WORK/pours.txt"
+printf 'frames 5\nquit\n' >"$WORK/start.txt"
+POUR_FRAMES=$((POURS * 60))
+
+# The memory of the game's own process: the GL probe is a child of its own that holds the GL
+# driver for a moment at the start (its CPU and time count, as part of the start).
+wgame() { "$MEASURE" --own-peak "$GAME" --data-dir "${WDATA:-$DATA}" --resources "$WORK/shipped" "$@"; }
+wfloor() { "$MEASURE" --own-peak "$FLOOR" --draw-list "$WORK/draw.txt" --resources "$PICTURES" "$@"; }
+# The game shown for SECONDS of real time (then asked to close, as a window manager does),
+# with a player tapping the glasses when `TAPS` is set.
+tapper() {
+  local wid
+  wid=$(xdotool search --sync --name '^Cupful$' 2>/dev/null | head -1)
+  sleep 0.5
+  xdotool mousemove --window "$wid" "$SRC_X" "$SRC_Y" click 1 2>/dev/null || return 0
+  sleep 0.3
+  xdotool mousemove --window "$wid" "$E1_X" "$E1_Y" click 1 2>/dev/null || return 0
+  local p=1
+  while sleep 0.7; do
+    if ((p++ % 2)); then set -- "$E1_X $E1_Y" "$E2_X $E2_Y"; else set -- "$E2_X $E2_Y" "$E1_X $E1_Y"; fi
+    xdotool mousemove --window "$wid" $1 click 1 2>/dev/null || return 0
+    sleep 0.3
+    xdotool mousemove --window "$wid" $2 click 1 2>/dev/null || return 0
+  done
+}
+# Asks the game among the descendants of PID to close (SIGTERM: SDL's quit event).
+close_game() {
+  local child
+  for child in $(pgrep -P "$1"); do close_game "$child"; done
+  [ "$(cat "/proc/$1/comm" 2>/dev/null)" != cupful ] || kill -TERM "$1" 2>/dev/null || true
+}
+shown() {
+  local seconds="$1" tp=
+  shift
+  [ -z "${TAPS:-}" ] || { tapper & tp=$!; }
+  wgame "$@" &
+  local gp=$!
+  sleep "$seconds"
+  close_game "$gp"
+  wait "$gp"
+  [ -z "$tp" ] || { kill "$tp" 2>/dev/null; wait "$tp" 2>/dev/null || true; }
+}
+echo "bench: window on $DISPLAY, $WINDOW_RUNS runs each; pours $SRC -> $E1, then $E1 <-> $E2" >&2
+for ((i = 0; i < WINDOW_RUNS; ++i)); do
+  run win_game_start wgame --frames 1
+  run win_floor_start wfloor --frames 1
+  run win_game_pours wgame --script "$WORK/pours.txt"
+  run win_game_still wgame --script "$WORK/start.txt"
+  run win_floor_long wfloor --frames $((POUR_FRAMES + 1))
+  WDATA="$FINGER" run win_finger_short shown 2
+  WDATA="$FINGER" run win_finger_long shown 6
+  TAPS=1 run win_pours_short shown 2
+  TAPS=1 run win_pours_long shown 6
+  run win_idle_short shown 2
+  run win_idle_long shown 6
+done
+
+# per-run shares of a core between a short and a long real-time run: extra CPU / extra wall
+share() {
+  paste "$WORK/${1}_long" "$WORK/${1}_short" | awk '{ printf "%.2f\n", 100 * ($2 - $6) / ($1 - $5) }' | sort -n
+}
+w_gs=$(col win_game_start 1 | median); w_fs=$(col win_floor_start 1 | median)
+w_gf=$(paste <(awk '{ print $2 }' "$WORK/win_game_pours") <(awk '{ print $2 }' "$WORK/win_game_still") |
+  awk -v n="$POUR_FRAMES" '{ printf "%.1f\n", ($1 - $2) / n }' | sort -n)
+w_ff=$(paste <(awk '{ print $2 }' "$WORK/win_floor_long") <(awk '{ print $2 }' "$WORK/win_floor_start") |
+  awk -v n="$POUR_FRAMES" '{ printf "%.1f\n", ($1 - $2) / n }' | sort -n)
+w_gfm=$(median <<<"$w_gf"); w_ffm=$(median <<<"$w_ff")
+w_gm=$(col win_game_pours 3 | median); w_fm=$(col win_floor_long 3 | median)
+finger=$(share win_finger); finger_med=$(median <<<"$finger")
+pours=$(share win_pours); pours_med=$(median <<<"$pours")
+idle=$(share win_idle); idle_med=$(median <<<"$idle")
+wr_frame=$(ratio "$w_gfm" "$w_ffm"); wr_mem=$(ratio "$w_gm" "$w_fm"); wr_start=$(ratio "$w_gs" "$w_fs")
+
+cat <<EOF
+
+In a window: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo '?'), no GPU: the game's auto choice
+found llvmpipe and took SDL's software renderer, which the floor uses too. $WINDOW_RUNS runs each.
+
+| Measure | Cupful | Floor | Ratio | Goal | |
+|---|---|---|---|---|---|
+| a pour frame, CPU ($POURS pours, $POUR_FRAMES frames stepped as fast as they go; the floor draws its full frame) | $w_gfm µs [$(range <<<"$w_gf")] | $w_ffm µs [$(range <<<"$w_ff")] | ${wr_frame}× | ≤ 0.5× | $(verdict "$wr_frame" 0.5) |
+| the ticket tutorial's finger swinging, CPU (real time, 4 s after the start) | ${finger_med} % of one core [$(range <<<"$finger")] | | | ≤ 5 % | $(verdict "$finger_med" 5) |
+| continuous pours, a pour a second by xdotool, CPU (real time, 4 s) | ${pours_med} % of one core [$(range <<<"$pours")] | | | ≤ 15 % | $(verdict "$pours_med" 15) |
+| an idle window, CPU (real time, 4 s) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |
+| peak memory of the process (the pour run; the floor's as long) | $(mib <<<"$w_gm") MiB [$(col win_game_pours 3 | range | mib_range)] | $(mib <<<"$w_fm") MiB [$(col win_floor_long 3 | range | mib_range)] | ${wr_mem}× | ≤ 0.8× | $(verdict "$wr_mem" 0.8) |
+| start to the first drawn frame, whole process | $(ms <<<"$w_gs") ms [$(col win_game_start 1 | range | ms_range)] | $(ms <<<"$w_fs") ms [$(col win_floor_start 1 | range | ms_range)] | ${wr_start}× | report | |
+EOF
+. scripts/lib/bench_panels.sh

@@ -4,7 +4,8 @@
 #   run      build the game and its server, and play (scripts/run.sh)
 #   package  run, and make the Debian package (cpack's library scan needs `file`)
 #   test     package, and build and run every test: the test and benchmark libraries, the
-#            tools the test and screenshot scripts use, clang with its sanitizer run-time,
+#            tools the test, screenshot and benchmark scripts use (an X server and
+#            xdotool for the window benchmarks), clang with its sanitizer run-time,
 #            lintian for the package test, PostgreSQL's server for the store's tests
 #            (scripts/test.sh, .ci/run). The default.
 set -euo pipefail
@@ -21,6 +22,7 @@ PACKAGE=(file)
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 jq faketime
+  xvfb xdotool
   clang libclang-rt-14-dev
   lintian
   postgresql-15
