@@ -277,3 +277,4 @@ found llvmpipe and took SDL's software renderer, which the floor uses too. $WIND
 | peak memory of the process (the pour run; the floor's as long) | $(mib <<<"$w_gm") MiB [$(col win_game_pours 3 | range | mib_range)] | $(mib <<<"$w_fm") MiB [$(col win_floor_long 3 | range | mib_range)] | ${wr_mem}× | ≤ 0.8× | $(verdict "$wr_mem" 0.8) |
 | start to the first drawn frame, whole process | $(ms <<<"$w_gs") ms [$(col win_game_start 1 | range | ms_range)] | $(ms <<<"$w_fs") ms [$(col win_floor_start 1 | range | ms_range)] | ${wr_start}× | report | |
 EOF
+. scripts/lib/bench_panels.sh

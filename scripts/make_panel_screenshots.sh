@@ -40,7 +40,8 @@ screenshot $OUT/panel_debug.png"
 # their par (the mark), 36 won in two pours more, 39 not won yet.
 open_panel levels Prefabs/ui/CheckPoint "--level 37"
 par() { jq ".a[$(($1 - 1))].par" resources/Cfg/levelCfg.json; }
-sqlite3 "$WORK/data-levels/prefs.db" "update prefs set value = json_set(value, '\$.maxLevel', 40) where key = 'player_data';
+sqlite3 "$WORK/data-levels/prefs.db" "update prefs set value = json_set(value, '\$.curLevel', 37, '\$.maxLevel', 40,
+    '\$.buyIdList', json('[1]'), '\$.buyTimeList', json('[1]')) where key = 'player_data';
   insert or replace into prefs values ('level_best_pours',
     '{\"35\":$(par 35),\"36\":$(($(par 36) + 2)),\"37\":$(par 37),\"38\":$(par 38)}')"
 open_panel levels Prefabs/ui/CheckPoint "--level 37"

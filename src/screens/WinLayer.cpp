@@ -124,7 +124,7 @@ void WinLayer::OnShowing() {
   SetShown(parObj, won);
   SetShown(parMark, won && SolvedAtPar(win.pours, win.par));
   if (eng::Text* text = parTxt.Get(); text && won) {
-    text->SetText(SolvedLine(win.pours, win.par.pours, win.par.proven, win.best));
+    text->SetText(SolvedLine(win.pours, win.par.pours, win.best));
     if (eng::Node* mark = parMark.Get(); mark && mark->ActiveSelf()) BesideLine(*text, *mark);
   }
 
@@ -153,10 +153,10 @@ void WinLayer::OnShowing() {
   if (VirateManager* vibration = VirateManager::Instance()) vibration->Vibrate();
 }
 
-std::string WinLayer::SolvedLine(int pours, int par, bool parProven, int best) {
+std::string WinLayer::SolvedLine(int pours, int par, int best) {
   std::string line = "Solved in " + std::to_string(pours) + (pours == 1 ? " pour" : " pours");
   if (par <= 0) return line;
-  const int shown = !parProven && best > 0 && best < par ? best : par;
+  const int shown = best > 0 && best < par ? best : par;
   return line + " \u2014 best " + std::to_string(shown);
 }
 

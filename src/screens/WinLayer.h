@@ -69,9 +69,9 @@ class WinLayer : public PanelBase {
   bool isWatchVideo = false;
   bool noAd = false;
 
-  // "Solved in N pours — best M" for a win (no "best" part for a level without a par); the
-  // best of an unproven par is the fewer of it and the player's own best.
-  static std::string SolvedLine(int pours, int par, bool parProven, int best);
+  // "Solved in N pours — best M" for a win, M the level's par, or the player's own best where
+  // that is fewer (a par not proven fewest may be beaten); no "best" part without a par.
+  static std::string SolvedLine(int pours, int par, int best);
 
  private:
   // The screen acts once: a second tap (or a late video answer) after it has moved on does

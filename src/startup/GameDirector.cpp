@@ -35,6 +35,7 @@ void Step(std::string_view name) {
 // before anything listens or raises, and the screen manager before the pools placed under
 // its layers.
 void GameDirector::Awake() {
+  PrefetchStartPictures();
   WireLayers();
   ScreenOrientation::orientation = ScreenOrientationKind::Portrait;
   ScreenOrientation::autorotateToPortrait = true;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/render/TextureCache.h"
+#include "puzzle/GameManager.h"
+#include "puzzle/GuideManager.h"
 #include "screens/EnjoyLayer.h"
 #include "screens/LevelLayer.h"
 #include "screens/SettingLayer.h"
@@ -16,6 +18,11 @@
 #include "shop/ShopLayer.h"
 #include "shop/ShopRules.h"
 #include "ui/UIManager.h"
+
+void PrefetchStartPictures() {
+  if (eng::TextureCache* cache = eng::TextureCache::Current())
+    cache->PrefetchForStart({"Scenes/Main", GameManager::kGlassPrefab, GuideManager::kHandPrefab});
+}
 
 void PrefetchPanelPictures() {
   eng::TextureCache* cache = eng::TextureCache::Current();

@@ -6,3 +6,7 @@
 // what follows it, the tips and the ads' own screens. A panel opened later finds its pictures
 // made; nothing happens when nothing draws.
 void PrefetchPanelPictures();
+
+// Asks the cache to decode, while the managers start, the pictures of the shown nodes of the
+// main scene and of the board's templates, which the first frame draws.
+void PrefetchStartPictures();

@@ -17,6 +17,7 @@ enum ParLevel : int {
   kSevenPours = 2,  // [1,2,1,2] [2,1,2,1] [] []: par 7, proven
   kNoPar = 3,       // [1,1,1] [1]: no par recorded
   kUnproven = 4,    // [1,1] [1] [1]: won in 2, its par 3 not proven
+  kWrongPar = 6,    // the same, its par 3 wrongly marked proven
 };
 using Line = std::vector<std::pair<int, int>>;
 const Line kSevenPourLine{{0, 2}, {1, 0}, {1, 2}, {0, 1}, {0, 2}, {1, 0}, {1, 2}};
@@ -100,8 +101,8 @@ TEST_F(ParTest, TheWinScreenTellsThePoursAndTheListMarksLevelsSolvedAtPar) {
     EXPECT_EQ(dump["atPar"], c.atPar);
     GoOn();
   }
-  const std::map<int, bool> expected{
-      {1, false}, {kSevenPours, true}, {kNoPar, false}, {kUnproven, true}, {5, false}};
+  const std::map<int, bool> expected{{1, false},        {kSevenPours, true}, {kNoPar, false},
+                                     {kUnproven, true}, {5, false},          {kWrongPar, false}};
   EXPECT_EQ(ListMarks(), expected);
   EXPECT_EQ(eng::Prefs::GetString(BestPoursManager::STORAGE_BEST_POURS), R"({"2":7,"3":1,"4":2})");
 
@@ -199,6 +200,20 @@ TEST_F(ParTest, OnlyTheFewestPoursAreKept) {
     EXPECT_EQ(BestPoursManager::Instance()->Best(kSevenPours), 7);
     GoOn();
   }
+}
+
+// A win under a par the level file calls proven means the file (or the count) is wrong: it
+// is said in the log, and the player's fewer pours are what the screen shows as the best.
+TEST_F(ParTest, AWinUnderAProvenParIsToldAndShowsThePlayersBest) {
+  Boot(kWrongPar);
+  eng::LogCapture log;
+  Play({{1, 0}, {2, 0}});
+  Step(1.0f);
+  ASSERT_NE(Win(), nullptr);
+  EXPECT_EQ(SolvedLine(), "Solved in 2 pours \u2014 best 2");
+  EXPECT_TRUE(WinMarkShown());
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                           "QADEBUG GameManager level 6 won in 2 pours, under its proven par 3"));
 }
 
 // The debug panel opens the win screen with no win on the board: it has no pours to tell.

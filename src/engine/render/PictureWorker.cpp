@@ -13,7 +13,7 @@ namespace eng {
 namespace {
 
 // The pictures of one template file and of the templates placed in it, in file order.
-void PicturesOfTemplate(const std::vector<std::string>& roots, const std::string& path,
+void PicturesOfTemplate(const std::vector<std::string>& roots, const std::string& path, bool shownOnly,
                         std::set<std::string, std::less<>>& seenTemplates, std::vector<std::string>& out) {
   if (!seenTemplates.insert(path).second) return;
   const std::string file = Resources::FindFileIn(roots, path, {".json"});
@@ -27,8 +27,11 @@ void PicturesOfTemplate(const std::vector<std::string>& roots, const std::string
     const nlohmann::json& node = *nodes.back();
     nodes.pop_back();
     if (!node.is_object()) continue;
+    if (auto active = node.find("active");
+        shownOnly && active != node.end() && active->is_boolean() && !active->get<bool>())
+      continue;
     if (auto prefab = node.find("prefab"); prefab != node.end() && prefab->is_string())
-      PicturesOfTemplate(roots, prefab->get<std::string>(), seenTemplates, out);
+      PicturesOfTemplate(roots, prefab->get<std::string>(), shownOnly, seenTemplates, out);
     if (auto components = node.find("components"); components != node.end() && components->is_array())
       for (const nlohmann::json& c : *components)
         if (c.is_object())
@@ -48,7 +51,8 @@ PictureWorker::~PictureWorker() { Stop(); }
 std::vector<PictureWorker::Item> PictureWorker::Expand(const Job& job) {
   std::vector<std::string> names;
   std::set<std::string, std::less<>> seenTemplates;
-  for (const std::string& t : job.templates) PicturesOfTemplate(job.roots, t, seenTemplates, names);
+  for (const std::string& t : job.templates)
+    PicturesOfTemplate(job.roots, t, job.shownOnly, seenTemplates, names);
   names.insert(names.end(), job.pictures.begin(), job.pictures.end());
   std::vector<Item> items;
   std::set<std::string, std::less<>> seen = job.held;
@@ -57,7 +61,7 @@ std::vector<PictureWorker::Item> PictureWorker::Expand(const Job& job) {
     PictureFile source = FindPictureFile(job.roots, name, job.screenDensity);
     // A missing picture is the main thread's to report, once, when something shows it.
     if (source.file.empty()) continue;
-    items.push_back({std::move(name), std::move(source), job.screenDensity});
+    items.push_back({std::move(name), std::move(source), job.screenDensity, job.keepFull, !job.shownOnly});
   }
   return items;
 }
@@ -85,16 +89,23 @@ void PictureWorker::Run() {
       std::vector<Item> items = Expand(job);
       lock.lock();
       for (Item& item : items)
-        if (!claimed_.contains(item.path)) items_.push_back(std::move(item));
+        // Once queued is enough: another job naming the picture adds nothing.
+        if (!claimed_.contains(item.path) && queued_.insert(item.path).second)
+          items_.push_back(std::move(item));
     } else {
       Item item = std::move(items_.front());
       items_.pop_front();
       if (!claimed_.contains(item.path)) {
+        decoding_ = item.path;
         lock.unlock();
-        DecodedPicture decoded = DecodePicture(item.path, item.source, item.screenDensity, false);
+        DecodedPicture decoded = DecodePicture(item.path, item.source, item.screenDensity, item.keepFull);
         lock.lock();
         ++decodes_[item.source.file];
-        if (!claimed_.contains(item.path) && decoded.pixels) finished_.push_back(std::move(decoded));
+        // Claimed while it was being decoded: the claim is waiting for it, or took it over.
+        decoded.aheadOfUse = item.aheadOfUse;
+        if (decoded.pixels) finished_.push_back(std::move(decoded));
+        decoding_.clear();
+        decoded_.notify_all();
       }
     }
     busy_ = false;
@@ -102,9 +113,10 @@ void PictureWorker::Run() {
   }
 }
 
-std::optional<DecodedPicture> PictureWorker::Claim(std::string_view path) {
-  std::lock_guard lock(mutex_);
+std::optional<DecodedPicture> PictureWorker::Claim(std::string_view path, bool waitIfDecoding) {
+  std::unique_lock lock(mutex_);
   claimed_.emplace(path);
+  if (waitIfDecoding) decoded_.wait(lock, [&] { return decoding_ != path; });
   for (auto it = finished_.begin(); it != finished_.end(); ++it) {
     if (it->path != path) continue;
     DecodedPicture found = std::move(*it);
@@ -116,9 +128,11 @@ std::optional<DecodedPicture> PictureWorker::Claim(std::string_view path) {
 
 std::vector<DecodedPicture> PictureWorker::TakeFinished() {
   std::lock_guard lock(mutex_);
-  std::vector<DecodedPicture> out = std::move(finished_);
+  std::vector<DecodedPicture> out;
+  // Those claimed meanwhile are the main thread's already.
+  for (DecodedPicture& d : finished_)
+    if (claimed_.insert(d.path).second) out.push_back(std::move(d));
   finished_.clear();
-  for (const DecodedPicture& d : out) claimed_.insert(d.path);
   return out;
 }
 
@@ -130,6 +144,7 @@ void PictureWorker::Stop() {
     items_.clear();
     finished_.clear();
     claimed_.clear();
+    queued_.clear();
     held_ = false;
     wake_.notify_all();
   }
@@ -139,6 +154,11 @@ void PictureWorker::Stop() {
   finished_.clear();
   busy_ = false;
   idle_.notify_all();
+}
+
+bool PictureWorker::HasFinished() const {
+  std::lock_guard lock(mutex_);
+  return !finished_.empty();
 }
 
 bool PictureWorker::Idle() const {

@@ -28,6 +28,10 @@ class PictureWorker {
     float screenDensity = 0.0f;
     // Pictures already held, not to be decoded again.
     std::set<std::string, std::less<>> held;
+    // Only the pictures of shown nodes (a start's first frame draws no others).
+    bool shownOnly = false;
+    // Keep the full pixels of reduced pictures, for the resized copies their first frames make.
+    bool keepFull = false;
   };
 
   PictureWorker() = default;
@@ -37,14 +41,17 @@ class PictureWorker {
 
   void Queue(Job job);
   // The picture for the path if it is decoded and not yet taken; either way the worker leaves
-  // it alone from now on, as the main thread has it.
-  std::optional<DecodedPicture> Claim(std::string_view path);
+  // it alone from now on, as the main thread has it. With `waitIfDecoding`, a picture the
+  // worker is decoding right now is waited for rather than decoded a second time.
+  std::optional<DecodedPicture> Claim(std::string_view path, bool waitIfDecoding = false);
   // The pictures decoded and not yet taken.
   std::vector<DecodedPicture> TakeFinished();
   // Drops the work not started and joins the thread; new work starts it again.
   void Stop();
   // Nothing queued or being decoded (or the worker held).
   bool Idle() const;
+  // Decoded pictures wait to be taken.
+  bool HasFinished() const;
   // Blocks until Idle: for tests and benchmarks, never for the game.
   void WaitUntilIdle();
   // Keeps the worker from starting the next picture (on) or lets it go on: for tests that
@@ -60,6 +67,8 @@ class PictureWorker {
     std::string path;
     PictureFile source;
     float screenDensity = 0.0f;
+    bool keepFull = false;
+    bool aheadOfUse = false;
   };
   void Run();
   // The job's pictures, those of its templates first, each once, without those held.
@@ -68,10 +77,14 @@ class PictureWorker {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
+  std::condition_variable decoded_;
+  // The picture being decoded, empty when none.
+  std::string decoding_;
   // Jobs wait to be read into items on the worker's thread: reading templates is its work too.
   std::deque<Job> jobs_;
   std::deque<Item> items_;
   std::set<std::string, std::less<>> claimed_;
+  std::set<std::string, std::less<>> queued_;
   std::vector<DecodedPicture> finished_;
   std::map<std::string, int> decodes_;
   bool stop_ = false;

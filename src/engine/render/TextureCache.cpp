@@ -65,6 +65,8 @@ constexpr size_t kMaxSizedCopies = 4;
 // Frames a reduced picture keeps its full pixels after loading or after the last new size
 // asked of it; one shown at a steady size has its resized copy made by then.
 constexpr unsigned long long kFullPixelsFrames = 8;
+// The frame a picture decoded ahead of use counts from until it is first drawn.
+constexpr unsigned long long kNotShownYet = ~0ull;
 
 // A streaming texture of the pixels (of the format, ARGB8888 or RGB888: the same bytes), with
 // where the software renderer keeps them in `rows`: it locks a streaming texture by handing
@@ -155,7 +157,9 @@ std::shared_ptr<Texture> TextureCache::Get(std::string_view path) {
   auto tex = std::make_shared<Texture>();
   // Decoded by the worker already, or else here and now: a frame never waits for the worker,
   // which leaves the picture alone from now on.
-  std::optional<DecodedPicture> ready = worker_.Claim(path);
+  // Until the first frame is drawn (NextFrame counts it as it begins) the start's pictures
+  // may be on their way: one being decoded is waited for, as decoding it here takes as long.
+  std::optional<DecodedPicture> ready = worker_.Claim(path, frame_ <= 1);
   if (!ready || ready->screenDensity != screenDensity_ || !Make(*tex, *ready)) Load(*tex, path);
   // Missing pictures are remembered too, so the warning comes once.
   textures_.emplace(std::string(path), tex);
@@ -198,7 +202,7 @@ bool TextureCache::Make(Texture& tex, DecodedPicture& decoded) {
   tex.heldDensity = decoded.heldDensity;
   tex.fromOneDensityCopy = decoded.source.oneDensityCopy;
   tex.fullPixels = std::move(decoded.full);
-  tex.sizedFrame = frame_;
+  tex.sizedFrame = decoded.aheadOfUse ? kNotShownYet : frame_;
   if (tex.fullPixels) fullPixelsHeld_ = true;
   tex.pendingW = tex.pendingH = 0;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
@@ -242,6 +246,9 @@ std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int
 
 SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
   if (rows) *rows = {};
+  // Decoded ahead and drawn for the first time: its full pixels are kept from now on only
+  // while it settles at its size.
+  if (t.sizedFrame == kNotShownYet) t.sizedFrame = frame_;
   if (!software_ || !t.handle || w <= 0 || h <= 0 || (w == t.width && h == t.height)) {
     if (rows && t.handle) *rows = t.rows;
     return t.handle;
@@ -304,7 +311,7 @@ void TextureCache::NextFrame() {
   fullPixelsHeld_ = false;
   for (auto& [path, tex] : textures_) {
     if (!tex->fullPixels) continue;
-    if (frame_ - tex->sizedFrame > kFullPixelsFrames)
+    if (tex->sizedFrame != kNotShownYet && frame_ - tex->sizedFrame > kFullPixelsFrames)
       tex->fullPixels.reset();
     else
       fullPixelsHeld_ = true;
@@ -320,6 +327,21 @@ void TextureCache::Prefetch(std::vector<std::string> templates, std::vector<std:
     job.pictures.insert(job.pictures.begin(), waitingJob_->pictures.begin(), waitingJob_->pictures.end());
   }
   waitingJob_ = std::move(job);
+  JoinPlatformEvents();
+}
+
+void TextureCache::PrefetchForStart(std::vector<std::string> templates) {
+  // Held pictures are only good for the screen's density: none known, nothing to do ahead.
+  if (screenDensity_ <= 0.0f) return;
+  PictureWorker::Job job = NewJob();
+  job.templates = std::move(templates);
+  job.shownOnly = true;
+  job.keepFull = true;
+  worker_.Queue(std::move(job));
+  JoinPlatformEvents();
+}
+
+void TextureCache::JoinPlatformEvents() {
   Scene* scene = Scene::Current();
   if (!scene) return;
   // The step runs on the scene's frames; a cache that is gone leaves it doing nothing.
@@ -336,21 +358,31 @@ void TextureCache::Prefetch(std::vector<std::string> templates, std::vector<std:
       // A window keeps its frames going while pictures are still to come, and sleeps after.
       [weak] {
         auto self = weak.lock();
-        return self && ((*self)->waitingJob_ || !(*self)->worker_.Idle())
+        return self && ((*self)->waitingJob_ || !(*self)->worker_.Idle() || (*self)->worker_.HasFinished())
                    ? 0.0
                    : std::numeric_limits<double>::infinity();
       });
   sourceScene_ = scene;
 }
 
-void TextureCache::StartPrefetch() {
-  // After the first frame: the start is not slowed by the worker.
-  if (!waitingJob_ || frame_ == 0) return;
-  PictureWorker::Job job = std::move(*waitingJob_);
-  waitingJob_.reset();
+PictureWorker::Job TextureCache::NewJob() const {
+  PictureWorker::Job job;
   job.roots = Resources::Roots();
   job.screenDensity = screenDensity_;
   for (const auto& [path, tex] : textures_) job.held.insert(path);
+  return job;
+}
+
+void TextureCache::StartPrefetch() {
+  // After the first frame: the start is not slowed by the worker.
+  if (!waitingJob_ || frame_ == 0) return;
+  PictureWorker::Job job = NewJob();
+  // A panel's pictures are resized from their full pixels when it first shows them, as the
+  // pictures decoded here are: resizing the reduced ones would blur thin lines.
+  job.keepFull = true;
+  job.templates = std::move(waitingJob_->templates);
+  job.pictures = std::move(waitingJob_->pictures);
+  waitingJob_.reset();
   worker_.Queue(std::move(job));
 }
 

@@ -114,6 +114,11 @@ class TextureCache {
   // frame's platform-events step the decoded ones become textures, unless something showed
   // the picture first (it then decoded it itself, without waiting for the worker).
   void Prefetch(std::vector<std::string> templates, std::vector<std::string> pictures = {});
+  // The pictures of the shown nodes of templates the first frame draws (the main scene, the
+  // board's), decoded on the worker from now on while the game sets itself up. The first
+  // frame waits for a picture the worker is decoding rather than decode it a second time;
+  // any other it decodes itself.
+  void PrefetchForStart(std::vector<std::string> templates);
   // Makes textures of the pictures the worker has decoded: the platform-events step.
   void TakeDecoded();
   // Drops the prefetching not done and joins the worker thread (at shutdown and on
@@ -135,6 +140,9 @@ class TextureCache {
   bool Make(Texture& tex, DecodedPicture& decoded);
   // Hands the waiting prefetch to the worker once a frame has been drawn.
   void StartPrefetch();
+  // Runs StartPrefetch and TakeDecoded at the current scene's platform-events step.
+  void JoinPlatformEvents();
+  PictureWorker::Job NewJob() const;
   void KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows);
 
   SDL_Renderer* renderer_;
