@@ -1,5 +1,6 @@
 // Goals: StartLevel of a 15-glass level under 0.5 ms; a frame with three pours in flight under
-// 1 ms of update time, with no allocation in it; an idle frame of the board with none either.
+// 1 ms of update time, with no allocation in it; an idle frame of the board with none either;
+// a frame while the solver's worker searches at most 0.05 ms over the idle frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,8 +17,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "puzzle/DeadEndNotice.h"
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
+#include "puzzle/HintGuide.h"
+#include "puzzle/SolverService.h"
 #include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
@@ -103,14 +107,14 @@ BENCHMARK(BM_StartLevel15Glasses)->Unit(benchmark::kMicrosecond);
 void BM_IdleBoardFrame(benchmark::State& state) {
   Board board;
   for (int f = 0; f < 120; ++f) board.Frame();
-  const long before = bench::g_allocations.load();
+  const long before = bench::t_allocations;
   long frames = 0;
   for (auto _ : state) {
     board.Frame();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(bench::t_allocations - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_IdleBoardFrame)->Unit(benchmark::kMicrosecond);
 
@@ -124,11 +128,11 @@ void BM_FrameWithThreePoursInFlight(benchmark::State& state) {
     state.PauseTiming();
     board.manager->StartLevel();
     board.StartThreePours();
-    const long before = bench::g_allocations.load();
+    const long before = bench::t_allocations;
     state.ResumeTiming();
     board.Frame();
     state.PauseTiming();
-    allocations += bench::g_allocations.load() - before;
+    allocations += bench::t_allocations - before;
     ++frames;
     state.ResumeTiming();
   }
@@ -137,6 +141,56 @@ void BM_FrameWithThreePoursInFlight(benchmark::State& state) {
   state.counters["in_flight"] = board.manager->moveElementNum;
 }
 BENCHMARK(BM_FrameWithThreePoursInFlight)->Unit(benchmark::kMicrosecond);
+
+// One frame while the solver's worker searches the start of a shipped 15-glass level: the
+// dead-end check and a hint the player asked for both wait on it, asking the worker again
+// every frame. Compare with BM_IdleBoardFrame. A search that ends is started again (the
+// worker's cache emptied) outside the timing, so every timed frame has the worker busy.
+void BM_FrameWhileTheSolverRuns(benchmark::State& state) {
+  constexpr int kFifteenGlasses = 453;
+  Board board;
+  GameManager* game = board.manager;
+  game->ReadLevelCfg();
+  StorageManager::Instance()->playerData.maxLevel = kFifteenGlasses;
+  StorageManager::Instance()->playerData.curLevel = kFifteenGlasses;
+  game->StartLevel();
+  DeadEndNotice* deadEnd = game->DeadEnd();
+  HintGuide* hint = game->Hint();
+  if (!deadEnd || !hint) {
+    state.SkipWithError("no hint or dead-end notice under the HUD");
+    return;
+  }
+  const auto ask = [&] {
+    game->Solver()->Clear();
+    deadEnd->BeforeBoardChange(false);
+    hint->BeforeBoardChange();
+    hint->AddPaid();
+    hint->Ask();
+  };
+  for (int f = 0; f < 120; ++f) board.Frame();
+  ask();
+  board.Frame();
+  long allocations = 0;
+  long frames = 0;
+  long restarts = 0;
+  for (auto _ : state) {
+    if (deadEnd->GetVerdict() != DeadEndNotice::Verdict::Checking) {
+      state.PauseTiming();
+      ask();
+      board.Frame();
+      ++restarts;
+      state.ResumeTiming();
+    }
+    const long before = bench::t_allocations;
+    board.Frame();
+    allocations += bench::t_allocations - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  state.counters["searches"] = static_cast<double>(restarts + 1);
+}
+BENCHMARK(BM_FrameWhileTheSolverRuns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

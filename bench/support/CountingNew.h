@@ -7,6 +7,9 @@
 
 namespace bench {
 inline std::atomic<long> g_allocations{0};
+// The calling thread's own, for a frame's figure while another thread (the solver's worker)
+// allocates at the same time.
+inline thread_local long t_allocations = 0;
 }  // namespace bench
 
 // The counting operator new below hands out malloc'd memory, so freeing it is right; GCC cannot
@@ -15,6 +18,7 @@ inline std::atomic<long> g_allocations{0};
 
 void* operator new(std::size_t size) {
   bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++bench::t_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

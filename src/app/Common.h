@@ -36,6 +36,8 @@ struct Common {
   static constexpr int costNumAddGlass = 50;
   static constexpr int costNumRefresh = 30;
   static constexpr int costNumBack = 10;
+  // A hint after the level's free one.
+  static constexpr int costNumHint = 20;
   static constexpr int guideTicketLevel = 8;
 
   static inline bool isInitConfig = false;

@@ -19,9 +19,12 @@
 #include "net/NetManager.h"
 #include "puzzle/BoardLayout.h"
 #include "app/Common.h"
+#include "puzzle/DeadEndNotice.h"
 #include "puzzle/Element.h"
 #include "puzzle/Glass.h"
 #include "puzzle/GuideManager.h"
+#include "puzzle/HintGuide.h"
+#include "puzzle/SolverService.h"
 #include "storage/BestPoursManager.h"
 #include "storage/StorageManager.h"
 #include "puzzle/NoMovesHint.h"
@@ -118,6 +121,11 @@ void BoardTemplatesLoad() {
 // ---------------------------------------------------------------------------------------------
 // Start
 
+GameManager::GameManager() = default;
+
+// The solver's worker is joined here, with the manager.
+GameManager::~GameManager() = default;
+
 void GameManager::Init() {
   elementCfgMap.clear();
   for (const ElementCfg& row : ElementCfgRows()) elementCfgMap.emplace(row.id, row);
@@ -141,6 +149,12 @@ void GameManager::Init() {
   BoardTemplatesLoad();
   // The fewest pours are read at start, so a stored value that needs mending is named at once.
   if (BestPoursManager* bests = BestPoursManager::Instance()) bests->All();
+  if (!solverService_) UseSolveOptions(levelkit::SolverService::DefaultOptions());
+}
+
+void GameManager::UseSolveOptions(const levelkit::SolveOptions& options) {
+  solverService_.reset();
+  solverService_ = std::make_unique<levelkit::SolverService>(options);
 }
 
 void GameManager::ReadLevelCfg() {
@@ -185,6 +199,7 @@ bool GameManager::IsPad() const {
 // Level lifecycle
 
 void GameManager::StartLevel() {
+  BeforeBoardChange(true);
   HideNoMoves();
   if (GuideManager* guide = GuideManager::Instance()) guide->HideHand();
 
@@ -391,6 +406,7 @@ void GameManager::AddOneGlass() {
     if (UIManager* ui = UIManager::Instance()) ui->ShowTip(std::string(CommonStr::alreadyAddGlass));
     return;
   }
+  BeforeBoardChange(false);
   eng::Prefs::SetInt(STORAGE_ADD_GLASS_KEY, 1);
   const int count = static_cast<int>(glassList.size());
   const std::vector<eng::Vec2> posList = GetPositionList(count + 1);
@@ -459,6 +475,33 @@ void GameManager::CacheMat(eng::Node* mat) {
   matPool.Give(mat);
 }
 
+// Both are made once, under the HUD, with the first build, and kept for every later one.
+void GameManager::BeforeBoardChange(bool build) {
+  Hud* hud = UIManager::CurrentHud();
+  if (hud && !hintGuide_) {
+    eng::Node* node = eng::Instantiate(HintGuide::kPrefab, hud->GetNode());
+    hintGuide_ = node ? node->GetComponent<HintGuide>() : nullptr;
+    if (!hintGuide_) eng::Log::Error(std::string("GameManager: ") + HintGuide::kPrefab + " has no HintGuide");
+  }
+  if (hud && !deadEnd_) {
+    eng::Node* node = eng::Instantiate(DeadEndNotice::kPrefab, hud->GetNode());
+    deadEnd_ = node ? node->GetComponent<DeadEndNotice>() : nullptr;
+    if (!deadEnd_)
+      eng::Log::Error(std::string("GameManager: ") + DeadEndNotice::kPrefab + " has no DeadEndNotice");
+  }
+  if (HintGuide* hint = hintGuide_.Get()) {
+    if (build)
+      hint->OnLevelBuilt();
+    else
+      hint->BeforeBoardChange();
+  }
+  if (DeadEndNotice* deadEnd = deadEnd_.Get()) deadEnd->BeforeBoardChange(build);
+}
+
+HintGuide* GameManager::Hint() const { return hintGuide_.Get(); }
+
+DeadEndNotice* GameManager::DeadEnd() const { return deadEnd_.Get(); }
+
 int GameManager::FlightsInto(int index) const {
   auto it = moveIndexMap.find(index);
   return it == moveIndexMap.end() ? 0 : it->second;
@@ -500,6 +543,8 @@ void GameManager::Dump(nlohmann::json& out) const {
   out["history"] = std::move(pours);
   const NoMovesHint* hint = ShownNoMovesHint();
   out["noMovesHint"] = hint ? nlohmann::json(hint->target) : nlohmann::json(nullptr);
+  if (const HintGuide* guide = Hint()) guide->Dump(out["hint"]);
+  if (const DeadEndNotice* deadEnd = DeadEnd()) deadEnd->Dump(out["deadEnd"]);
   out["pools"] = {
       {"glass", cacheGlassList.size()}, {"element", cacheElementList.size()}, {"mat", cacheMatList.size()}};
 }

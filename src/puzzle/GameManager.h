@@ -21,6 +21,12 @@
 class Glass;
 class Element;
 class NoMovesHint;
+class HintGuide;
+class DeadEndNotice;
+namespace levelkit {
+class SolverService;
+struct SolveOptions;
+}  // namespace levelkit
 namespace eng {
 class Scene;
 class TweenSpec;
@@ -69,6 +75,8 @@ class GameManager : public Singleton<GameManager> {
   int moveElementNum = 0;
   int64_t levelBeginTime = 0;
 
+  GameManager();
+  ~GameManager() override;
   void Dump(nlohmann::json& out) const override;
 
   // --- Start and level lifecycle ---
@@ -141,6 +149,15 @@ class GameManager : public Singleton<GameManager> {
   // The hint on screen, or nullptr.
   NoMovesHint* ShownNoMovesHint() const;
 
+  // --- Hint and dead end ---
+  // The solver's worker that answers both (made by Init); nullptr before.
+  levelkit::SolverService* Solver() const { return solverService_.get(); }
+  // A new worker with these options, its cache empty (tests and benchmarks set a budget).
+  void UseSolveOptions(const levelkit::SolveOptions& options);
+  // Made with the first build, under the HUD; nullptr before or without a HUD.
+  HintGuide* Hint() const;
+  DeadEndNotice* DeadEnd() const;
+
   // --- Pour animation ---
   void PlayMoveAnim(int srcIndex, int desIndex, WaterType srcType);
   void PlayLinkAnim(int srcIndex, int desIndex, WaterType srcType, int moveNum);
@@ -168,7 +185,12 @@ class GameManager : public Singleton<GameManager> {
                     eng::Vec3 end);
   // Ends every tween and routine of the board's pooled objects (not the manager's own win routine).
   void StopBoardAnimations();
+  // The hint and the dead-end notice are told before the board changes or is built.
+  void BeforeBoardChange(bool build);
   bool initDone_ = false;
   // Made on the first dead end, under the HUD, and kept (hidden) for the next.
   eng::Ref<NoMovesHint> noMovesHint_;
+  std::unique_ptr<levelkit::SolverService> solverService_;
+  eng::Ref<HintGuide> hintGuide_;
+  eng::Ref<DeadEndNotice> deadEnd_;
 };

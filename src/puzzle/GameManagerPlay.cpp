@@ -84,6 +84,7 @@ void GameManager::Pour(int desIndex) {
   const int room = des->getLeftNum();
   const int moveNum = std::min(TopRun(src->myWaterList), room);
   if (moveNum <= 0) return;
+  BeforeBoardChange(false);
   if (moveNum == 1)
     PlayMoveAnim(selectIndex, desIndex, colour);
   else
@@ -123,6 +124,7 @@ void GameManager::BackPath() {
       if (Glass* lifted = glassList[static_cast<size_t>(selectIndex)]) lifted->QuickDown();
     selectIndex = NOT_SELECT;
   }
+  BeforeBoardChange(false);
   curBackNum += 1;
   RefreshBackTxt();
 

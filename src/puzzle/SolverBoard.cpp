@@ -1,5 +1,9 @@
 #include "puzzle/SolverBoard.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace levelkit {
 
 bool BoardFromGlasses(const std::vector<std::vector<int>>& glasses, Board& out, std::string& error) {
@@ -7,7 +11,9 @@ bool BoardFromGlasses(const std::vector<std::vector<int>>& glasses, Board& out, 
     error = "more than " + std::to_string(BOARD_MAX_GLASSES) + " glasses";
     return false;
   }
-  std::vector<int> colours;
+  // The game builds boards on its frame: the colours met so far live on the stack.
+  std::array<int, BOARD_MAX_COLOURS> colours{};
+  std::size_t colourCount = 0;
   Board packed;
   packed.size = static_cast<int>(glasses.size());
   for (std::size_t i = 0; i < glasses.size(); ++i) {
@@ -18,14 +24,15 @@ bool BoardFromGlasses(const std::vector<std::vector<int>>& glasses, Board& out, 
     }
     unsigned code = 0;
     for (std::size_t u = 0; u < units.size(); ++u) {
-      auto found = std::find(colours.begin(), colours.end(), units[u]);
-      if (found == colours.end()) {
-        if (colours.size() == static_cast<std::size_t>(BOARD_MAX_COLOURS)) {
+      const auto used = colours.begin() + static_cast<std::ptrdiff_t>(colourCount);
+      auto found = std::find(colours.begin(), used, units[u]);
+      if (found == used) {
+        if (colourCount == colours.size()) {
           error = "more than " + std::to_string(BOARD_MAX_COLOURS) + " colours";
           return false;
         }
-        colours.push_back(units[u]);
-        found = colours.end() - 1;
+        *found = units[u];
+        ++colourCount;
       }
       code |= static_cast<unsigned>(found - colours.begin() + 1) << (4 * u);
     }

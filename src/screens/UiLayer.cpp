@@ -9,11 +9,14 @@
 #include "engine/input/Keys.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "app/Common.h"
+#include "puzzle/DeadEndNotice.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/HintGuide.h"
 #include "services/AdManager.h"
 #include "storage/StorageManager.h"
 #include "ui/UIManager.h"
@@ -27,11 +30,15 @@ const eng::Registrar<UiLayer> registrar([](auto& type) {
       .Field("backCoinNumTxt", &UiLayer::backCoinNumTxt)
       .Field("refreshCoinNumTxt", &UiLayer::refreshCoinNumTxt)
       .Field("addGlassCoinNumTxt", &UiLayer::addGlassCoinNumTxt)
+      .Field("hintCoinNumTxt", &UiLayer::hintCoinNumTxt)
       .Field("addPlateObj", &UiLayer::addPlateObj)
       .Field("addPlateMask", &UiLayer::addPlateMask)
       .Field("backFiveLayer", &UiLayer::backFiveLayer)
       .Field("refreshLayer", &UiLayer::refreshLayer)
       .Field("addGlassLayer", &UiLayer::addGlassLayer)
+      .Field("hintLayer", &UiLayer::hintLayer)
+      .Field("hintSpinner", &UiLayer::hintSpinner)
+      .Field("hintFree", &UiLayer::hintFree)
       .Field("m_Animation", &UiLayer::m_Animation)
       .Field("tishiEffect", &UiLayer::tishiEffect)
       .Field("shopObj", &UiLayer::shopObj)
@@ -39,9 +46,11 @@ const eng::Registrar<UiLayer> registrar([](auto& type) {
       .Field("backBtn", &UiLayer::backBtn)
       .Field("restartBtn", &UiLayer::restartBtn)
       .Field("addGlassBtn", &UiLayer::addGlassBtn)
+      .Field("hintBtn", &UiLayer::hintBtn)
       .Handler("OnClickBack", &UiLayer::OnClickBack)
       .Handler("OnClickRestart", &UiLayer::OnClickRestart)
       .Handler("OnClickVideo", &UiLayer::OnClickVideo)
+      .Handler("OnClickHint", &UiLayer::OnClickHint)
       .Handler("OnClickLevel", &UiLayer::OnClickLevel)
       .Handler("OnClickCharge", &UiLayer::OnClickCharge)
       .Handler("OnClickSetting", &UiLayer::OnClickSetting)
@@ -51,6 +60,8 @@ const eng::Registrar<UiLayer> registrar([](auto& type) {
       .Handler("onClickRefreshVideoBtn", &UiLayer::onClickRefreshVideoBtn)
       .Handler("onClickAddGlassCoinBtn", &UiLayer::onClickAddGlassCoinBtn)
       .Handler("onClickAddGlassVideoBtn", &UiLayer::onClickAddGlassVideoBtn)
+      .Handler("onClickHintCoinBtn", &UiLayer::onClickHintCoinBtn)
+      .Handler("onClickHintVideoBtn", &UiLayer::onClickHintVideoBtn)
       .Handler("ShowTishi", &UiLayer::ShowTishi)
       .Handler("HideTishi", &UiLayer::HideTishi);
 });
@@ -79,13 +90,19 @@ bool Pay(int coins) {
 }
 
 constexpr const char* kStateNames[] = {"hidden", "shown", "closing"};
-constexpr const char* kOfferNames[] = {"backFiveLayer", "refreshLayer", "addGlassLayer"};
+constexpr const char* kOfferNames[] = {"backFiveLayer", "refreshLayer", "addGlassLayer", "hintLayer"};
+
+HintGuide* Hint() {
+  GameManager* game = GameManager::Instance();
+  return game ? game->Hint() : nullptr;
+}
 }  // namespace
 
 void UiLayer::Start() {
   SetText(backCoinNumTxt, std::to_string(Common::costNumBack));
   SetText(refreshCoinNumTxt, std::to_string(Common::costNumRefresh));
   SetText(addGlassCoinNumTxt, std::to_string(Common::costNumAddGlass));
+  SetText(hintCoinNumTxt, std::to_string(Common::costNumHint));
   videoReadyListener = EventListener([](const EventParam&) { eng::Log::Info("QADEBUG OnVideoReady"); });
   videoNotReadyListener = EventListener([](const EventParam&) {});
   EventManager::StartListening(EventEnum::VideoReady, *videoReadyListener);
@@ -104,8 +121,9 @@ void UiLayer::OnDestroy() {
 // do nothing where a tap could not reach the button (hidden, under an open panel, or under the
 // tutorial finger's mask).
 void UiLayer::Update(float /*dt*/) {
-  const bool u = eng::Keys::Down("u"), r = eng::Keys::Down("r"), g = eng::Keys::Down("g");
-  if (!u && !r && !g) return;
+  const bool u = eng::Keys::Down("u"), r = eng::Keys::Down("r"), g = eng::Keys::Down("g"),
+             h = eng::Keys::Down("h");
+  if (!u && !r && !g && !h) return;
   UIManager* ui = UIManager::Instance();
   if (ui && !ui->panelDict.empty()) return;
   if (ui && ui->guideMask && ui->guideMask->ActiveSelf()) return;
@@ -116,6 +134,7 @@ void UiLayer::Update(float /*dt*/) {
   if (u) press(backBtn);
   if (r) press(restartBtn);
   if (g) press(addGlassBtn);
+  if (h) press(hintBtn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,6 +171,29 @@ eng::Node* UiLayer::BackButton() const { return backBtn ? backBtn->GetNode() : n
 
 eng::Node* UiLayer::RestartButton() const { return restartBtn ? restartBtn->GetNode() : nullptr; }
 
+eng::Node* UiLayer::AddGlassButton() const { return addGlassBtn ? addGlassBtn->GetNode() : nullptr; }
+
+// The spinner turns only while it is shown; the badge says a hint costs nothing now.
+void UiLayer::ShowHintState(bool thinking, bool unpaidLeft) {
+  SetShown(hintFree, unpaidLeft && !thinking);
+  eng::Node* spinner = hintSpinner.Get();
+  if (!spinner) return;
+  eng::Scene* scene = spinner->GetScene();
+  if (thinking && !spinner->ActiveSelf()) {
+    spinner->SetActive(true);
+    spinner->rotation = 0.0f;
+    if (scene)
+      spin_ = scene->Tweens().Play(
+          spinner, eng::TweenSpec::Float([spinner] { return spinner->rotation; },
+                                         [spinner](float r) { spinner->rotation = r; }, -360.0f, kSpinSeconds)
+                       .SetLoops(-1));
+  } else if (!thinking && spinner->ActiveSelf()) {
+    if (scene && spin_.IsSet()) scene->Tweens().Kill(spin_);
+    spin_ = {};
+    spinner->SetActive(false);
+  }
+}
+
 void UiLayer::ShowBackCount(int left) {
   if (eng::Node* badge = backNormal.Get()) badge->SetActive(left > 0);
   if (eng::Text* text = leftNumTxt.Get())
@@ -180,6 +222,8 @@ eng::Node* UiLayer::LayerOf(Offer offer) const {
       return refreshLayer.Get();
     case Offer::AddGlass:
       return addGlassLayer.Get();
+    case Offer::Hint:
+      return hintLayer.Get();
   }
   return nullptr;
 }
@@ -223,6 +267,11 @@ void UiLayer::ToggleOffer(Offer offer) {
     HideOffer(offer);
 }
 
+void UiLayer::HideOffersBut(std::optional<Offer> keep) {
+  for (int i = 0; i < kOfferCount; ++i)
+    if (!keep || static_cast<int>(*keep) != i) HideOffer(static_cast<Offer>(i));
+}
+
 eng::Routine UiLayer::HideWhenClipEnds(Offer offer) {
   for (;;) {
     co_await eng::WaitFrame{};
@@ -246,8 +295,7 @@ bool UiLayer::BoardLocked() {
 
 void UiLayer::OnClickBack() {
   if (BoardLocked()) return;
-  HideOffer(Offer::AddGlass);
-  HideOffer(Offer::Refresh);
+  HideOffersBut(Offer::Back);
   eng::Log::Info("QADEBUG UiLayer OnClickBack");
   GameManager* game = GameManager::Instance();
   if (game->HasBackNum()) {
@@ -262,15 +310,13 @@ void UiLayer::OnClickBack() {
 void UiLayer::OnClickRestart() {
   if (BoardLocked()) return;
   eng::Log::Info("QADEBUG UiLayer OnClickRestart");
-  HideOffer(Offer::AddGlass);
-  HideOffer(Offer::Back);
+  HideOffersBut(Offer::Refresh);
   ToggleOffer(Offer::Refresh);
 }
 
 void UiLayer::OnClickVideo() {
   if (BoardLocked()) return;
-  HideOffer(Offer::Back);
-  HideOffer(Offer::Refresh);
+  HideOffersBut(Offer::AddGlass);
   if (GameManager::Instance()->CanOneGlass()) {
     eng::Log::Info("QADEBUG UiLayer AddOneGlass");
     ToggleOffer(Offer::AddGlass);
@@ -280,13 +326,37 @@ void UiLayer::OnClickVideo() {
   }
 }
 
+// A hint costs nothing while the level's free one, or one already paid for, is left; then
+// the button asks at once. A hint already on its way or on screen is not asked (or paid) for
+// again, and a board known to be lost gets no paid hint: the player is told instead.
+void UiLayer::OnClickHint() {
+  if (BoardLocked()) return;
+  HideOffersBut(Offer::Hint);
+  eng::Log::Info("QADEBUG UiLayer OnClickHint");
+  HintGuide* hint = Hint();
+  if (!hint) return;
+  if (hint->GetState() != HintGuide::State::Idle) {
+    HideOffer(Offer::Hint);
+    return;
+  }
+  if (hint->HasUnpaid()) {
+    HideOffer(Offer::Hint);
+    hint->Ask();
+    return;
+  }
+  if (hint->BoardKnownUnwinnable()) {
+    HideOffer(Offer::Hint);
+    ShowTip(DeadEndNotice::kText);
+    return;
+  }
+  ToggleOffer(Offer::Hint);
+}
+
 // The panel buttons are locked too: a panel that builds another level before the win screen
 // opens would hand that level the win.
 void UiLayer::OnClickLevel() {
   if (BoardLocked()) return;
-  HideOffer(Offer::Back);
-  HideOffer(Offer::Refresh);
-  HideOffer(Offer::AddGlass);
+  HideOffersBut(std::nullopt);
   eng::Log::Info("QADEBUG UiLayer OnClickLevel");
   OpenPanel(kLevelPanel);
 }
@@ -349,6 +419,45 @@ void UiLayer::onClickAddGlassVideoBtn() {
   HideOffer(Offer::AddGlass);
 }
 
+void UiLayer::onClickHintCoinBtn() {
+  if (!Takes(Offer::Hint) || !Pay(Common::costNumHint)) return;
+  GrantHint();
+  HideOffer(Offer::Hint);
+}
+
+void UiLayer::onClickHintVideoBtn() {
+  if (!Takes(Offer::Hint)) return;
+  showHintVideo();
+  HideOffer(Offer::Hint);
+}
+
+// The paid hint is asked for at once; should it not be shown (the board changed before the
+// answer, or cannot be won), it waits unpaid for the next tap.
+void UiLayer::GrantHint() {
+  if (HintGuide* hint = Hint()) {
+    hint->AddPaid();
+    hint->Ask();
+  }
+}
+
+void UiLayer::showHintVideo() {
+  if (!AdManager::PlatformHasAds()) {
+    GrantHint();
+    return;
+  }
+  eng::Log::Info("QADEBUG OnClickHint ShowRewardedAd");
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return;
+  ads->ShowRewardedAd([](bool rewarded) {
+    if (!rewarded) {
+      eng::Log::Info("QADEBUG UiLayer Hint fail");
+      return;
+    }
+    eng::Log::Info("QADEBUG UiLayer Hint Success");
+    GrantHint();
+  });
+}
+
 void UiLayer::GrantAddGlass() {
   GameManager::Instance()->AddOneGlass();
   UpdateAddPlateMask(true);
@@ -394,7 +503,7 @@ void UiLayer::showRefreshVideo() {
 
 void UiLayer::Dump(nlohmann::json& out) const {
   auto& offers = out["offers"] = nlohmann::json::object();
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kOfferCount; ++i)
     offers[kOfferNames[i]] = kStateNames[static_cast<int>(StateOf(static_cast<Offer>(i)))];
   auto text = [](const eng::Ref<eng::Text>& t) {
     return t ? nlohmann::json(t->GetText()) : nlohmann::json(nullptr);
@@ -404,6 +513,9 @@ void UiLayer::Dump(nlohmann::json& out) const {
   out["backCoinNumTxt"] = text(backCoinNumTxt);
   out["refreshCoinNumTxt"] = text(refreshCoinNumTxt);
   out["addGlassCoinNumTxt"] = text(addGlassCoinNumTxt);
+  out["hintCoinNumTxt"] = text(hintCoinNumTxt);
+  out["hintSpinner"] = hintSpinner && hintSpinner->ActiveSelf();
+  out["hintFree"] = hintFree && hintFree->ActiveSelf();
   out["backNormal"] = backNormal && backNormal->ActiveSelf();
   out["addPlateObj"] = addPlateObj && addPlateObj->ActiveSelf();
   out["addPlateMask"] = addPlateMask && addPlateMask->ActiveSelf();

@@ -27,7 +27,12 @@ class Hud : public eng::Component {
   virtual void HideGuidePicture() = 0;
   // Where the coin effect flies; nullptr when the template has none.
   virtual eng::Node* ShopButton() const = 0;
-  // The undo and restart buttons, where the no-moves hint points; nullptr when absent.
+  // The undo, restart and add-glass buttons, where the no-moves hint and the dead-end notice
+  // point; nullptr when absent.
   virtual eng::Node* BackButton() const { return nullptr; }
   virtual eng::Node* RestartButton() const { return nullptr; }
+  virtual eng::Node* AddGlassButton() const { return nullptr; }
+  // The hint button's look: a spinner while the board is being solved for a hint, and whether
+  // a hint can be had without paying (the level's free one, or one already paid for).
+  virtual void ShowHintState(bool /*thinking*/, bool /*unpaidLeft*/) {}
 };

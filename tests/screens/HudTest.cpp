@@ -167,6 +167,8 @@ TEST_F(HudTest, CoinChoicesChargeTheirPriceOrShowTheTip) {
         EXPECT_EQ(Board(), start);
         EXPECT_EQ(BadgeText(), "4");
         break;
+      case Offer::Hint:  // its offer opens only once the free hint is spent: HintTest
+        break;
     }
     Step(0.3f);
     EXPECT_EQ(State(c.offer), "hidden");
@@ -244,13 +246,15 @@ TEST_F(HudTest, AtMostOneOfferIsOpenAndTheDumpShowsEach) {
   TapHud("addGlassBtn");
   Step(0.3f);
   TapHud("restartBtn");
-  EXPECT_EQ(dumpOffers(),
-            nlohmann::json::parse(
-                R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing"})"));
+  EXPECT_EQ(
+      dumpOffers(),
+      nlohmann::json::parse(
+          R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"closing","hintLayer":"hidden"})"));
   Step(0.3f);
   EXPECT_EQ(
       dumpOffers(),
-      nlohmann::json::parse(R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden"})"));
+      nlohmann::json::parse(
+          R"({"backFiveLayer":"hidden","refreshLayer":"shown","addGlassLayer":"hidden","hintLayer":"hidden"})"));
   // Undo with undos left closes the other two and undoes.
   PourAndLand(0, 2);
   EXPECT_EQ(State(Offer::Refresh), "shown");
@@ -311,6 +315,8 @@ TEST_F(HudTest, VideoChoicesGrantAtOnceOnADesktop) {
       case Offer::AddGlass:
         EXPECT_EQ(game->glassList.size(), 5u);
         EXPECT_TRUE(hud->addPlateMask->ActiveSelf());
+        break;
+      case Offer::Hint:  // HintTest
         break;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "art_style.h"
+#include "round_button.h"
 #include "draw_animals.h"
 #include "draw_symbols.h"
 #include "drawings.h"
@@ -144,8 +145,10 @@ std::string Defs(const std::string& inner) {
   return "<defs>" + ShadowFilter("@shadow", kShadowDy, kShadowBlur, kShadowOpacity) + inner + "</defs>";
 }
 
+}  // namespace
+
 // A round button: darker lip, face with a light top, gloss, icon.
-std::string RoundButton(int size, Rgb8 colour, const std::string& icon, Rgb8 iconColour = kWhite) {
+std::string RoundButton(int size, Rgb8 colour, const std::string& icon, Rgb8 iconColour) {
   const double c = size / 2.0;
   const double r = size / 2.0 - 8;
   std::string s = Defs(VerticalGradient("@face", Tint(colour, 0.18), colour));
@@ -157,6 +160,8 @@ std::string RoundButton(int size, Rgb8 colour, const std::string& icon, Rgb8 ico
   if (!icon.empty()) s += Icon(icon, c, c - 1, r * 0.56, iconColour);
   return s;
 }
+
+namespace {
 
 std::string PillButton(int w, int h, Rgb8 colour, const std::string& icon = {}) {
   const double r = (h - 12) / 2.0;

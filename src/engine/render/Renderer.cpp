@@ -198,10 +198,13 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target)
       target_(target && SurfaceBlitMatchesSdl(target) ? target : nullptr),
       textures_(renderer),
       calls_(std::make_unique<Calls>()) {
-  textures_.KeepPixelRows(target_ != nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // SDL's software renderer on a window draws into the window's surface: pictures can be
+  // blended straight into that too.
+  if (!target_ && software_) window_ = SDL_RenderGetWindow(renderer_);
+  textures_.KeepPixelRows(target_ != nullptr || window_ != nullptr);
   calls_->now.reserve(256);
   calls_->drawn.reserve(256);
   calls_->drawnByOwner.reserve(256);
@@ -334,7 +337,8 @@ void Renderer::Paint(bool lastFrame, const SDL_Rect* region) {
   }
   // Untinted, unfaded pictures drawn one to one go straight into the target; whatever SDL
   // has queued before one is drawn first, so the order stays.
-  const bool straight = target_ && DrawsStraightIntoTarget();
+  SDL_Surface* target = Target();
+  const bool straight = target && DrawsStraightInto(*target);
   bool queued = true;
   SDL_Rect clip = area;
   for (const Call& c : calls) {
@@ -357,9 +361,9 @@ void Renderer::Paint(bool lastFrame, const SDL_Rect* region) {
       queued = false;
       // Unblended means opaque (see DrawImage).
       if (c.blend == SDL_BLENDMODE_NONE)
-        BlitCopy(c.rows, target_, c.rect.x, c.rect.y, clip);
+        BlitCopy(c.rows, target, c.rect.x, c.rect.y, clip);
       else
-        BlitBlend(c.rows, target_, c.rect.x, c.rect.y, clip);
+        BlitBlend(c.rows, target, c.rect.x, c.rect.y, clip);
       continue;
     }
     queued = true;
@@ -407,10 +411,17 @@ void Renderer::Present() {
   SDL_RenderPresent(renderer_);
 }
 
-bool Renderer::DrawsStraightIntoTarget() const {
+SDL_Surface* Renderer::Target() const {
+  if (target_ || !window_) return target_;
+  // Asked each frame: a resized window has a new surface.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  return surface && SurfaceBlitMatchesSdl(surface) ? surface : nullptr;
+}
+
+bool Renderer::DrawsStraightInto(const SDL_Surface& target) const {
   int w = 0, h = 0;
   if (SDL_GetRenderTarget(renderer_) != nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 ||
-      w != target_->w || h != target_->h)
+      w != target.w || h != target.h)
     return false;
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
@@ -509,7 +520,7 @@ void Renderer::DrawImage(const Scene& scene, const Image& image, const Rect& r, 
   if (box.Upright()) {
     // Whole pixels, so a picture resized once is copied one to one.
     const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
-    call.texture = textures_.ForSize(*tex, w, h, target_ ? &call.rows : nullptr);
+    call.texture = textures_.ForSize(*tex, w, h, target_ || window_ ? &call.rows : nullptr);
     call.stretched = call.texture == tex->handle && (tex->width != w || tex->height != h);
     call.rect = {static_cast<int>(std::lround(box.centre.x - box.w * 0.5f)),
                  static_cast<int>(std::lround(box.centre.y - box.h * 0.5f)), w, h};

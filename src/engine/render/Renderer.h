@@ -9,6 +9,7 @@
 struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace eng {
 
@@ -26,7 +27,8 @@ class Renderer {
  public:
   // `target`: the surface a software renderer draws into, when the caller made it. Pictures
   // drawn one to one are then blended straight into it (the same pixels, far fewer
-  // instructions than SDL's blend of one pixel at a time).
+  // instructions than SDL's blend of one pixel at a time); so they are into the window's
+  // surface when SDL's software renderer draws a window.
   explicit Renderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -89,15 +91,20 @@ class Renderer {
   void DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world, float alpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c, const void* owner);
   bool CoversOutput(const SDL_Rect& dst) const;
-  // The renderer draws into the whole of target_, one to one: no render target, viewport
+  // The surface pictures can be blended straight into (target_, or the window's surface),
+  // or none.
+  SDL_Surface* Target() const;
+  // The renderer draws into the whole of the target, one to one: no render target, viewport
   // or scale of its own.
-  bool DrawsStraightIntoTarget() const;
+  bool DrawsStraightInto(const SDL_Surface& target) const;
   // Calls from here on draw inside the rect only (on), or anywhere.
   void SetClip(bool on, const SDL_Rect& rect);
 
   SDL_Renderer* renderer_;
   // Null unless pictures can be blended straight into it (SurfaceBlitMatchesSdl).
   SDL_Surface* target_;
+  // The window whose surface the software renderer draws into, when no target was given.
+  SDL_Window* window_ = nullptr;
   TextureCache textures_;
   Fonts fonts_;
   std::unique_ptr<Calls> calls_;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,14 +20,30 @@
 
 namespace {
 
+// A picture of noise, so one drawn a pixel off or sampled otherwise shows; see-through
+// pixels of every alpha, or opaque.
+void WriteNoise(const std::filesystem::path& file, int w, int h, bool seeThrough) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::uint32_t seed = static_cast<std::uint32_t>(w * 131 + h);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const std::uint32_t alpha = seeThrough ? (seed >> 24) : 255u;
+      row[x] = (alpha << 24) | ((seed >> 4) & 0xffffffu);
+    }
+  }
+  IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+}
+
 class DamageTest : public SoftwareCanvas {
  protected:
   void SetUp() override {
     SoftwareCanvas::SetUp();
-    // Noise, so a picture drawn a pixel off or sampled otherwise shows.
-    WriteNoise("backdrop", 96, 160, false);
-    WriteNoise("sprite", 37, 29, true);
-    WriteNoise("tile", 64, 64, false);
+    WriteNoise(dir.File("backdrop.png"), 96, 160, false);
+    WriteNoise(dir.File("sprite.png"), 37, 29, true);
+    WriteNoise(dir.File("tile.png"), 64, 64, false);
     backdrop = Box(canvas, "backdrop", 0, 0, 768, 1366);
     backdrop->GetComponent<eng::Image>()->SetPicture("backdrop");
     sprite = Box(canvas, "sprite", -200, 300, 90, 70);
@@ -62,21 +79,6 @@ class DamageTest : public SoftwareCanvas {
     mover->GetComponent<eng::Image>()->SetPicture("sprite");
     // Pictures settle at their drawn sizes over the first frames.
     for (int i = 0; i < 5; ++i) renderer->DrawIfChanged(scene);
-  }
-
-  void WriteNoise(const std::string& name, int w, int h, bool seeThrough) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::uint32_t seed = static_cast<std::uint32_t>(w * 131 + h);
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < w; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        const std::uint32_t alpha = seeThrough ? (seed >> 24) : 255u;
-        row[x] = (alpha << 24) | ((seed >> 4) & 0xffffffu);
-      }
-    }
-    IMG_SavePNG(s, dir.File(name + ".png").c_str());
-    SDL_FreeSurface(s);
   }
 
   std::vector<Uint8> Bytes() const {
@@ -240,8 +242,11 @@ class WindowDamageTest : public UiFixture {
     sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     renderer = std::make_unique<eng::Renderer>(sdl);
+    savedRoots = eng::Resources::Roots();
+    eng::Resources::SetRoots({dir.Path().string()});
   }
   void TearDown() override {
+    eng::Resources::SetRoots(savedRoots);
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     if (window) SDL_DestroyWindow(window);
@@ -254,6 +259,8 @@ class WindowDamageTest : public UiFixture {
     return {p, p + static_cast<size_t>(s->pitch) * s->h};
   }
 
+  eng::test::TempDir dir;
+  std::vector<std::string> savedRoots;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<eng::Renderer> renderer;
@@ -266,11 +273,16 @@ TEST_F(WindowDamageTest, ChangedRegionsReachTheWindowSurface) {
   moving->GetComponent<eng::Image>()->color = {1.0f, 0.8f, 0.1f, 0.7f};
   eng::Node* turning = Box(canvas, "turning", 100, 200, 120, 60);
   turning->GetComponent<eng::Image>()->color = {0.1f, 0.9f, 0.3f, 0.6f};
+  // Blended straight into the window's surface once it is drawn at one size.
+  WriteNoise(dir.File("sprite.png"), 40, 30, true);
+  eng::Node* sprite = Box(canvas, "sprite", -50, -150, 120, 90);
+  sprite->GetComponent<eng::Image>()->SetPicture("sprite");
   ASSERT_TRUE(renderer->DrawIfChanged(scene));
   renderer->Present();
   for (int step = 0; step < 10; ++step) {
     moving->localPosition.x += 23;
     turning->rotation += 7;
+    sprite->localPosition.y += 9;
     ASSERT_TRUE(renderer->DrawIfChanged(scene));
     EXPECT_LT(renderer->LastDrawnPixels(), 540LL * 960 / 4) << "step " << step;
     SDL_ClearError();
