@@ -4,6 +4,7 @@
 // finger swinging, coins counted, a panel opened and closed, a node hidden) the surface is
 // compared byte for byte with the same frame drawn whole.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <memory>
 #include <string>
@@ -11,25 +12,22 @@
 
 #include "HeadlessCanvas.h"
 #include "ScreensEnv.h"
-#include "engine/render/Renderer.h"
 
 namespace screens_test {
 namespace {
 
-class DamageDrawingTest : public ScreensEnv {
+class DamageDrawingTest : public ScreensEnv, protected HeadlessCanvas {
  protected:
   void SetUp() override {
-    // The canvas comes first, as in the game: pictures load through its cache.
-    canvas = std::make_unique<eng::test::HeadlessCanvas>(SDL_PIXELFORMAT_RGB888);
-    ASSERT_TRUE(canvas->Ready()) << SDL_GetError();
-    renderer = canvas->renderer.get();
+    // The renderer comes first, as in the game: pictures load through its cache.
+    ASSERT_TRUE(Open(SDL_PIXELFORMAT_RGB888));
     ASSERT_TRUE(renderer->DrawsChangesOnly());
     ScreensEnv::SetUp();
   }
   void TearDown() override {
     // The scene's widgets hold the renderer's pictures: the scene goes first.
     ScreensEnv::TearDown();
-    canvas.reset();
+    Close();
   }
 
   // Draws the frame the scene is at as the game would, then checks it against the whole
@@ -38,9 +36,9 @@ class DamageDrawingTest : public ScreensEnv {
     if (!renderer->DrawIfChanged(*scene)) return;
     ++drawnFrames;
     if (renderer->LastDrawnPixels() < kScreen) ++regionFrames;
-    const std::vector<Uint8> regions = canvas->Bytes();
+    const std::vector<Uint8> regions = Bytes();
     renderer->Redraw();
-    if (canvas->Bytes() != regions) {
+    if (Bytes() != regions) {
       ADD_FAILURE() << what << ", frame " << frame << ": the regions drawn differ from the full frame";
       ++faults;
     }
@@ -76,8 +74,6 @@ class DamageDrawingTest : public ScreensEnv {
   }
 
   static constexpr long long kScreen = 540LL * 960;
-  std::unique_ptr<eng::test::HeadlessCanvas> canvas;
-  eng::Renderer* renderer = nullptr;
   int frame = 0;
   int drawnFrames = 0;
   int regionFrames = 0;

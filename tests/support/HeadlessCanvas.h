@@ -2,35 +2,33 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/render/Renderer.h"
 
-namespace eng::test {
-
-// What the headless game draws with: SDL's software renderer into a surface of its own,
-// pictures blended straight into it, the font library up. Made before a scene whose pictures
-// it draws (they load through its cache) and dropped after it.
+// Where the headless game draws: SDL's software renderer into a 540×960 surface of the given
+// format, the engine's renderer on it blending pictures straight into the surface, and the
+// fonts. A fixture opens it in its set-up and closes it after its scene is gone (the scene's
+// widgets hold the renderer's pictures).
 class HeadlessCanvas {
- public:
-  explicit HeadlessCanvas(std::uint32_t format, int width = 540, int height = 960) {
+ protected:
+  bool Open(Uint32 format) {
     TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-    if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, format);
+    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (sdl) renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    return renderer != nullptr;
   }
-  ~HeadlessCanvas() {
+  void Close() {
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     if (surface) SDL_FreeSurface(surface);
+    sdl = nullptr;
+    surface = nullptr;
     TTF_Quit();
   }
-  HeadlessCanvas(const HeadlessCanvas&) = delete;
-  HeadlessCanvas& operator=(const HeadlessCanvas&) = delete;
 
-  bool Ready() const { return renderer != nullptr; }
   // Every byte of the surface, rows and their padding.
   std::vector<Uint8> Bytes() const {
     const auto* p = static_cast<const Uint8*>(surface->pixels);
@@ -41,5 +39,3 @@ class HeadlessCanvas {
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<eng::Renderer> renderer;
 };
-
-}  // namespace eng::test

@@ -101,9 +101,9 @@ class DamageTest : public SoftwareCanvas {
   long long DrawAndCompare(const std::string& what) {
     EXPECT_TRUE(renderer->DrawIfChanged(scene)) << what << ": the change draws";
     const long long drawn = renderer->LastDrawnPixels();
-    const std::vector<Uint8> regions = target->Bytes();
+    const std::vector<Uint8> regions = Bytes();
     renderer->Redraw();
-    const std::vector<Uint8> whole = target->Bytes();
+    const std::vector<Uint8> whole = Bytes();
     EXPECT_TRUE(regions == whole) << what << ": " << FirstDifference(regions, whole);
     return drawn;
   }
