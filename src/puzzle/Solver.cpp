@@ -306,6 +306,21 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
   return result;
 }
 
+void Solver::ReleaseTables(std::size_t keptStates) {
+  if (states.capacity() <= keptStates && slots.size() <= 2 * keptStates) {
+    return;
+  }
+  std::vector<CanonicalState>().swap(states);
+  std::vector<std::uint32_t>().swap(parents);
+  std::vector<std::uint16_t>().swap(depths);
+  std::vector<std::uint8_t>().swap(moveSrc);
+  std::vector<std::uint8_t>().swap(moveDes);
+  std::vector<std::uint64_t>().swap(open);
+  // Solve makes a small table anew; no slot of the next search's generation is left behind.
+  std::vector<std::uint64_t>().swap(slots);
+  slotMask = 0;
+}
+
 std::uint32_t Solver::Find(const CanonicalState& state, std::uint64_t hash) const {
   for (std::uint64_t slot = hash & slotMask;; slot = (slot + 1) & slotMask) {
     const std::uint64_t entry = slots[slot];
