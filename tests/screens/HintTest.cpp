@@ -216,5 +216,41 @@ TEST_F(HintTest, ThePointerGoesWhenTheBoardChanges) {
   }
 }
 
+// The bottom row holds four buttons now: on every usual screen shape they stand apart, and
+// the hint's offer, at the row's end, lies on screen with its choices inside its bubble.
+TEST_F(HintTest, TheHintOfferStaysOnScreen) {
+  struct Shape {
+    int width, height;
+  } shapes[] = {{540, 960}, {450, 1000}, {360, 640}, {768, 1024}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    screenWidth = shape.width;
+    screenHeight = shape.height;
+    StartOver();
+    Boot(kDeadEnd);
+    const char* buttons[] = {"backBtn", "restartBtn", "addGlassBtn", "hintBtn"};
+    for (int i = 0; i + 1 < 4; ++i) {
+      const eng::Rect a = eng::ScreenRect(*scene, *HudNode(buttons[i]));
+      const eng::Rect b = eng::ScreenRect(*scene, *HudNode(buttons[i + 1]));
+      EXPECT_LT(a.x + a.w, b.x) << buttons[i] << " overlaps " << buttons[i + 1];
+    }
+    AskForAHint();
+    PourAndLand(Hint().Source(), Hint().Destination());
+    TapHud("hintBtn");
+    Step(0.5f);
+    ASSERT_EQ(State(Offer::Hint), "shown");
+    const eng::Rect card = eng::ScreenRect(*scene, *HudNode("hintLayer"));
+    EXPECT_GE(card.x, 0.0f);
+    EXPECT_LE(card.x + card.w, static_cast<float>(shape.width));
+    for (const char* part : {"title", "coinBtn", "videoBtn"}) {
+      const eng::Rect r = eng::ScreenRect(*scene, *HudNode(std::string("hintLayer/") + part));
+      EXPECT_GE(r.x, card.x) << part;
+      EXPECT_LE(r.x + r.w, card.x + card.w) << part;
+      EXPECT_GE(r.y, card.y) << part;
+      EXPECT_LE(r.y + r.h, card.y + card.h) << part;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace screens_test
