@@ -76,10 +76,7 @@ class Game {
     main = std::make_unique<bench::MainScene>(bench::MainSceneOptions{});
     storage = StorageManager::Instance();
     ui = UIManager::Instance();
-    // A ticket once owned, so the ticket tutorial's finger does not swing over the board.
-    storage->BuyTicketFree(GoodId::Ticket1);
-    storage->playerData.curLevel = kLevel;
-    storage->playerData.maxLevel = kLevel;
+    bench::PlayerPastTutorialsAt(kLevel);
     Frame();
     ui->ClosePanel("GetBgLayer");
     Frame();

@@ -29,10 +29,7 @@ class Game {
   Game() : main(bench::DesktopOnCanvas()) {
     storage = StorageManager::Instance();
     ui = UIManager::Instance();
-    // A ticket once owned, so the ticket tutorial's finger does not swing over the board.
-    storage->BuyTicketFree(GoodId::Ticket1);
-    storage->playerData.curLevel = kLevel;
-    storage->playerData.maxLevel = kLevel;
+    bench::PlayerPastTutorialsAt(kLevel);
     Frame();
     ui->ClosePanel("GetBgLayer");
     for (int i = 0; i < 30; ++i) Frame();

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "storage/StorageManager.h"
 
 #include "ThrowawayStore.h"
 
@@ -38,6 +39,16 @@ struct MainSceneOptions {
 // The desktop game drawn on the headless game's canvas.
 inline MainSceneOptions DesktopOnCanvas() {
   return {.platform = eng::PlatformKind::Other, .firstRoot = "", .canvasFormat = SDL_PIXELFORMAT_ARGB8888};
+}
+
+// The stored player at `level` (and no further), past the ticket tutorial: a ticket once owned
+// keeps its finger from swinging over the board.
+inline void PlayerPastTutorialsAt(int level) {
+  StorageManager* storage = StorageManager::Instance();
+  if (!storage) return;
+  storage->BuyTicketFree(GoodId::Ticket1);
+  storage->playerData.curLevel = level;
+  storage->playerData.maxLevel = level;
 }
 
 class MainScene {

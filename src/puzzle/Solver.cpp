@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace levelkit {
 
@@ -19,20 +21,56 @@ struct Estimator {
   // All zero for the runs alone.
   int glassesOf[BOARD_MAX_COLOURS + 1] = {};
 
-  int operator()(const CanonicalState& state, int size) const {
-    int runs = 0;
-    int bottoms[BOARD_MAX_COLOURS + 1] = {};
+  // Taken once per state whose pours are tried, so that each pour's estimate costs a few steps.
+  void Parent(const CanonicalState& state, int size) {
+    runs = 0;
+    missing = 0;
+    std::fill(std::begin(bottoms), std::end(bottoms), 0);
     for (int i = 0; i < size; ++i) {
       const GlassCode glass = state.glasses[i];
-      runs += GlassRuns(glass);
+      runs += RunsOf(glass);
       ++bottoms[glass & 0xF];
     }
-    int missing = 0;
     for (int colour = 1; colour <= BOARD_MAX_COLOURS; ++colour) {
       missing += std::max(0, glassesOf[colour] - bottoms[colour]);
     }
-    return runs - goalRuns + missing;
   }
+
+  int Here() const { return runs - goalRuns + missing; }
+
+  // After a pour that turned glasses s0, d0 of the parent into s1, d1.
+  int After(GlassCode s0, GlassCode d0, GlassCode s1, GlassCode d1) const {
+    const int childRuns = runs + RunsOf(s1) + RunsOf(d1) - RunsOf(s0) - RunsOf(d0);
+    int childMissing = missing;
+    // Only a glass that was empty gains a bottom, only one that empties loses one.
+    const int gained = d0 == 0 ? (d1 & 0xF) : 0;
+    const int lost = s1 == 0 ? (s0 & 0xF) : 0;
+    if (gained != lost) {
+      if (gained != 0 && bottoms[gained] < glassesOf[gained]) {
+        --childMissing;
+      }
+      if (lost != 0 && bottoms[lost] <= glassesOf[lost]) {
+        ++childMissing;
+      }
+    }
+    return childRuns - goalRuns + childMissing;
+  }
+
+ private:
+  static int RunsOf(GlassCode glass) {
+    static const std::vector<std::uint8_t> table = [] {
+      std::vector<std::uint8_t> runsOf(1u << 16);
+      for (unsigned code = 0; code < runsOf.size(); ++code) {
+        runsOf[code] = static_cast<std::uint8_t>(GlassRuns(static_cast<GlassCode>(code)));
+      }
+      return runsOf;
+    }();
+    return table[glass];
+  }
+
+  int runs = 0;
+  int missing = 0;
+  int bottoms[BOARD_MAX_COLOURS + 1] = {};
 };
 
 std::uint64_t QueueKey(int priority, int depth, std::uint32_t node) {
@@ -187,7 +225,8 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
   moveSrc.push_back(0);
   moveDes.push_back(0);
   Insert(0, root.Hash());
-  open.push_back(QueueKey(weight * estimate(root, size), 0, 0));
+  estimate.Parent(root, size);
+  open.push_back(QueueKey(weight * estimate.Here(), 0, 0));
 
   Move moves[BOARD_MAX_GLASSES * BOARD_MAX_GLASSES];
   const auto later = std::greater<std::uint64_t>();
@@ -214,9 +253,14 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
     board.glasses = states[node].glasses;
     const int depth = depths[node];
     const int count = UsefulMoves(board, moves);
+    estimate.Parent(states[node], size);
     for (int m = 0; m < count; ++m) {
       Board next = board;
+      const GlassCode s0 = board.glasses[moves[m].src];
+      const GlassCode d0 = board.glasses[moves[m].des];
       Pour(next.glasses[moves[m].src], next.glasses[moves[m].des]);
+      const int childEstimate =
+          estimate.After(s0, d0, next.glasses[moves[m].src], next.glasses[moves[m].des]);
       const CanonicalState child = Canonical(next.glasses, size);
       const std::uint64_t hash = child.Hash();
       const std::uint32_t seen = Find(child, hash);
@@ -229,7 +273,7 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
           depths[known] = static_cast<std::uint16_t>(depth + 1);
           moveSrc[known] = static_cast<std::uint8_t>(moves[m].src);
           moveDes[known] = static_cast<std::uint8_t>(moves[m].des);
-          open.push_back(QueueKey(depth + 1 + weight * estimate(child, size), depth + 1, known));
+          open.push_back(QueueKey(depth + 1 + weight * childEstimate, depth + 1, known));
           std::push_heap(open.begin(), open.end(), later);
         }
         continue;
@@ -252,7 +296,7 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
         result.moves = Reconstruct(start, childNode);
         return result;
       }
-      const int priority = depth + 1 + weight * estimate(child, size);
+      const int priority = depth + 1 + weight * childEstimate;
       open.push_back(QueueKey(priority, depth + 1, childNode));
       std::push_heap(open.begin(), open.end(), later);
     }
@@ -260,6 +304,21 @@ SolveResult Solver::Solve(const Board& start, const SolveOptions& options) {
   result.status = SolveStatus::Unsolvable;
   result.statesExplored = states.size();
   return result;
+}
+
+void Solver::ReleaseTables(std::size_t keptStates) {
+  if (states.capacity() <= keptStates && slots.size() <= 2 * keptStates) {
+    return;
+  }
+  std::vector<CanonicalState>().swap(states);
+  std::vector<std::uint32_t>().swap(parents);
+  std::vector<std::uint16_t>().swap(depths);
+  std::vector<std::uint8_t>().swap(moveSrc);
+  std::vector<std::uint8_t>().swap(moveDes);
+  std::vector<std::uint64_t>().swap(open);
+  // Solve makes a small table anew; no slot of the next search's generation is left behind.
+  std::vector<std::uint64_t>().swap(slots);
+  slotMask = 0;
 }
 
 std::uint32_t Solver::Find(const CanonicalState& state, std::uint64_t hash) const {

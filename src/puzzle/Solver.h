@@ -62,7 +62,10 @@ bool EncodeLevel(const LevelInfoCfg& level, Board& board, std::string& error);
 
 // Pours that may change the state, from a board, in a fixed order. Pours that only swap two
 // glasses (a uniform glass into an empty one) are left out, and of several empty glasses
-// only the first is offered as a destination: the others lead to the same state.
+// only the first is offered as a destination: the others lead to the same state. Neither can
+// shorten a win, so the fewest pours over these are the fewest pours of the game: the first
+// comes back to the state it left (a line with it is a pour longer than one without), and the
+// second reaches the state the offered pour reaches, in the same one pour.
 int UsefulMoves(const Board& board, Move* out);
 
 // A weighted best-first search over canonical states. The estimate of the pours left never
@@ -73,6 +76,9 @@ class Solver {
  public:
   SolveResult Solve(const LevelInfoCfg& level, const SolveOptions& options = {});
   SolveResult Solve(const Board& board, const SolveOptions& options = {});
+  // Gives back the tables' memory when they hold room for more than `states` states: a game
+  // keeps a solver for its whole run, and one hard board should not hold tens of megabytes.
+  void ReleaseTables(std::size_t states);
 
  private:
   std::uint32_t Find(const CanonicalState& state, std::uint64_t hash) const;

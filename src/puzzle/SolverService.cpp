@@ -113,6 +113,7 @@ void SolverService::SolveOne(const Board& board) {
     result = solver.Solve(board, faster);
     shortest = false;
   }
+  solver.ReleaseTables(KEPT_STATES);
   if (stopping) {
     return;
   }

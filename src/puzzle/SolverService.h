@@ -43,6 +43,8 @@ class SolverService {
   static constexpr int FALLBACK_WEIGHT = 3;
   static constexpr std::size_t MAX_CACHED = 4096;
   static constexpr std::size_t MAX_QUEUED = 4;
+  // The solver's tables are given back after a search that needed room for more states.
+  static constexpr std::size_t KEPT_STATES = 1u << 16;
 
   static SolveOptions DefaultOptions() {
     SolveOptions options;

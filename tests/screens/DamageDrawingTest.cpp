@@ -10,37 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessCanvas.h"
 #include "ScreensEnv.h"
-#include "engine/render/Renderer.h"
 
 namespace screens_test {
 namespace {
 
-class DamageDrawingTest : public ScreensEnv {
+class DamageDrawingTest : public ScreensEnv, protected HeadlessCanvas {
  protected:
   void SetUp() override {
     // The renderer comes first, as in the game: pictures load through its cache.
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    ASSERT_TRUE(Open(SDL_PIXELFORMAT_RGB888));
     ASSERT_TRUE(renderer->DrawsChangesOnly());
     ScreensEnv::SetUp();
   }
   void TearDown() override {
     // The scene's widgets hold the renderer's pictures: the scene goes first.
     ScreensEnv::TearDown();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-  }
-
-  std::vector<Uint8> Bytes() const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels);
-    return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
+    Close();
   }
 
   // Draws the frame the scene is at as the game would, then checks it against the whole
@@ -87,9 +74,6 @@ class DamageDrawingTest : public ScreensEnv {
   }
 
   static constexpr long long kScreen = 540LL * 960;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
   int frame = 0;
   int drawnFrames = 0;
   int regionFrames = 0;

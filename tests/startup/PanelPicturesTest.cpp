@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <map>
@@ -8,7 +7,7 @@
 #include <vector>
 
 #include "GameEnv.h"
-#include "engine/render/Renderer.h"
+#include "HeadlessCanvas.h"
 #include "engine/ui/Image.h"
 #include "screens/WinLayer.h"
 #include "ui/UIManager.h"
@@ -17,23 +16,15 @@ namespace {
 
 // The real main scene drawn as the headless game draws it, so pictures are loaded where the
 // game loads them: by what is drawn and by the picture worker.
-class PanelPictures : public GameEnv {
+class PanelPictures : public GameEnv, protected HeadlessCanvas {
  protected:
   void SetUp() override {
     GameEnv::SetUp();
-    TTF_Init();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    ASSERT_TRUE(Open(SDL_PIXELFORMAT_ARGB8888));
   }
   void TearDown() override {
     Stop();
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    TTF_Quit();
+    Close();
     GameEnv::TearDown();
   }
   // The first frame, drawn, and the start-up gift notice of a new store closed.
@@ -58,7 +49,8 @@ class PanelPictures : public GameEnv {
   std::string DecodedAgain() {
     std::string out;
     for (const auto& [file, count] : Cache().Decodes())
-      if (count > 1) out += std::filesystem::path(file).filename().string() + " ×" + std::to_string(count) + " ";
+      if (count > 1)
+        out += std::filesystem::path(file).filename().string() + " ×" + std::to_string(count) + " ";
     return out;
   }
   // Every shown picture of the open panel has its texture.
@@ -76,10 +68,6 @@ class PanelPictures : public GameEnv {
     }
     EXPECT_GT(pictures, 0) << key;
   }
-
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<eng::Renderer> renderer;
 };
 
 // The start decodes each picture once, and so does prefetching: a panel opened once the

@@ -63,6 +63,21 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// A level file read and parsed; false, said on stderr, when it cannot be.
+bool ReadLevelFile(const std::string& path, LevelListCfg& list) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    std::cerr << "levelgen: cannot read " << path << "\n";
+    return false;
+  }
+  std::string error;
+  if (!ParseLevelListCfg(text, list, error)) {
+    std::cerr << "levelgen: " << path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
 // Reads "--name value" pairs; false on an unknown name or a bad number.
 struct Args {
   std::vector<std::string_view> positional;
@@ -170,15 +185,8 @@ int Solve(const Args& args) {
     }
   }
   const std::string path(args.positional.front());
-  std::string text;
-  if (!ReadFile(path, text)) {
-    std::cerr << "levelgen: cannot read " << path << "\n";
-    return 1;
-  }
   LevelListCfg list;
-  std::string error;
-  if (!ParseLevelListCfg(text, list, error)) {
-    std::cerr << "levelgen: " << path << ": " << error << "\n";
+  if (!ReadLevelFile(path, list)) {
     return 1;
   }
   Solver solver;
@@ -222,15 +230,8 @@ int Par(const Args& args) {
     }
   }
   const std::string path(args.positional.front());
-  std::string text;
-  if (!ReadFile(path, text)) {
-    std::cerr << "levelgen: cannot read " << path << "\n";
-    return 1;
-  }
   LevelListCfg list;
-  std::string error;
-  if (!ParseLevelListCfg(text, list, error)) {
-    std::cerr << "levelgen: " << path << ": " << error << "\n";
+  if (!ReadLevelFile(path, list)) {
     return 1;
   }
   Solver solver;

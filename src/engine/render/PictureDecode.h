@@ -40,8 +40,6 @@ struct DecodedPicture {
   // decoded (ToArgb after resizing them).
   SurfacePtr full;
   bool opaque = false;
-  // Decoded for a panel not open yet: its full pixels are kept until it is first drawn.
-  bool aheadOfUse = false;
   // What went wrong, when there are no pixels.
   std::string error;
 };

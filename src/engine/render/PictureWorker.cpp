@@ -61,7 +61,7 @@ std::vector<PictureWorker::Item> PictureWorker::Expand(const Job& job) {
     PictureFile source = FindPictureFile(job.roots, name, job.screenDensity);
     // A missing picture is the main thread's to report, once, when something shows it.
     if (source.file.empty()) continue;
-    items.push_back({std::move(name), std::move(source), job.screenDensity, job.keepFull, !job.shownOnly});
+    items.push_back({std::move(name), std::move(source), job.screenDensity, job.keepFull});
   }
   return items;
 }
@@ -102,7 +102,6 @@ void PictureWorker::Run() {
         lock.lock();
         ++decodes_[item.source.file];
         // Claimed while it was being decoded: the claim is waiting for it, or took it over.
-        decoded.aheadOfUse = item.aheadOfUse;
         if (decoded.pixels) finished_.push_back(std::move(decoded));
         decoding_.clear();
         decoded_.notify_all();

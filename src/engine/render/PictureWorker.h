@@ -68,7 +68,6 @@ class PictureWorker {
     PictureFile source;
     float screenDensity = 0.0f;
     bool keepFull = false;
-    bool aheadOfUse = false;
   };
   void Run();
   // The job's pictures, those of its templates first, each once, without those held.

@@ -177,13 +177,16 @@ bool GlProbe::Finish(int timeoutMs, std::string& glRenderer, std::string& error)
 int RunGlProbe() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   int code = 1;
-  if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
-      const std::string name = GlRendererName(renderer);
-      std::printf("gl%s%s\n", name.empty() ? "" : " ", name.c_str());
+  // A bare GL context on a hidden window: the driver SDL's accelerated renderer would use,
+  // without the renderer's own set-up (its shaders and textures).
+  if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL)) {
+    if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+      auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+      const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+      std::printf("gl%s%s\n", name ? " " : "", name ? reinterpret_cast<const char*>(name) : "");
       std::fflush(stdout);
       code = 0;
-      SDL_DestroyRenderer(renderer);
+      SDL_GL_DeleteContext(context);
     }
     SDL_DestroyWindow(window);
   }

@@ -60,7 +60,7 @@ class GlProbe {
   long long startMs_ = 0;
 };
 
-// The child's side: opens a hidden window with SDL's accelerated renderer and prints
+// The child's side: makes a GL context on a hidden window, as SDL's accelerated renderer would, and prints
 // "gl NAME" (or "gl" for a renderer that is not a GL one). Returns the exit code.
 int RunGlProbe();
 

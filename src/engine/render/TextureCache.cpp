@@ -65,8 +65,6 @@ constexpr size_t kMaxSizedCopies = 4;
 // Frames a reduced picture keeps its full pixels after loading or after the last new size
 // asked of it; one shown at a steady size has its resized copy made by then.
 constexpr unsigned long long kFullPixelsFrames = 8;
-// The frame a picture decoded ahead of use counts from until it is first drawn.
-constexpr unsigned long long kNotShownYet = ~0ull;
 
 // A streaming texture of the pixels (of the format, ARGB8888 or RGB888: the same bytes), with
 // where the software renderer keeps them in `rows`: it locks a streaming texture by handing
@@ -202,7 +200,7 @@ bool TextureCache::Make(Texture& tex, DecodedPicture& decoded) {
   tex.heldDensity = decoded.heldDensity;
   tex.fromOneDensityCopy = decoded.source.oneDensityCopy;
   tex.fullPixels = std::move(decoded.full);
-  tex.sizedFrame = decoded.aheadOfUse ? kNotShownYet : frame_;
+  tex.sizedFrame = frame_;
   if (tex.fullPixels) fullPixelsHeld_ = true;
   tex.pendingW = tex.pendingH = 0;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
@@ -246,9 +244,6 @@ std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int
 
 SDL_Texture* TextureCache::ForSize(Texture& t, int w, int h, PixelRows* rows) {
   if (rows) *rows = {};
-  // Decoded ahead and drawn for the first time: its full pixels are kept from now on only
-  // while it settles at its size.
-  if (t.sizedFrame == kNotShownYet) t.sizedFrame = frame_;
   if (!software_ || !t.handle || w <= 0 || h <= 0 || (w == t.width && h == t.height)) {
     if (rows && t.handle) *rows = t.rows;
     return t.handle;
@@ -311,7 +306,7 @@ void TextureCache::NextFrame() {
   fullPixelsHeld_ = false;
   for (auto& [path, tex] : textures_) {
     if (!tex->fullPixels) continue;
-    if (tex->sizedFrame != kNotShownYet && frame_ - tex->sizedFrame > kFullPixelsFrames)
+    if (frame_ - tex->sizedFrame > kFullPixelsFrames)
       tex->fullPixels.reset();
     else
       fullPixelsHeld_ = true;
@@ -377,9 +372,10 @@ void TextureCache::StartPrefetch() {
   // After the first frame: the start is not slowed by the worker.
   if (!waitingJob_ || frame_ == 0) return;
   PictureWorker::Job job = NewJob();
-  // A panel's pictures are resized from their full pixels when it first shows them, as the
-  // pictures decoded here are: resizing the reduced ones would blur thin lines.
-  job.keepFull = true;
+  // A panel's pictures keep only their reduced pixels: the full ones of every panel held
+  // until it opens would be several times what the panels show. One drawn at another size
+  // than it is held at has its copy resized from the pixels held.
+  job.keepFull = false;
   job.templates = std::move(waitingJob_->templates);
   job.pictures = std::move(waitingJob_->pictures);
   waitingJob_.reset();

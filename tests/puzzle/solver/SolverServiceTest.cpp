@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -131,6 +133,25 @@ TEST(SolverService, TheHintNamesTheAskedBoardsOwnGlasses) {
     std::shuffle(glasses.begin(), glasses.end(), random);
     EXPECT_EQ(FollowHints(service, glasses), "") << "round " << round;
   }
+}
+
+// The cache is bounded: once as many boards again have been answered, the first is asked anew.
+TEST(SolverService, ForgetsTheOldestAnswersPastItsBound) {
+  SolverService service;
+  std::mt19937 random(11);
+  std::set<std::array<GlassCode, BOARD_MAX_GLASSES>> dealt;
+  plain::Glasses first;
+  while (dealt.size() < SolverService::MAX_CACHED + 200) {
+    std::vector<int> deck{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4};
+    std::shuffle(deck.begin(), deck.end(), random);
+    plain::Glasses glasses(6);
+    for (std::size_t g = 0; g < 4; ++g) glasses[g].assign(deck.begin() + 4 * g, deck.begin() + 4 * g + 4);
+    const Board board = Packed(glasses);
+    if (!dealt.insert(Canonical(board.glasses, board.size).glasses).second) continue;
+    if (first.empty()) first = glasses;
+    ASSERT_NE(Ask(service, glasses).state, State::Pending);
+  }
+  EXPECT_EQ(service.Query(Packed(first)).state, State::Pending);
 }
 
 struct VerdictCase {

@@ -224,6 +224,24 @@ TEST_F(ShippedLevels, EveryLevelHasAProvenParNoSolutionBeats) {
   }
 }
 
+// Where the shortest search runs out, the par is the best line found, said to be unproven; where
+// nothing is found there is no par.
+TEST_F(ShippedLevels, AParTheBudgetCannotProveIsTheBestFoundAndSaysSo) {
+  Solver solver;
+  // Level 649 takes 295,646 states to prove its par of 36; weight 2 finds 37 in 316.
+  const LevelInfoCfg level = list->a[648];
+  const ParResult proven = FindPar(level, solver, 400'000);
+  EXPECT_TRUE(proven.found && proven.proven);
+  EXPECT_EQ(proven.pours, 36);
+  const ParResult best = FindPar(level, solver, 10'000);
+  EXPECT_TRUE(best.found);
+  EXPECT_FALSE(best.proven);
+  EXPECT_EQ(best.pours, 37);
+  const ParResult none = FindPar(level, solver, 50);
+  EXPECT_FALSE(none.found);
+  EXPECT_NE(none.error.find("budget exhausted"), std::string::npos) << none.error;
+}
+
 TEST_F(ShippedLevels, GeneratorReproducesTheFirstLevels) {
   GeneratorOptions options;
   options.seed = SHIPPED_SEED;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the tests of the code that works on threads of its own with ThreadSanitizer (clang) in
+# build-tsan/ and runs them; any finding fails the run. TARGETS names the test programs (default
+# the solver service's), JOBS the compile jobs (default nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+BUILD="${TSAN_BUILD_DIR:-build-tsan}"
+read -r -a TARGETS <<<"${TARGETS:-solver_tests}"
+GEN=()
+command -v ninja >/dev/null && GEN=(-G Ninja)
+[ -f "$BUILD/CMakeCache.txt" ] && GEN=()
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCUPFUL_TSAN=ON -DCUPFUL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD" --target "${TARGETS[@]}" -j "${JOBS:-$(nproc)}"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+for t in "${TARGETS[@]}"; do
+  find "$BUILD/tests" -type f -name "$t" -perm -u+x -print -quit | grep -q . || { echo "tsan: no $t built" >&2; exit 1; }
+  "$(find "$BUILD/tests" -type f -name "$t" -perm -u+x -print -quit)"
+done
