@@ -149,7 +149,8 @@ int HardestShippedLevel(const GameManager& game) {
   int hardest = 1;
   std::uint64_t most = 0;
   for (size_t i = 0; i < game.levelCfgList.a.size(); ++i) {
-    const levelkit::SolveResult r = solver.Solve(game.levelCfgList.a[i], levelkit::SolverService::DefaultOptions());
+    const levelkit::SolveResult r =
+        solver.Solve(game.levelCfgList.a[i], levelkit::SolverService::DefaultOptions());
     if (r.statesExplored > most) {
       most = r.statesExplored;
       hardest = static_cast<int>(i) + 1;

@@ -30,8 +30,7 @@ class HintTest : public AdviceEnv {
 // the source glass risen a little and the arrow running from it to the destination's mouth;
 // following them wins in the fewest pours. The first is free, the others cost 20 coins each.
 TEST_F(HintTest, FollowingOnlyHintsWinsInTheFewestPours) {
-  const int coins = 8 * Common::costNumHint;
-  Boot(kDeadEnd, coins);
+  Boot(kDeadEnd, 7 * Common::costNumHint);
   ASSERT_EQ(FewestPours(), 8);
   int pours = 0;
   while (!game->IsWinLocked() && pours < 20) {
@@ -62,8 +61,8 @@ TEST_F(HintTest, FollowingOnlyHintsWinsInTheFewestPours) {
     EXPECT_FLOAT_EQ(G(src).GetNode()->localPosition.y, RestY(src));
   }
   EXPECT_TRUE(game->IsWinLocked());
-  EXPECT_LE(pours, 9);
-  EXPECT_EQ(storage->playerData.coin, coins - (pours - 1) * Common::costNumHint);
+  EXPECT_EQ(pours, 8);
+  EXPECT_EQ(storage->playerData.coin, 0);
 }
 
 // The level's first hint is free and opens no offer; a later one goes through the hint's offer
