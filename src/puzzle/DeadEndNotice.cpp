@@ -40,6 +40,8 @@ bool DeadEndNotice::Shown() const { return card && card->ActiveSelf(); }
 
 void DeadEndNotice::Update(float /*dt*/) {
   if (step_ == Step::Idle) return;
+  // The answers come from the solver's thread, which does not wake a sleeping window.
+  if (eng::Scene* scene = GetNode()->GetScene()) scene->RequestFrame();
   if (step_ != Step::Decided) Advance();
   if (step_ == Step::Decided) ShowNotice();
 }

@@ -86,6 +86,8 @@ void HintGuide::Update(float /*dt*/) {
     return;
   }
   if (state_ != State::Thinking) return;
+  // The answer comes from the solver's thread, which does not wake a sleeping window.
+  if (eng::Scene* scene = GetNode()->GetScene()) scene->RequestFrame();
   GameManager* game = GameManager::Instance();
   levelkit::SolverService* solver = game ? game->Solver() : nullptr;
   if (!solver || game->moveElementNum > 0 || game->IsWinLocked()) return;
