@@ -40,6 +40,10 @@ class Game {
     Frame();
     ui->ClosePanel("GetBgLayer");
     for (int i = 0; i < 30; ++i) Frame();
+    // The panels' pictures decoded ahead on the worker thread are in before anything is
+    // counted: its allocations are not the frame's.
+    main.renderer->Textures().Worker().WaitUntilIdle();
+    for (int i = 0; i < 10; ++i) Frame();
   }
   void Frame() {
     eng::PointerInput::Get().Process(*main.scene);
@@ -48,6 +52,20 @@ class Game {
       ++drawn;
       pixels += main.renderer->LastDrawnPixels();
     }
+  }
+  // The benchmark's frames, with what they drew and allocated.
+  void TimedFrames(benchmark::State& state) {
+    drawn = 0;
+    pixels = 0;
+    const long before = bench::g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+      Frame();
+      ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames);
+    Counters(state, frames);
   }
   void Counters(benchmark::State& state, long frames) const {
     state.counters["drawn_share"] =
@@ -81,14 +99,7 @@ class Game {
 // One frame with nothing moving but the ticket finger: update and drawing.
 void BM_FrameWithTheFingerSwinging(benchmark::State& state) {
   Game game(state.range(0) != 0, true);
-  game.drawn = 0;
-  game.pixels = 0;
-  long frames = 0;
-  for (auto _ : state) {
-    game.Frame();
-    ++frames;
-  }
-  game.Counters(state, frames);
+  game.TimedFrames(state);
 }
 BENCHMARK(BM_FrameWithTheFingerSwinging)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -131,17 +142,7 @@ BENCHMARK(BM_FrameOfAPour)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_IdleFrameDrawnIfChanged(benchmark::State& state) {
   Game game(false, false);
   for (int i = 0; i < 120; ++i) game.Frame();
-  game.drawn = 0;
-  game.pixels = 0;
-  const long before = bench::g_allocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    game.Frame();
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(frames);
-  game.Counters(state, frames);
+  game.TimedFrames(state);
 }
 BENCHMARK(BM_IdleFrameDrawnIfChanged)->Unit(benchmark::kMicrosecond);
 

@@ -39,6 +39,8 @@ bool DeadEndNotice::Shown() const { return card && card->ActiveSelf(); }
 
 void DeadEndNotice::Update(float /*dt*/) {
   if (step_ == Step::Idle) return;
+  // The answers come from the solver's thread, which does not wake a sleeping window.
+  if (eng::Scene* scene = GetNode()->GetScene()) scene->RequestFrame();
   if (step_ != Step::Decided) Advance();
   if (step_ == Step::Decided) ShowNotice();
 }
@@ -138,7 +140,12 @@ void DeadEndNotice::ShowNotice() {
   eng::Log::Info("QADEBUG DeadEndNotice Show " + wayText);
   if (eng::Text* t = title.Get()) t->SetText(kText);
   if (eng::Text* t = way.Get()) t->SetText(wayText);
-  if (eng::Node* c = card.Get()) c->SetActive(true);
+  if (eng::Node* c = card.Get()) {
+    c->SetActive(true);
+    // On a crowded board the card would cover the bottom row: the board shrinks to clear it.
+    const eng::Rect r = c->LocalRect();
+    game->MakeBoardRoom(c->LocalToWorld({r.x, r.y + r.h}).y);
+  }
   GetNode()->SetAsLastSibling();
   eng::Node* f = finger.Get();
   if (!f || !button) return;
@@ -157,7 +164,11 @@ void DeadEndNotice::ShowNotice() {
   }
 }
 
+void DeadEndNotice::Dismiss() { Hide(); }
+
 void DeadEndNotice::Hide() {
+  if (Shown())
+    if (GameManager* game = GameManager::Instance()) game->ClearBoardRoom();
   target.clear();
   if (eng::Node* c = card.Get()) c->SetActive(false);
   if (eng::Node* f = finger.Get()) {

@@ -240,6 +240,9 @@ void UiLayer::ShowOffer(Offer offer) {
   layer->SetActive(true);
   closing_[static_cast<int>(offer)] = false;
   if (auto* anim = layer->GetComponent<eng::AnimationPlayer>()) anim->Play(kOpenClip);
+  // The dead-end notice's card would lie over the offer's.
+  if (GameManager* game = GameManager::Instance())
+    if (DeadEndNotice* notice = game->DeadEnd()) notice->Dismiss();
   // The card grows from its bottom edge; its top at full size is what the board must clear.
   if (GameManager* game = GameManager::Instance(); game && layer->Parent()) {
     const eng::Node* parent = layer->Parent();

@@ -230,6 +230,38 @@ TEST_F(Binary, ThreeWinsFromLevelOneToLevelFourPayTheirCoins) {
   }
 }
 
+// The same session played twice, drawing only what changed and drawing every changed frame
+// whole: the screenshots along the way (the gift, a glass lifted, a pour in flight and landed,
+// the win screen opening) are the same bytes, and the log says which way each run drew.
+TEST_F(Binary, ScreenshotsDrawnInChangedRegionsAreThoseOfFullRedraws) {
+  const std::string board = "Main/Canvas/gameLayer/";
+  int shot = 0;
+  const auto script = [&](const std::string& run) {
+    std::string s;
+    shot = 0;
+    const auto screenshot = [&] {
+      return "screenshot " + (dir / (run + std::to_string(shot++) + ".png")).string() + "\n";
+    };
+    s += "frames 5\n" + screenshot() + kCloseGift + screenshot();
+    s += "tap " + board + "Glass2\nwait 0.3\n" + screenshot();
+    s += "tap " + board + "Glass1\nwait 0.2\n" + screenshot() + "wait 0.8\n" + screenshot();
+    s += "tap " + board + "Glass2\nwait 0.3\ntap " + board + "Glass0\nwait 1.2\n" + screenshot();
+    return s + "wait 0.3\n" + screenshot() + "quit\n";
+  };
+  const RunResult regions = Run("--headless --script -", script("regions"));
+  ASSERT_EQ(regions.exitCode, 0) << regions.err;
+  EXPECT_NE(regions.err.find("Drawing: changed regions only"), std::string::npos) << regions.err;
+  fs::remove_all(dir / "data");
+  const RunResult whole = Run("--headless --full-redraw --script -", script("whole"));
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_NE(whole.err.find("Drawing: whole frames (full redraw asked for)"), std::string::npos) << whole.err;
+  for (int i = 0; i < shot; ++i) {
+    const std::string a = ReadFile(dir / ("regions" + std::to_string(i) + ".png"));
+    ASSERT_FALSE(a.empty()) << "screenshot " << i;
+    EXPECT_TRUE(a == ReadFile(dir / ("whole" + std::to_string(i) + ".png"))) << "screenshot " << i;
+  }
+}
+
 TEST_F(Binary, TheUndoKeyTakesBackThePour) {
   const std::string glass = "Main/Canvas/gameLayer/Glass2";
   const RunResult r =

@@ -30,11 +30,6 @@ class DamageDrawingTest : public ScreensEnv, protected HeadlessCanvas {
     Close();
   }
 
-  std::vector<Uint8> Bytes() const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels);
-    return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
-  }
-
   // Draws the frame the scene is at as the game would, then checks it against the whole
   // frame drawn again from the same calls.
   void DrawAndCompare(const std::string& what) {

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -26,6 +27,12 @@ class HeadlessCanvas {
     sdl = nullptr;
     surface = nullptr;
     TTF_Quit();
+  }
+
+  // Every byte of the surface, rows and their padding.
+  std::vector<Uint8> Bytes() const {
+    const auto* p = static_cast<const Uint8*>(surface->pixels);
+    return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
   }
 
   SDL_Surface* surface = nullptr;

@@ -81,11 +81,6 @@ class DamageTest : public SoftwareCanvas {
     for (int i = 0; i < 5; ++i) renderer->DrawIfChanged(scene);
   }
 
-  std::vector<Uint8> Bytes() const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels);
-    return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
-  }
-
   // Where two frames first differ, for the failure message.
   std::string FirstDifference(const std::vector<Uint8>& a, const std::vector<Uint8>& b) const {
     int count = 0;
