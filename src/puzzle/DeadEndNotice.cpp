@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/NoMovesHint.h"
 #include "ui/Hud.h"
 #include "ui/UIManager.h"
 
@@ -153,15 +154,8 @@ void DeadEndNotice::ShowNotice() {
   f->SetActive(true);
   f->SetWorldPosition(button->WorldPosition());
   f->localPosition = {f->localPosition.x + kFingerOffset.x, f->localPosition.y + kFingerOffset.y, 0.0f};
-  // The finger bobs towards the button without end; the tween ends when the notice goes.
-  if (eng::Scene* scene = f->GetScene()) {
-    const float y = f->localPosition.y;
-    eng::TweenSpec bob =
-        eng::TweenSpec::LocalMoveY(f, y + kBobHeight, kBobSeconds).SetEase(eng::Ease::OutSine);
-    bob.Append(eng::TweenSpec::LocalMoveY(f, y, kBobSeconds).SetEase(eng::Ease::OutSine));
-    bob.SetLoops(-1);
-    bob_ = scene->Tweens().Play(f, std::move(bob));
-  }
+  // The bob ends when the notice goes.
+  bob_ = NoMovesHint::Bob(*f);
 }
 
 void DeadEndNotice::Dismiss() { Hide(); }
