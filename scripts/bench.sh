@@ -257,7 +257,9 @@ w_gf=$(paste <(awk '{ print $2 }' "$WORK/win_game_pours") <(awk '{ print $2 }' "
 w_ff=$(paste <(awk '{ print $2 }' "$WORK/win_floor_long") <(awk '{ print $2 }' "$WORK/win_floor_start") |
   awk -v n="$POUR_FRAMES" '{ printf "%.1f\n", ($1 - $2) / n }' | sort -n)
 w_gfm=$(median <<<"$w_gf"); w_ffm=$(median <<<"$w_ff")
-w_gm=$(col win_game_pours 3 | median); w_fm=$(col win_floor_long 3 | median)
+# Memory after 6 s of play in real time: what the game holds once its worker has decoded the
+# pictures of the panels ahead (a run of frames stepped as fast as they go ends before that).
+w_gm=$(col win_pours_long 3 | median); w_fm=$(col win_floor_long 3 | median)
 finger=$(share win_finger); finger_med=$(median <<<"$finger")
 pours=$(share win_pours); pours_med=$(median <<<"$pours")
 idle=$(share win_idle); idle_med=$(median <<<"$idle")
@@ -274,7 +276,7 @@ found llvmpipe and took SDL's software renderer, which the floor uses too. $WIND
 | the ticket tutorial's finger swinging, CPU (real time, 4 s after the start) | ${finger_med} % of one core [$(range <<<"$finger")] | | | ≤ 5 % | $(verdict "$finger_med" 5) |
 | continuous pours, a pour a second by xdotool, CPU (real time, 4 s) | ${pours_med} % of one core [$(range <<<"$pours")] | | | ≤ 15 % | $(verdict "$pours_med" 15) |
 | an idle window, CPU (real time, 4 s) | ${idle_med} % of one core [$(range <<<"$idle")] | | | ≤ 5 % | $(verdict "$idle_med" 5) |
-| peak memory of the process (the pour run; the floor's as long) | $(mib <<<"$w_gm") MiB [$(col win_game_pours 3 | range | mib_range)] | $(mib <<<"$w_fm") MiB [$(col win_floor_long 3 | range | mib_range)] | ${wr_mem}× | ≤ 0.8× | $(verdict "$wr_mem" 0.8) |
+| peak memory of the process (6 s of pours in real time; the floor's $POUR_FRAMES-frame run) | $(mib <<<"$w_gm") MiB [$(col win_pours_long 3 | range | mib_range)] | $(mib <<<"$w_fm") MiB [$(col win_floor_long 3 | range | mib_range)] | ${wr_mem}× | ≤ 0.8× | $(verdict "$wr_mem" 0.8) |
 | start to the first drawn frame, whole process | $(ms <<<"$w_gs") ms [$(col win_game_start 1 | range | ms_range)] | $(ms <<<"$w_fs") ms [$(col win_floor_start 1 | range | ms_range)] | ${wr_start}× | report | |
 EOF
 . scripts/lib/bench_panels.sh

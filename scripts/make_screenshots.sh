@@ -11,7 +11,7 @@ BUILD_DIR="${1:-build}"
   echo "make_screenshots.sh: $BUILD_DIR is not a configured build folder (run scripts/run.sh or scripts/test.sh)" >&2
   exit 2
 }
-for part in contact_sheets board_screenshots screen_screenshots panel_screenshots shop_screenshots \
+for part in contact_sheets board_screenshots hint_screenshots screen_screenshots panel_screenshots shop_screenshots \
   ads_screenshots ui_screenshots; do
   echo "== scripts/make_$part.sh" >&2
   "scripts/make_$part.sh" "$BUILD_DIR" >/dev/null

@@ -14,7 +14,9 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWi
   -DCUPFUL_TSAN=ON -DCUPFUL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target "${TARGETS[@]}" -j "${JOBS:-$(nproc)}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 for t in "${TARGETS[@]}"; do
-  find "$BUILD/tests" -type f -name "$t" -perm -u+x -print -quit | grep -q . || { echo "tsan: no $t built" >&2; exit 1; }
-  "$(find "$BUILD/tests" -type f -name "$t" -perm -u+x -print -quit)"
+  binary="$(find "$BUILD/tests" -type f -name "$t" -perm -u+x -print -quit)"
+  [ -n "$binary" ] || { echo "tsan: no $t built" >&2; exit 1; }
+  "$binary"
 done

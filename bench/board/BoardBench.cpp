@@ -21,6 +21,7 @@
 #include "puzzle/GameManager.h"
 #include "puzzle/Glass.h"
 #include "puzzle/HintGuide.h"
+#include "puzzle/Solver.h"
 #include "puzzle/SolverService.h"
 #include "screens/UiLayer.h"
 #include "storage/StorageManager.h"
@@ -142,17 +143,34 @@ void BM_FrameWithThreePoursInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithThreePoursInFlight)->Unit(benchmark::kMicrosecond);
 
-// One frame while the solver's worker searches the start of a shipped 15-glass level: the
-// dead-end check and a hint the player asked for both wait on it, asking the worker again
-// every frame. Compare with BM_IdleBoardFrame. A search that ends is started again (the
-// worker's cache emptied) outside the timing, so every timed frame has the worker busy.
+// The shipped level whose start costs the solver the most states (the game's own options).
+int HardestShippedLevel(const GameManager& game) {
+  levelkit::Solver solver;
+  int hardest = 1;
+  std::uint64_t most = 0;
+  for (size_t i = 0; i < game.levelCfgList.a.size(); ++i) {
+    const levelkit::SolveResult r =
+        solver.Solve(game.levelCfgList.a[i], levelkit::SolverService::DefaultOptions());
+    if (r.statesExplored > most) {
+      most = r.statesExplored;
+      hardest = static_cast<int>(i) + 1;
+    }
+  }
+  return hardest;
+}
+
+// One frame while the solver's worker searches the start of the shipped level that costs it
+// the most: the dead-end check and a hint the player asked for both wait on it, asking the
+// worker again every frame. Compare with BM_IdleBoardFrame. A search that ends is started
+// again (the worker's cache emptied) outside the timing, so the worker is busy in the timed
+// frames but the one in which its answer arrives (and the hint shows).
 void BM_FrameWhileTheSolverRuns(benchmark::State& state) {
-  constexpr int kFifteenGlasses = 453;
   Board board;
   GameManager* game = board.manager;
   game->ReadLevelCfg();
-  StorageManager::Instance()->playerData.maxLevel = kFifteenGlasses;
-  StorageManager::Instance()->playerData.curLevel = kFifteenGlasses;
+  const int level = HardestShippedLevel(*game);
+  StorageManager::Instance()->playerData.maxLevel = level;
+  StorageManager::Instance()->playerData.curLevel = level;
   game->StartLevel();
   DeadEndNotice* deadEnd = game->DeadEnd();
   HintGuide* hint = game->Hint();
@@ -189,6 +207,7 @@ void BM_FrameWhileTheSolverRuns(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
   state.counters["searches"] = static_cast<double>(restarts + 1);
+  state.counters["level"] = level;
 }
 BENCHMARK(BM_FrameWhileTheSolverRuns)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "puzzle/GameManager.h"
+#include "puzzle/NoMovesHint.h"
 #include "ui/Hud.h"
 #include "ui/UIManager.h"
 
@@ -39,6 +40,8 @@ bool DeadEndNotice::Shown() const { return card && card->ActiveSelf(); }
 
 void DeadEndNotice::Update(float /*dt*/) {
   if (step_ == Step::Idle) return;
+  // The answers come from the solver's thread, which does not wake a sleeping window.
+  if (eng::Scene* scene = GetNode()->GetScene()) scene->RequestFrame();
   if (step_ != Step::Decided) Advance();
   if (step_ == Step::Decided) ShowNotice();
 }
@@ -138,7 +141,12 @@ void DeadEndNotice::ShowNotice() {
   eng::Log::Info("QADEBUG DeadEndNotice Show " + wayText);
   if (eng::Text* t = title.Get()) t->SetText(kText);
   if (eng::Text* t = way.Get()) t->SetText(wayText);
-  if (eng::Node* c = card.Get()) c->SetActive(true);
+  if (eng::Node* c = card.Get()) {
+    c->SetActive(true);
+    // On a crowded board the card would cover the bottom row: the board shrinks to clear it.
+    const eng::Rect r = c->LocalRect();
+    game->MakeBoardRoom(c->LocalToWorld({r.x, r.y + r.h}).y);
+  }
   GetNode()->SetAsLastSibling();
   eng::Node* f = finger.Get();
   if (!f || !button) return;
@@ -146,18 +154,15 @@ void DeadEndNotice::ShowNotice() {
   f->SetActive(true);
   f->SetWorldPosition(button->WorldPosition());
   f->localPosition = {f->localPosition.x + kFingerOffset.x, f->localPosition.y + kFingerOffset.y, 0.0f};
-  // The finger bobs towards the button without end; the tween ends when the notice goes.
-  if (eng::Scene* scene = f->GetScene()) {
-    const float y = f->localPosition.y;
-    eng::TweenSpec bob =
-        eng::TweenSpec::LocalMoveY(f, y + kBobHeight, kBobSeconds).SetEase(eng::Ease::OutSine);
-    bob.Append(eng::TweenSpec::LocalMoveY(f, y, kBobSeconds).SetEase(eng::Ease::OutSine));
-    bob.SetLoops(-1);
-    bob_ = scene->Tweens().Play(f, std::move(bob));
-  }
+  // The bob ends when the notice goes.
+  bob_ = NoMovesHint::Bob(*f);
 }
 
+void DeadEndNotice::Dismiss() { Hide(); }
+
 void DeadEndNotice::Hide() {
+  if (Shown())
+    if (GameManager* game = GameManager::Instance()) game->ClearBoardRoom();
   target.clear();
   if (eng::Node* c = card.Get()) c->SetActive(false);
   if (eng::Node* f = finger.Get()) {

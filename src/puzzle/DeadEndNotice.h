@@ -18,16 +18,15 @@ class Text;
 // reachable space searched) says so, once the pour's units have landed: "This board can't be
 // solved any more", with the way back: the undos that bring back a winnable board while the
 // free undos left allow them, else a restart, and the extra glass when adding it makes the
-// board winnable again; a finger points at the button to press. An answer cut short by the
-// solver's budget says nothing. Where no pour at all is left the no-moves hint speaks
-// instead. Lives under the HUD (template "Prefabs/DeadEndNotice"); it takes no taps.
+// board winnable again; a finger points at the button to press, and the board makes room
+// above the card as it does for an offer. An answer cut short by the solver's budget says
+// nothing. Where no pour at all is left the no-moves hint speaks instead. Lives under the HUD
+// (template "Prefabs/DeadEndNotice"); it takes no taps.
 class DeadEndNotice : public eng::Component {
  public:
   ENG_COMPONENT("DeadEndNotice")
   static constexpr const char* kPrefab = "Prefabs/DeadEndNotice";
   static constexpr const char* kText = "This board can't be solved any more";
-  static constexpr float kBobHeight = 16.0f;
-  static constexpr float kBobSeconds = 0.45f;
 
   // None: nothing asked yet; Checking: waiting for the board's answer or for the way back.
   enum class Verdict { None, Checking, Winnable, Unknown, Unwinnable };
@@ -43,6 +42,9 @@ class DeadEndNotice : public eng::Component {
   // Called by the board before it changes or is built: the notice goes, and a changed board
   // is checked from the next frame on (a board just built is not: no pour has lost it).
   void BeforeBoardChange(bool build);
+  // The player turned to a HUD offer (the way back's own, often): the notice makes way for its
+  // card until the board changes; the verdict stays.
+  void Dismiss();
 
   Verdict GetVerdict() const { return verdict_; }
   const WayBack& Way() const { return way_; }

@@ -86,6 +86,8 @@ void HintGuide::Update(float /*dt*/) {
     return;
   }
   if (state_ != State::Thinking) return;
+  // The answer comes from the solver's thread, which does not wake a sleeping window.
+  if (eng::Scene* scene = GetNode()->GetScene()) scene->RequestFrame();
   GameManager* game = GameManager::Instance();
   levelkit::SolverService* solver = game ? game->Solver() : nullptr;
   if (!solver || game->moveElementNum > 0 || game->IsWinLocked()) return;
@@ -163,8 +165,8 @@ void HintGuide::Settle() {
     node->localPosition.y = restY_;
 }
 
-// The arrow runs from above the source, clear of a lifted unit, down to the destination's
-// mouth, and follows the board while it moves (the rise, an offer making room).
+// The arrow runs from the source to the destination's mouth, and follows the board while it
+// moves (the rise, an offer making room).
 void HintGuide::PlaceArrow() {
   eng::Node* a = arrow.Get();
   GameManager* game = GameManager::Instance();
@@ -175,8 +177,17 @@ void HintGuide::PlaceArrow() {
   const eng::Node* parent = a->Parent();
   eng::Vec2 from = parent->WorldToLocal(GlassTop(*source));
   eng::Vec2 to = parent->WorldToLocal(GlassTop(*dest));
-  from.y += kArrowRise;
-  to.y += kArrowTip;
+  if (std::abs(from.y - to.y) < kSameRow) {
+    // Along a row the arrow leaves from the source's shoulder, beside a lifted unit, and dips
+    // into the destination's mouth.
+    from.x += std::copysign(kShoulder, to.x - from.x);
+    from.y = std::max(from.y, to.y) + kArrowRise * 0.6f;
+    to.y += kArrowTip;
+  } else {
+    // Between rows it starts above the source, clear of a lifted unit.
+    from.y += kArrowRise;
+    to.y += kArrowTip;
+  }
   const float dx = to.x - from.x, dy = to.y - from.y;
   const float length = std::sqrt(dx * dx + dy * dy);
   a->localPosition = {(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f, 0.0f};

@@ -26,9 +26,13 @@ class HintGuide : public eng::Component {
   static constexpr float kNudge = 18.0f;
   static constexpr float kNudgeSeconds = 0.15f;
   // Where the arrow starts above the source's top (clear of a lifted unit) and ends above the
-  // destination's, and the size of its head.
+  // destination's, in HUD units; glasses whose tops are closer than kSameRow share a row. A
+  // lifted unit rests 38 to 78 units over its glass.
   static constexpr float kArrowRise = 96.0f;
-  static constexpr float kArrowTip = 20.0f;
+  static constexpr float kArrowTip = 24.0f;
+  static constexpr float kSameRow = 60.0f;
+  // How far beside the source's middle the arrow leaves along a row.
+  static constexpr float kShoulder = 40.0f;
   static constexpr float kArrowHead = 48.0f;
 
   enum class State { Idle, Thinking, Shown };

@@ -27,7 +27,7 @@ void LevelArray::push_back(const LevelInfoCfg& level) {
     glassEnd_.push_back(static_cast<std::uint32_t>(units_.size()));
   }
   levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
-  pars_.push_back({level.par, level.parProven});
+  pars_.push_back(ParCfg::Of(level.par, level.parProven));
 }
 
 void LevelArray::resize(std::size_t levels) {

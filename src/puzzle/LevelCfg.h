@@ -18,7 +18,8 @@ struct GlassInfoCfg {
 
 // One level: its glasses in board order (position = board index), and the fewest pours that
 // win it as the level tool found them, under keys of ours: "par" (absent: none recorded) and
-// "parProven", written only as false, when the search could not prove the line found fewest.
+// "parProven", written only as false, when the search could not prove the line found fewest
+// (a level without a par reads as proven: there is nothing to doubt).
 struct LevelInfoCfg {
   std::vector<GlassInfoCfg> b;
   int par = 0;
@@ -87,9 +88,9 @@ class LevelArray {
     for (std::size_t g = 0; g < glasses; ++g) glassEnd_.push_back(at += glassUnits[g]);
     units_.insert(units_.end(), units, units + (at - first));
     levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
-    pars_.push_back({par, parProven});
+    pars_.push_back(ParCfg::Of(par, parProven));
   }
-  void SetPar(std::size_t level, int par, bool parProven) { pars_[level] = {par, parProven}; }
+  void SetPar(std::size_t level, int par, bool parProven) { pars_[level] = ParCfg::Of(par, parProven); }
 
   friend bool operator==(const LevelArray& x, const LevelArray& y) {
     return x.units_ == y.units_ && x.glassEnd_ == y.glassEnd_ && x.levelEnd_ == y.levelEnd_ &&
@@ -100,6 +101,8 @@ class LevelArray {
   struct ParCfg {
     int pours = 0;
     bool proven = true;
+    // No par recorded (0) has nothing unproven about it, as the file says it.
+    static ParCfg Of(int par, bool parProven) { return {par, parProven || par <= 0}; }
     bool operator==(const ParCfg&) const = default;
   };
 

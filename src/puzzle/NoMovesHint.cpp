@@ -14,17 +14,20 @@ const eng::Registrar<NoMovesHint> registrar([](auto& type) {
 });
 }  // namespace
 
-// The finger bobs towards the button without end; the tween ends with the finger's node.
 void NoMovesHint::Start() {
   if (eng::Text* t = text.Get()) t->SetText(kText);
-  eng::Node* f = finger.Get();
-  eng::Scene* scene = GetNode()->GetScene();
-  if (!f || !scene) return;
-  const float y = f->localPosition.y;
-  eng::TweenSpec bob = eng::TweenSpec::LocalMoveY(f, y + kBobHeight, kBobSeconds).SetEase(eng::Ease::OutSine);
-  bob.Append(eng::TweenSpec::LocalMoveY(f, y, kBobSeconds).SetEase(eng::Ease::OutSine));
+  if (eng::Node* f = finger.Get()) Bob(*f);
+}
+
+eng::TweenHandle NoMovesHint::Bob(eng::Node& finger) {
+  eng::Scene* scene = finger.GetScene();
+  if (!scene) return {};
+  const float y = finger.localPosition.y;
+  eng::TweenSpec bob =
+      eng::TweenSpec::LocalMoveY(&finger, y + kBobHeight, kBobSeconds).SetEase(eng::Ease::OutSine);
+  bob.Append(eng::TweenSpec::LocalMoveY(&finger, y, kBobSeconds).SetEase(eng::Ease::OutSine));
   bob.SetLoops(-1);
-  scene->Tweens().Play(f, std::move(bob));
+  return scene->Tweens().Play(&finger, std::move(bob));
 }
 
 void NoMovesHint::PointAt(eng::Node& button, const std::string& targetName) {

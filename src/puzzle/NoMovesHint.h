@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/Tween.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -24,6 +25,10 @@ class NoMovesHint : public eng::Component {
 
   void Start() override;
   void Dump(nlohmann::json& out) const override;
+
+  // A finger pointing down at a button bobs towards it without end, from where it stands; the
+  // tween ends with the finger's node. The dead-end notice's finger bobs the same way.
+  static eng::TweenHandle Bob(eng::Node& finger);
 
   // Stands the hint over `button` (its finger on the button's top edge) and shows it;
   // `targetName` is what `dump` reports.

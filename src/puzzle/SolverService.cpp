@@ -69,6 +69,11 @@ void SolverService::WaitIdle() {
   idle.wait(lock, [&] { return (queue.empty() && !busy) || stopping; });
 }
 
+std::size_t SolverService::Waiting() const {
+  const std::lock_guard lock(mutex);
+  return queue.size();
+}
+
 void SolverService::Clear() {
   const std::lock_guard lock(mutex);
   cache.clear();

@@ -64,6 +64,8 @@ class SolverService {
   // Tests and benchmarks: waits until nothing is queued or being solved (never used by the
   // game's frame).
   void WaitIdle();
+  // Tests: boards queued that the worker has not taken yet.
+  std::size_t Waiting() const;
   // Forgets every answer and every queued board (a search under way still finishes).
   void Clear();
 
@@ -96,7 +98,7 @@ class SolverService {
   const SolveOptions options;
   Solver solver;  // the worker's alone
 
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable idle;
   std::unordered_map<Key, Entry, KeyHash> cache;

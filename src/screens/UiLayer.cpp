@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationPlayer.h"
@@ -80,6 +81,34 @@ void ShowTip(std::string_view text) {
 
 void OpenPanel(const char* path) {
   if (UIManager* ui = UIManager::Instance()) ui->OpenPanel(path);
+}
+
+// What a video choice logs: the video asked for, and its reward earned or not.
+struct VideoLines {
+  const char* show;
+  const char* success;
+  const char* fail;
+};
+
+// A video choice: the reward at once where the platform has no ads, else a rewarded video
+// that grants it only when earned. The reward comes later, maybe after a level change, and
+// only while the game still has its manager.
+void WithRewardedVideo(const VideoLines& lines, std::function<void()> grant) {
+  if (!AdManager::PlatformHasAds()) {
+    grant();
+    return;
+  }
+  eng::Log::Info(lines.show);
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return;
+  ads->ShowRewardedAd([lines, grant = std::move(grant)](bool rewarded) {
+    if (!rewarded) {
+      eng::Log::Info(lines.fail);
+      return;
+    }
+    eng::Log::Info(lines.success);
+    if (GameManager::Instance()) grant();
+  });
 }
 
 bool Pay(int coins) {
@@ -240,6 +269,9 @@ void UiLayer::ShowOffer(Offer offer) {
   layer->SetActive(true);
   closing_[static_cast<int>(offer)] = false;
   if (auto* anim = layer->GetComponent<eng::AnimationPlayer>()) anim->Play(kOpenClip);
+  // The dead-end notice's card would lie over the offer's.
+  if (GameManager* game = GameManager::Instance())
+    if (DeadEndNotice* notice = game->DeadEnd()) notice->Dismiss();
   // The card grows from its bottom edge; its top at full size is what the board must clear.
   if (GameManager* game = GameManager::Instance(); game && layer->Parent()) {
     const eng::Node* parent = layer->Parent();
@@ -441,21 +473,9 @@ void UiLayer::GrantHint() {
 }
 
 void UiLayer::showHintVideo() {
-  if (!AdManager::PlatformHasAds()) {
-    GrantHint();
-    return;
-  }
-  eng::Log::Info("QADEBUG OnClickHint ShowRewardedAd");
-  AdManager* ads = AdManager::Instance();
-  if (!ads) return;
-  ads->ShowRewardedAd([](bool rewarded) {
-    if (!rewarded) {
-      eng::Log::Info("QADEBUG UiLayer Hint fail");
-      return;
-    }
-    eng::Log::Info("QADEBUG UiLayer Hint Success");
-    GrantHint();
-  });
+  WithRewardedVideo(
+      {"QADEBUG OnClickHint ShowRewardedAd", "QADEBUG UiLayer Hint Success", "QADEBUG UiLayer Hint fail"},
+      [] { GrantHint(); });
 }
 
 void UiLayer::GrantAddGlass() {
@@ -464,41 +484,18 @@ void UiLayer::GrantAddGlass() {
 }
 
 void UiLayer::showVideo() {
-  if (!AdManager::PlatformHasAds()) {
-    GrantAddGlass();
-    return;
-  }
-  eng::Log::Info("QADEBUG OnClickVideo ShowRewardedAd");
-  AdManager* ads = AdManager::Instance();
-  if (!ads) return;
   eng::Ref<UiLayer> self(this);
-  ads->ShowRewardedAd([self](bool rewarded) {
-    UiLayer* hud = self.Get();
-    if (!rewarded) {
-      eng::Log::Info("QADEBUG UiLayer AddOneGlass fail");
-      return;
-    }
-    eng::Log::Info("QADEBUG UiLayer AddOneGlass Success");
-    if (hud && GameManager::Instance()) hud->GrantAddGlass();
-  });
+  WithRewardedVideo({"QADEBUG OnClickVideo ShowRewardedAd", "QADEBUG UiLayer AddOneGlass Success",
+                     "QADEBUG UiLayer AddOneGlass fail"},
+                    [self] {
+                      if (UiLayer* hud = self.Get()) hud->GrantAddGlass();
+                    });
 }
 
 void UiLayer::showRefreshVideo() {
-  if (!AdManager::PlatformHasAds()) {
-    GameManager::Instance()->Restart();
-    return;
-  }
-  eng::Log::Info("QADEBUG showRefreshVideo ShowRewardedAd");
-  AdManager* ads = AdManager::Instance();
-  if (!ads) return;
-  ads->ShowRewardedAd([](bool rewarded) {
-    if (!rewarded) {
-      eng::Log::Info("QADEBUG UiLayer showRefreshVideo fail");
-      return;
-    }
-    eng::Log::Info("QADEBUG UiLayer showRefreshVideo Success");
-    if (GameManager* game = GameManager::Instance()) game->Restart();
-  });
+  WithRewardedVideo({"QADEBUG showRefreshVideo ShowRewardedAd", "QADEBUG UiLayer showRefreshVideo Success",
+                     "QADEBUG UiLayer showRefreshVideo fail"},
+                    [] { GameManager::Instance()->Restart(); });
 }
 
 void UiLayer::Dump(nlohmann::json& out) const {

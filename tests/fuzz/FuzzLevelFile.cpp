@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(again.a.size() == list.a.size(), "the written file keeps every level");
   for (size_t i = 0; i < list.a.size(); ++i) {
     FuzzCheck(again.a[i].b.size() == list.a[i].b.size(), "the written file keeps every glass");
+    FuzzCheck(again.a.Par(i) == list.a.Par(i) && again.a.ParProven(i) == list.a.ParProven(i),
+              "the written file keeps every par");
     for (size_t g = 0; g < list.a[i].b.size(); ++g)
       FuzzCheck(again.a[i].b[g].c == list.a[i].b[g].c, "the written file keeps every unit");
   }

@@ -45,22 +45,26 @@ TEST(LevelCfg, TheParIsWrittenWhereRecordedAndReadBack) {
   list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{1, 2}}, GlassInfoCfg{{2, 1}}}, 7, true});
   list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{3}}}, 0, true});
   list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{4}}}, 31, false});
+  // "Not proven" of no par says nothing, and is neither kept nor written.
+  list.a.push_back(LevelInfoCfg{{GlassInfoCfg{{5}}}, 0, false});
   const std::string compact = WriteLevelListCfg(list);
   EXPECT_EQ(compact, R"({"a":[{"b":[{"c":[1,2]},{"c":[2,1]}],"par":7},{"b":[{"c":[3]}]},)"
-                     R"({"b":[{"c":[4]}],"par":31,"parProven":false}]})");
-  const std::string spaced = R"({"a":[{"b":[{"c":[1,2]},{"c":[2,1]}], "par" : 7},{"b":[{"c":[3]}]},)"
-                             R"({"parProven":false,"b":[{"c":[4]}],"par":31}]})";
+                     R"({"b":[{"c":[4]}],"par":31,"parProven":false},{"b":[{"c":[5]}]}]})");
+  const std::string spaced =
+      R"({"a":[{"b":[{"c":[1,2]},{"c":[2,1]}], "par" : 7},{"b":[{"c":[3]}]},)"
+      R"({"parProven":false,"b":[{"c":[4]}],"par":31},{"b":[{"c":[5]}],"parProven":false}]})";
   for (const std::string& text : {compact, WriteLevelListCfgByLine(list), spaced}) {
     LevelListCfg back;
     std::string error;
     ASSERT_TRUE(ParseLevelListCfg(text, back, error)) << error;
-    ASSERT_EQ(back.a.size(), 3u);
+    ASSERT_EQ(back.a.size(), 4u);
     EXPECT_EQ(back.a, list.a) << text;
     EXPECT_EQ(back.a[0].par, 7);
     EXPECT_TRUE(back.a[0].parProven);
     EXPECT_EQ(back.a[1].par, 0);
     EXPECT_EQ(back.a[2].par, 31);
     EXPECT_FALSE(back.a[2].parProven);
+    EXPECT_TRUE(back.a[3].parProven);
   }
 }
 

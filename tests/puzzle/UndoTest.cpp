@@ -129,9 +129,11 @@ TEST_F(UndoTest, UndoDuringTheLiftReleasesItsMatAndElement) {
   EXPECT_EQ(m.matList.size(), 0u);
   EXPECT_FALSE(G(5).isPlayingAnim);
   Element* pooled = m.cacheElementList.back();
-  const eng::Vec3 parked = pooled->GetNode()->WorldPosition();
+  // On the board layer: the layer itself may move meanwhile (it makes room for the dead-end
+  // notice this fixture's board earns).
+  const eng::Vec3 parked = pooled->GetNode()->localPosition;
   Step(0.2f);
-  EXPECT_EQ(pooled->GetNode()->WorldPosition(), parked);
+  EXPECT_EQ(pooled->GetNode()->localPosition, parked);
   EXPECT_EQ(m.cacheMatList.size(), 8u);
 }
 

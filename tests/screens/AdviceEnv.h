@@ -27,13 +27,18 @@ enum AdviceLevel : int {
   kNeverWon = 3,
   // [1,2,2] [3,2,2]: one pour and no whole run can move any more.
   kNoPourLeft = 4,
+  // kDeadEnd's four glasses, then eleven complete ones: three rows of five.
+  kCrowdedDeadEnd = 5,
 };
 
 inline constexpr const char* kAdviceLevels = R"({"a":[
  {"b":[{"c":[1,1,1]},{"c":[2,2,2]},{"c":[1,2]}]},
  {"b":[{"c":[3,3,2,1]},{"c":[1,1,2,3]},{"c":[3,2,1,2]},{"c":[]}]},
  {"b":[{"c":[1,1,1,2]},{"c":[2,2,1]},{"c":[1]},{"c":[]}]},
- {"b":[{"c":[1,2,2]},{"c":[3,2,2]}]}
+ {"b":[{"c":[1,2,2]},{"c":[3,2,2]}]},
+ {"b":[{"c":[3,3,2,1]},{"c":[1,1,2,3]},{"c":[3,2,1,2]},{"c":[]},
+       {"c":[4,4,4,4]},{"c":[5,5,5,5]},{"c":[6,6,6,6]},{"c":[7,7,7,7]},{"c":[8,8,8,8]},{"c":[9,9,9,9]},
+       {"c":[10,10,10,10]},{"c":[11,11,11,11]},{"c":[12,12,12,12]},{"c":[13,13,13,13]},{"c":[14,14,14,14]}]}
 ]})";
 
 // The real main scene on the level file above (written into a folder of the test's own),

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "AdviceEnv.h"
+#include "engine/ui/HitTest.h"
 
 namespace screens_test {
 namespace {
@@ -98,6 +99,30 @@ TEST_F(DeadEndTest, ADeadEndIsToldWithAWayBackThatWinsAgain) {
     EXPECT_FALSE(DeadEnd().Shown());
     EXPECT_TRUE(WinnableNow());
   }
+}
+
+// On a crowded board the notice's card lay over the bottom row. The board shrinks until every
+// glass stands above it, and comes back when the notice goes; an offer opened from the HUD
+// takes the notice's place.
+TEST_F(DeadEndTest, TheNoticeCoveredTheBottomRow) {
+  Boot(kCrowdedDeadEnd, Common::costNumAddGlass);
+  ASSERT_EQ(game->glassList.size(), 15u);
+  const float scale = game->BoardLayer()->localScale.x;
+  PourAndLand(1, 3);
+  Solve();
+  Step(0.5f);
+  ASSERT_TRUE(DeadEnd().Shown());
+  const eng::Rect card = eng::ScreenRect(*scene, *DeadEnd().card);
+  for (Glass* glass : game->glassList) {
+    const eng::Rect g = eng::ScreenRect(*scene, *glass->GetNode());
+    EXPECT_LT(g.y + g.h, card.y) << glass->GetNode()->Name() << " reaches under the card (y grows downwards)";
+  }
+  TapHud("restartBtn");
+  EXPECT_FALSE(DeadEnd().Shown());
+  EXPECT_EQ(State(UiLayer::Offer::Refresh), "shown");
+  TapHud("restartBtn");
+  Step(0.5f);
+  EXPECT_NEAR(game->BoardLayer()->localScale.x, scale, 1e-4f);
 }
 
 // The verdict waits for the pour's units to land, however quickly the worker answers.

@@ -30,8 +30,7 @@ class HintTest : public AdviceEnv {
 // the source glass risen a little and the arrow running from it to the destination's mouth;
 // following them wins in the fewest pours. The first is free, the others cost 20 coins each.
 TEST_F(HintTest, FollowingOnlyHintsWinsInTheFewestPours) {
-  const int coins = 8 * Common::costNumHint;
-  Boot(kDeadEnd, coins);
+  Boot(kDeadEnd, 7 * Common::costNumHint);
   ASSERT_EQ(FewestPours(), 8);
   int pours = 0;
   while (!game->IsWinLocked() && pours < 20) {
@@ -62,8 +61,8 @@ TEST_F(HintTest, FollowingOnlyHintsWinsInTheFewestPours) {
     EXPECT_FLOAT_EQ(G(src).GetNode()->localPosition.y, RestY(src));
   }
   EXPECT_TRUE(game->IsWinLocked());
-  EXPECT_LE(pours, 9);
-  EXPECT_EQ(storage->playerData.coin, coins - (pours - 1) * Common::costNumHint);
+  EXPECT_EQ(pours, 8);
+  EXPECT_EQ(storage->playerData.coin, 0);
 }
 
 // The level's first hint is free and opens no offer; a later one goes through the hint's offer
@@ -213,6 +212,42 @@ TEST_F(HintTest, ThePointerGoesWhenTheBoardChanges) {
     EXPECT_EQ(Hint().GetState(), State::Idle);
     EXPECT_FALSE(Hint().arrow->ActiveSelf());
     EXPECT_FLOAT_EQ(G(src).GetNode()->localPosition.y, RestY(src));
+  }
+}
+
+// The bottom row holds four buttons now: on every usual screen shape they stand apart, and
+// the hint's offer, at the row's end, lies on screen with its choices inside its bubble.
+TEST_F(HintTest, TheHintOfferStaysOnScreen) {
+  struct Shape {
+    int width, height;
+  } shapes[] = {{540, 960}, {450, 1000}, {360, 640}, {768, 1024}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    screenWidth = shape.width;
+    screenHeight = shape.height;
+    StartOver();
+    Boot(kDeadEnd);
+    const char* buttons[] = {"backBtn", "restartBtn", "addGlassBtn", "hintBtn"};
+    for (int i = 0; i + 1 < 4; ++i) {
+      const eng::Rect a = eng::ScreenRect(*scene, *HudNode(buttons[i]));
+      const eng::Rect b = eng::ScreenRect(*scene, *HudNode(buttons[i + 1]));
+      EXPECT_LT(a.x + a.w, b.x) << buttons[i] << " overlaps " << buttons[i + 1];
+    }
+    AskForAHint();
+    PourAndLand(Hint().Source(), Hint().Destination());
+    TapHud("hintBtn");
+    Step(0.5f);
+    ASSERT_EQ(State(Offer::Hint), "shown");
+    const eng::Rect card = eng::ScreenRect(*scene, *HudNode("hintLayer"));
+    EXPECT_GE(card.x, 0.0f);
+    EXPECT_LE(card.x + card.w, static_cast<float>(shape.width));
+    for (const char* part : {"title", "coinBtn", "videoBtn"}) {
+      const eng::Rect r = eng::ScreenRect(*scene, *HudNode(std::string("hintLayer/") + part));
+      EXPECT_GE(r.x, card.x) << part;
+      EXPECT_LE(r.x + r.w, card.x + card.w) << part;
+      EXPECT_GE(r.y, card.y) << part;
+      EXPECT_LE(r.y + r.h, card.y + card.h) << part;
+    }
   }
 }
 

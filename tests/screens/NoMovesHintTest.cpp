@@ -32,6 +32,11 @@ TEST_F(NoMovesHintTest, PointsAtUndoWhileFreeUndosLastThenAtRestart) {
   EXPECT_GE(finger.y + finger.h, button.y - NoMovesHint::kBobHeight * 2.0f);
   // It takes no taps: what lies under its text and finger still gets them.
   const eng::Rect pill = eng::ScreenRect(*scene, *hint->text->GetNode());
+  // With four buttons in the bottom row undo stands at its left end: the text's pill stays on
+  // screen.
+  const eng::Rect back = eng::ScreenRect(*scene, *hint->text->GetNode()->Parent());
+  EXPECT_GE(back.x, 0.0f);
+  EXPECT_LE(back.x + back.w, static_cast<float>(scene->Screen().width));
   for (eng::Rect r : {pill, finger}) {
     eng::Node* hit = eng::RaycastTop(*scene, {r.x + r.w * 0.5f, r.y + r.h * 0.5f});
     for (eng::Node* n = hit; n; n = n->Parent()) EXPECT_NE(n, hint->GetNode());

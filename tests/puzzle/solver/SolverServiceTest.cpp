@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -124,6 +125,56 @@ TEST_F(ShippedLevelHints, AHintFromAPositionReachedByRandomPoursWins) {
   EXPECT_GT(winnable, 20) << "random pours rarely leave a shipped level unwinnable";
 }
 
+// Level 649's shortest line takes 295,646 states to find (the most of any start); a weight-3
+// search finds a longer one in a few hundred.
+constexpr std::size_t SLOW_LEVEL = 648;
+
+// Where the shortest search runs out, the faster one answers, and says its line may be longer.
+TEST_F(ShippedLevelHints, ABudgetTooSmallForTheShortestLineGetsALongerOne) {
+  SolveOptions options = SolverService::DefaultOptions();
+  options.stateBudget = 200'000;
+  SolverService service(options);
+  const SolveAnswer answer = Ask(service, Level(SLOW_LEVEL));
+  EXPECT_EQ(answer.state, State::Winnable);
+  EXPECT_FALSE(answer.shortest);
+  EXPECT_GT(answer.pours, levels.a.Par(SLOW_LEVEL));
+  EXPECT_EQ(FollowHints(service, Level(SLOW_LEVEL)), "");
+}
+
+// While the worker is on a long search, only the newest boards wait: the player has left the
+// older ones behind, and they are dropped unanswered.
+TEST_F(ShippedLevelHints, OnlyTheNewestBoardsWait) {
+  SolveOptions options = SolverService::DefaultOptions();
+  options.stateBudget = 200'000;
+  SolverService service(options);
+  ASSERT_EQ(service.Query(Packed(Level(SLOW_LEVEL))).state, State::Pending);
+  while (service.Waiting() > 0) std::this_thread::yield();
+  std::vector<plain::Glasses> boards;
+  for (int n = 1; n <= static_cast<int>(SolverService::MAX_QUEUED) + 1; ++n) {
+    // Won in one pour each, each a board of its own: n empty glasses beside.
+    plain::Glasses board{{1, 1, 1}, {1}};
+    board.resize(static_cast<std::size_t>(2 + n));
+    boards.push_back(board);
+    EXPECT_EQ(service.Query(Packed(board)).state, State::Pending);
+  }
+  EXPECT_EQ(service.Waiting(), SolverService::MAX_QUEUED);
+  service.WaitIdle();
+  EXPECT_EQ(service.Query(Packed(boards.front())).state, State::Pending) << "the oldest is dropped";
+  for (std::size_t i = 1; i < boards.size(); ++i) {
+    EXPECT_EQ(service.Query(Packed(boards[i])).state, State::Winnable) << "board " << i;
+  }
+}
+
+// Going with a search under way stops it and joins the worker.
+TEST_F(ShippedLevelHints, TheServiceGoesWhileTheWorkerSearches) {
+  SolveOptions options = SolverService::DefaultOptions();
+  options.stateBudget = 50'000'000;
+  auto service = std::make_unique<SolverService>(options);
+  EXPECT_EQ(service->Query(Packed(Level(SLOW_LEVEL))).state, State::Pending);
+  while (service->Waiting() > 0) std::this_thread::yield();
+  service.reset();
+}
+
 // The hint is in the asked board's own glass order, whatever order the same glasses stand in.
 TEST(SolverService, TheHintNamesTheAskedBoardsOwnGlasses) {
   SolverService service;
@@ -184,19 +235,5 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"budget", {{2, 2, 3}, {2, 3, 1, 3}, {1, 2, 1, 3}, {1}}, 3, State::Unknown},
         VerdictCase{"won", {{4, 4, 4, 4}, {}}, 1, State::Winnable}),
     [](const testing::TestParamInfo<VerdictCase>& param) { return std::string(param.param.name); });
-
-// Going with a search under way stops it and joins the worker.
-TEST(SolverService, GoesWhileTheWorkerSearches) {
-  SolveOptions options;
-  options.stateBudget = 50'000'000;
-  options.heuristicWeight = 1;
-  auto service = std::make_unique<SolverService>(options);
-  plain::Glasses hard{{1, 2, 3, 4}, {5, 6, 7, 8},   {9, 10, 11, 12},  {13, 14, 15, 1},
-                      {2, 3, 4, 5}, {6, 7, 8, 9},   {10, 11, 12, 13}, {14, 15, 1, 2},
-                      {3, 4, 5, 6}, {7, 8, 9, 10},  {11, 12, 13, 14}, {15, 1, 2, 3},
-                      {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}, {}};
-  EXPECT_EQ(service->Query(Packed(hard)).state, State::Pending);
-  service.reset();
-}
 
 }  // namespace
