@@ -318,7 +318,8 @@ TEST(PanelAutomation, BalloonTailsPointedAwayFromTheFingersTarget) {
 
 // A tester presses the hint with the desktop key H and reads where it points from the dump: on
 // the first level (2 onto 1, then 2 onto 0 wins) the free hint shows the first pour of that
-// line, the spinner gone; no pour has lost the board, so no verdict.
+// line, the spinner gone; no pour has lost the board, so no verdict. With "--solver sync" the
+// answer lands on the frame that asks, as it must for a script that reads it a frame later.
 TEST(HintAutomation, TheKeyHShowsTheHintAndTheDumpSaysWhere) {
   eng::test::TempDir dir;
   std::string err;
@@ -326,7 +327,7 @@ TEST(HintAutomation, TheKeyHShowsTheHintAndTheDumpSaysWhere) {
                            std::string("frames 5\ntap ") + kDialogs +
                                "Update_Compensation/bg/okBtn\nframes 5\nkey h\nwait 1\n"
                                "dump GameManager (Singleton)\ndump Main/Canvas/uiLayer\n",
-                           err);
+                           err, CUPFUL_BINARY, "--solver sync");
   ASSERT_EQ(a.size(), 8u) << err;
   for (const auto& answer : a) ASSERT_EQ(answer["ok"], true) << answer.dump();
   const nlohmann::json game = ComponentOf(a[5]["node"], "GameManager");
