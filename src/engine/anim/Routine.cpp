@@ -98,10 +98,6 @@ size_t RoutineSystem::ActiveCount() const {
   return n;
 }
 
-}  // namespace eng
-
-namespace eng {
-
 double RoutineSystem::NextDue() const {
   double due = std::numeric_limits<double>::infinity();
   for (const Entry& e : entries_) {

@@ -141,10 +141,11 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextureCache::~TextureCache() {
+  // The worker thread ends with its cache.
+  StopWorker();
   // Widgets may outlive the renderer (a test tearing down in another order): free the
   // pictures now and leave them empty, so nothing touches a dead renderer later.
   for (auto& [path, tex] : textures_) tex->Release();
-  StopWorker();
   for (auto& weak : adopted_)
     if (auto tex = weak.lock()) tex->Release();
   if (g_cache == this) g_cache = nullptr;
