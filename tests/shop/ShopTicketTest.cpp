@@ -78,6 +78,32 @@ TEST_F(ShopTicketTest, LookReturnsToAdsOnInTheFrameTheTicketEnds) {
   EXPECT_EQ(LayersShown(), (std::vector<bool>{false, false, false, false}));
 }
 
+// A window asleep between due times still shows each second of a countdown on time: the page
+// asks to be woken when the clock's second next turns, whatever else is due.
+TEST_F(ShopTicketTest, ARunningCountdownWakesASleepingWindowAtTheClocksNextSecond) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "a ticket running" : "none running");
+    StartWith([&](StorageData& d) {
+      // Past the pour tutorial and below the ticket tutorial: no finger moving.
+      d.curLevel = d.maxLevel = 2;
+      d.buyIdList.clear();
+      d.buyTimeList.clear();
+      if (running) Bought(d, 1, now - 300);
+    });
+    OpenTickets();
+    // The shop's own motions done.
+    Frames(120);
+    nowMs = now * 1000 + 950;
+    Frame();
+    const double idle = scene->IdleFor(10.0);
+    if (running)
+      EXPECT_NEAR(idle, 0.05, 1e-6);
+    else
+      EXPECT_GT(idle, 0.05);
+    Stop();
+  }
+}
+
 TEST_F(ShopTicketTest, PaidTicketOpensItsLayerThenPaysAndPlaysItsClip) {
   const struct {
     int ticket;
