@@ -16,14 +16,15 @@ at_level() {  # name, level: the record of data folder NAME at that level
     '\$.coin', 340, '\$.buyIdList', json('[1]'), '\$.buyTimeList', json('[1]')) where key = 'player_data'"
 }
 
-# The free hint of level 20 (the desktop key H presses the button). The worker answers in a few
-# milliseconds; the wait leaves room for a loaded machine, so the glass has risen in the picture.
+# The free hint of level 20 (the desktop key H presses the button). "--solver sync" makes each
+# answer land on the frame that asks, so the glass's rise and the finger's bob are at the same
+# point in every run's picture.
 run_script hint "$PAST_GIFT"
 at_level hint 20
 run_script hint "frames 30
 key h
-wait 1.5
-screenshot $PWD/$OUT/hint_shown.png"
+wait 1
+screenshot $PWD/$OUT/hint_shown.png" --solver sync
 
 # A level of four glasses after the shipped first: pouring glass 1 onto the empty glass 3
 # leaves a board that no pour can win.
@@ -37,5 +38,5 @@ tap $BOARD/Glass1
 wait 0.3
 tap $BOARD/Glass3
 wait 1.5
-screenshot $PWD/$OUT/hint_dead_end.png" --resources "$WORK/dead"
+screenshot $PWD/$OUT/hint_dead_end.png" --resources "$WORK/dead" --solver sync
 echo "wrote $OUT/hint_shown.png hint_dead_end.png"

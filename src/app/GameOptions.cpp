@@ -44,6 +44,14 @@ std::vector<eng::OptionSpec> GameOptions::Specs() {
        "the simulated ad network: latency=SECONDS,fill=SHARE,showfail=SHARE,\n"
        "seed=N,sync=0|1 (default: every load filled after about a second)",
        [](std::string_view, std::string&) { return true; }},
+      {"--solver", "MODE",
+       "worker, or sync: the frame waits for the hint's and the dead end's answers\n"
+       "(for scripts whose pictures must come out the same; default: worker)",
+       [](std::string_view value, std::string& fault) {
+         if (value == "worker" || value == "sync") return true;
+         fault = Quoted(value) + " is not worker or sync";
+         return false;
+       }},
   };
 }
 
@@ -54,6 +62,8 @@ GameOptions GameOptions::From(const eng::Options& options) {
   if (auto it = options.gameOptions.find("--notch"); it != options.gameOptions.end())
     ParseNotch(it->second, out.notch);
   if (auto it = options.gameOptions.find("--ads"); it != options.gameOptions.end()) out.ads = it->second;
+  if (auto it = options.gameOptions.find("--solver"); it != options.gameOptions.end())
+    out.solverSync = it->second == "sync";
   return out;
 }
 

@@ -110,7 +110,7 @@ bool DeadEndNotice::AnswerFor(int undos, bool extraGlass, Answer& answer) {
     if (!snapshot_.Take(*game, undos, extraGlass, board_)) return false;
     boardTaken_ = true;
   }
-  answer = game->Solver()->Query(board_).state;
+  answer = game->AskSolver(board_).state;
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameOptions.h"
 #include "app/TimeManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/FatalError.h"
@@ -155,6 +156,16 @@ void GameManager::Init() {
 void GameManager::UseSolveOptions(const levelkit::SolveOptions& options) {
   solverService_.reset();
   solverService_ = std::make_unique<levelkit::SolverService>(options);
+}
+
+levelkit::SolveAnswer GameManager::AskSolver(const levelkit::Board& board) const {
+  if (!solverService_) return {};
+  levelkit::SolveAnswer answer = solverService_->Query(board);
+  if (answer.state == levelkit::SolveAnswer::State::Pending && LaunchGameOptions().solverSync) {
+    solverService_->WaitIdle();
+    answer = solverService_->Query(board);
+  }
+  return answer;
 }
 
 void GameManager::ReadLevelCfg() {

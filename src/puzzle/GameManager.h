@@ -26,6 +26,8 @@ class DeadEndNotice;
 namespace levelkit {
 class SolverService;
 struct SolveOptions;
+struct SolveAnswer;
+struct Board;
 }  // namespace levelkit
 namespace eng {
 class Scene;
@@ -154,6 +156,9 @@ class GameManager : public Singleton<GameManager> {
   levelkit::SolverService* Solver() const { return solverService_.get(); }
   // A new worker with these options, its cache empty (tests and benchmarks set a budget).
   void UseSolveOptions(const levelkit::SolveOptions& options);
+  // The worker's answer on a board: cached, or Pending and queued. Started with
+  // "--solver sync", the frame waits for the worker instead.
+  levelkit::SolveAnswer AskSolver(const levelkit::Board& board) const;
   // Made with the first build, under the HUD; nullptr before or without a HUD.
   HintGuide* Hint() const;
   DeadEndNotice* DeadEnd() const;

@@ -68,7 +68,7 @@ bool HintGuide::BoardKnownUnwinnable() {
   levelkit::SolverService* solver = game ? game->Solver() : nullptr;
   levelkit::Board board;
   if (!solver || !snapshot_.Take(*game, 0, false, board)) return false;
-  return solver->Query(board).state == levelkit::SolveAnswer::State::Unwinnable;
+  return game->AskSolver(board).state == levelkit::SolveAnswer::State::Unwinnable;
 }
 
 void HintGuide::SetState(State state) {
@@ -99,7 +99,7 @@ void HintGuide::Update(float /*dt*/) {
     }
     boardTaken_ = true;
   }
-  const levelkit::SolveAnswer answer = solver->Query(board_);
+  const levelkit::SolveAnswer answer = game->AskSolver(board_);
   switch (answer.state) {
     case levelkit::SolveAnswer::State::Pending:
     case levelkit::SolveAnswer::State::Unknown:

@@ -127,18 +127,22 @@ TEST(NetSettingsTest, EnvironmentServerSitsBetweenResourceAndCommandLine) {
   }
 }
 
-TEST(NetSettingsTest, ServerAndNotchOptionsAreChecked) {
+TEST(NetSettingsTest, ServerNotchAndSolverOptionsAreChecked) {
   struct Case {
     std::vector<const char*> args;
     bool ok;
     std::string server;
     int notch;
+    bool solverSync = false;
   } cases[] = {
       {{"--server", "http://127.0.0.1:1/"}, true, "http://127.0.0.1:1/", 0},
       {{"--server=ftp://x/"}, false, "", 0},
       {{"--notch", "44"}, true, "", 44},
       {{"--notch", "-1"}, false, "", 0},
       {{"--notch", "4.5"}, false, "", 0},
+      {{"--solver", "sync"}, true, "", 0, true},
+      {{"--solver", "worker"}, true, "", 0, false},
+      {{"--solver", "fast"}, false, "", 0},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"cupful"};
@@ -151,6 +155,7 @@ TEST(NetSettingsTest, ServerAndNotchOptionsAreChecked) {
     if (!ok) continue;
     EXPECT_EQ(GameOptions::From(options).server, c.server);
     EXPECT_EQ(GameOptions::From(options).notch, c.notch);
+    EXPECT_EQ(GameOptions::From(options).solverSync, c.solverSync);
   }
 }
 

@@ -316,4 +316,29 @@ TEST(PanelAutomation, BalloonTailsPointedAwayFromTheFingersTarget) {
   }
 }
 
+// A tester presses the hint with the desktop key H and reads where it points from the dump: on
+// the first level (2 onto 1, then 2 onto 0 wins) the free hint shows the first pour of that
+// line, the spinner gone; no pour has lost the board, so no verdict. With "--solver sync" the
+// answer lands on the frame that asks, as it must for a script that reads it a frame later.
+TEST(HintAutomation, TheKeyHShowsTheHintAndTheDumpSaysWhere) {
+  eng::test::TempDir dir;
+  std::string err;
+  const auto a = RunScript(dir,
+                           std::string("frames 5\ntap ") + kDialogs +
+                               "Update_Compensation/bg/okBtn\nframes 5\nkey h\nwait 1\n"
+                               "dump GameManager (Singleton)\ndump Main/Canvas/uiLayer\n",
+                           err, CUPFUL_BINARY, "--solver sync");
+  ASSERT_EQ(a.size(), 8u) << err;
+  for (const auto& answer : a) ASSERT_EQ(answer["ok"], true) << answer.dump();
+  const nlohmann::json game = ComponentOf(a[5]["node"], "GameManager");
+  EXPECT_EQ(game["hint"]["state"], "shown") << game.dump();
+  EXPECT_EQ(game["hint"]["src"], 2);
+  EXPECT_EQ(game["hint"]["des"], 1);
+  EXPECT_EQ(game["hint"]["free"], false);
+  EXPECT_EQ(game["deadEnd"]["verdict"], "none");
+  const nlohmann::json hud = ComponentOf(a[6]["node"], "UiLayer");
+  EXPECT_EQ(hud["hintSpinner"], false);
+  EXPECT_EQ(hud["hintFree"], false);
+}
+
 }  // namespace

@@ -18,7 +18,6 @@ namespace eng {
 
 namespace {
 TextureCache* g_cache = nullptr;
-unsigned long long g_changes = 0;
 
 // 72 dots per inch in pixels per metre, the unit of the PNG pHYs chunk.
 constexpr double kPixelsPerMetreAt72Dpi = 72.0 / 0.0254;
@@ -120,7 +119,6 @@ SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque, Pixe
 }  // namespace
 
 void Texture::Release() {
-  if (handle || !sized.empty()) ++g_changes;
   if (handle) SDL_DestroyTexture(handle);
   handle = nullptr;
   rows = {};
@@ -131,7 +129,6 @@ void Texture::Release() {
 }
 
 TextureCache* TextureCache::Current() { return g_cache; }
-unsigned long long TextureCache::Changes() { return g_changes; }
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
   g_cache = this;
@@ -189,7 +186,6 @@ bool TextureCache::Make(Texture& tex, DecodedPicture& decoded) {
     return false;
   }
   tex.Release();
-  ++g_changes;
   tex.handle = handle;
   tex.width = argb->w;
   tex.height = argb->h;
@@ -227,7 +223,6 @@ void TextureCache::SetScreenDensity(float density) {
 
 std::shared_ptr<Texture> TextureCache::Adopt(SDL_Texture* handle, int width, int height) {
   auto tex = std::make_shared<Texture>();
-  ++g_changes;
   tex->handle = handle;
   tex->width = width;
   tex->height = height;
@@ -398,7 +393,6 @@ void TextureCache::StopWorker() {
 }
 
 void TextureCache::KeepSized(Texture& t, int w, int h, SDL_Texture* handle, const PixelRows& rows) {
-  ++g_changes;
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
   if (t.sized.size() >= kMaxSizedCopies) {
     auto oldest = std::min_element(t.sized.begin(), t.sized.end(),

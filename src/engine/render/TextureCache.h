@@ -95,9 +95,6 @@ class TextureCache {
   // of it so that closing the renderer frees it even while a widget still holds it.
   std::shared_ptr<Texture> Adopt(SDL_Texture* handle, int width, int height);
   SDL_Renderer* Renderer() const { return renderer_; }
-  // Counts pictures made and freed, so a drawing list naming a picture by its address can
-  // tell a new picture from the old one at the same address.
-  static unsigned long long Changes();
 
   // What to draw for the texture shown w×h pixels: a copy resized once when the software
   // renderer would otherwise stretch it every frame, else the texture itself. `rows`, when
