@@ -340,7 +340,7 @@ TEST(DamageRects, AddedRectsAreHeldWithoutOverlapAndCloseOnesMerge) {
   }
 }
 
-TEST(DamageRects, FullRedrawComesFromTheOptionOrTheEnvironment) {
+TEST(DamageMode, FullRedrawComesFromTheOptionOrTheEnvironment) {
   struct Case {
     bool option;
     const char* env;
