@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Keys.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/TextInput.h"
 #include "net/NetManager.h"
 #include "shop/ShopIapView.h"
@@ -76,6 +77,43 @@ TEST_F(ShopTicketTest, LookReturnsToAdsOnInTheFrameTheTicketEnds) {
   EXPECT_TRUE(Page().adOpen->ActiveSelf());
   EXPECT_EQ(Page().ticketText->GetText(), "00:00");
   EXPECT_EQ(LayersShown(), (std::vector<bool>{false, false, false, false}));
+}
+
+// A window asleep between due times still shows each second of a countdown on time: the page
+// asks to be woken when the clock's second next turns, whatever else is due; with no countdown
+// running, the director's once-a-second check is the soonest.
+TEST_F(ShopTicketTest, ARunningCountdownWakesASleepingWindowAtTheClocksNextSecond) {
+  const struct {
+    const char* name;
+    bool ticket;
+    bool videoWait;
+  } cases[] = {{"a ticket running", true, false},
+               {"the free-coins video waiting", false, true},
+               {"neither", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWith([&](StorageData& d) {
+      // Past the pour tutorial and below the ticket tutorial: no finger moving.
+      d.curLevel = d.maxLevel = 2;
+      d.buyIdList.clear();
+      d.buyTimeList.clear();
+      if (c.ticket) Bought(d, 1, now - 300);
+    });
+    eng::Prefs::SetInt("", c.videoWait ? static_cast<int32_t>(now + 120) : 0);
+    OpenTickets();
+    // The shop's own motions done.
+    Frames(120);
+    nowMs = now * 1000 + 950;
+    Frame();
+    const double idle = scene->IdleFor(10.0);
+    if (c.ticket || c.videoWait) {
+      EXPECT_NEAR(idle, 0.05, 1e-6);
+    } else {
+      EXPECT_GT(idle, 0.05);
+      EXPECT_LE(idle, 1.0);
+    }
+    Stop();
+  }
 }
 
 TEST_F(ShopTicketTest, PaidTicketOpensItsLayerThenPaysAndPlaysItsClip) {

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "GameEnv.h"
 #include "HeadlessCanvas.h"
+#include "engine/ui/HitTest.h"
 #include "engine/ui/Image.h"
 #include "screens/WinLayer.h"
 #include "ui/UIManager.h"
@@ -51,6 +53,16 @@ class PanelPictures : public GameEnv, protected HeadlessCanvas {
     for (const auto& [file, count] : Cache().Decodes())
       if (count > 1)
         out += std::filesystem::path(file).filename().string() + " ×" + std::to_string(count) + " ";
+    return out;
+  }
+  // The surface's bytes inside a screen rect.
+  std::vector<Uint8> Pixels(const eng::Rect& r) const {
+    std::vector<Uint8> out;
+    const auto* p = static_cast<const Uint8*>(surface->pixels);
+    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(surface->w, static_cast<int>(r.x + r.w));
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(surface->h, static_cast<int>(r.y + r.h));
+         ++y)
+      out.insert(out.end(), p + y * surface->pitch + x0 * 4, p + y * surface->pitch + x1 * 4);
     return out;
   }
   // Every shown picture of the open panel has its texture.
@@ -124,6 +136,33 @@ TEST_F(PanelPictures, APanelOpenedBeforeItsPicturesAreReadyDecodesThemItself) {
   Cache().Worker().WaitUntilIdle();
   DrawnFrames(10);
   EXPECT_EQ(DecodedAgain(), "");
+}
+
+// What a panel shows does not hang on which thread decoded its pictures: those decoded ahead
+// hold only their reduced pixels, and a copy at another size is still made from the file's.
+TEST_F(PanelPictures, APanelLooksTheSameWhetherItsPicturesWereDecodedAheadOrOnItsOpen) {
+  std::vector<std::vector<Uint8>> shown;
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded on the open");
+    if (!renderer) renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    Cache().Worker().Hold(!ahead);
+    Boot();
+    DrawnFrames(1);
+    if (ahead) Cache().Worker().WaitUntilIdle();
+    DrawnFrames(1);
+    TapPath(std::string(kHud) + "settingBtn");
+    DrawnFrames(40);
+    // Inside the card only: the board behind it and its round corners show the gift's
+    // background, drawn at random.
+    const eng::Node* card = UIManager::Instance()->GetPanel("SettingLayer")->GetNode()->Find("bg");
+    ASSERT_NE(card, nullptr);
+    const eng::Rect r = eng::ScreenRect(*scene, *card);
+    shown.push_back(Pixels({r.x + 24, r.y + 24, r.w - 48, r.h - 48}));
+    Cache().Worker().Hold(false);
+    renderer.reset();
+    Stop();
+  }
+  EXPECT_TRUE(shown[0] == shown[1]) << "the settings differ";
 }
 
 // The number of threads of this process.

@@ -168,7 +168,7 @@ bool TextureCache::Load(Texture& tex, std::string_view path) {
     Log::Warning("Picture '" + std::string(path) + "' not found");
     return false;
   }
-  DecodedPicture decoded = DecodePicture(path, source, screenDensity_, true);
+  DecodedPicture decoded = DecodePicture(path, source, screenDensity_, !panelsAhead_);
   worker_.NoteDecode(source.file);
   if (!decoded.pixels) {
     Log::Warning("Picture '" + std::string(path) + "' (" + source.file + "): " + decoded.error);
@@ -372,6 +372,7 @@ void TextureCache::StartPrefetch() {
   // until it opens would be several times what the panels show. One drawn at another size
   // than it is held at has its copy resized from the pixels held.
   job.keepFull = false;
+  panelsAhead_ = true;
   job.templates = std::move(waitingJob_->templates);
   job.pictures = std::move(waitingJob_->pictures);
   waitingJob_.reset();

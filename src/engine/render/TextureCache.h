@@ -154,6 +154,9 @@ class TextureCache {
   float screenDensity_ = 0.0f;
   // Prefetch asked for before the first frame was drawn.
   std::optional<PictureWorker::Job> waitingJob_;
+  // Once the panels' pictures are on their way, a picture decoded here keeps only its reduced
+  // pixels too, as the worker's do: which thread decoded it never changes how it is drawn.
+  bool panelsAhead_ = false;
   // Keeps the platform-events step from reaching a cache that is gone.
   std::shared_ptr<TextureCache*> self_;
   void* sourceScene_ = nullptr;
