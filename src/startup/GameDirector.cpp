@@ -60,6 +60,7 @@ void GameDirector::Awake() {
   Step("EventManager.Init");
   if (auto* m = GameManager::Instance()) m->Init();
   Step("GameManager.Init");
+  PrefetchBoardPictures();
   NetManager::Instance();
   Step("NetManager");
   if (auto* m = EffectManager::Instance()) m->Init();

@@ -10,3 +10,8 @@ void PrefetchPanelPictures();
 // Asks the cache to decode, while the managers start, the pictures of the shown nodes of the
 // main scene and of the board's templates, which the first frame draws.
 void PrefetchStartPictures();
+
+// Once the record and the levels are read: asks the cache to decode, while the managers go on
+// starting, the pictures of the units of the level the board opens on (in the player's skin),
+// and the tutorial's hand where that level shows it.
+void PrefetchBoardPictures();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "HeadlessCanvas.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/Image.h"
+#include "puzzle/Element.h"
 #include "screens/WinLayer.h"
+#include "storage/StorageManager.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -119,6 +122,54 @@ TEST_F(PanelPictures, EachPictureIsDecodedOnceAndPanelsOpenOnPicturesDecodedAhea
     DrawnFrames(30);
   }
   EXPECT_EQ(DecodedAgain(), "");
+}
+
+// The start hands the worker, besides the templates' pictures, those the first frame shows
+// that code sets: the board's units in the player's skin; and the tutorial's hand only on the
+// level whose first frame points with it. Let run before the first frame, the worker has
+// decoded every unit picture the board then shows.
+TEST_F(PanelPictures, TheStartDecodesTheBoardsUnitsAheadAndTheHandOnlyForTheTutorial) {
+  struct Case {
+    const char* what;
+    int level;
+    bool hand;
+  };
+  const Case cases[] = {{"the tutorial", 1, true}, {"a later level", 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The record stands at the level before the game starts again.
+    Start();
+    Frames(1);
+    StorageManager* storage = StorageManager::Instance();
+    storage->playerData.maxLevel = storage->playerData.curLevel = c.level;
+    storage->Save();
+    Frames(2);
+    Stop();
+
+    // A cache holding nothing yet, as at a process's start.
+    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    Cache().Worker().Hold(true);
+    Start();
+    Cache().Worker().Hold(false);
+    Cache().Worker().WaitUntilIdle();
+    std::set<std::string> ahead;
+    for (const eng::DecodedPicture& d : Cache().Worker().TakeFinished()) ahead.insert(d.path);
+    DrawnFrames(1);
+    ASSERT_EQ(StorageManager::Instance()->playerData.curLevel, c.level);
+
+    std::set<std::string> units;
+    std::vector<Element*> elements;
+    scene->Root()->GetComponentsInChildren(elements);
+    for (Element* element : elements)
+      if (element->GetNode()->ActiveInHierarchy())
+        if (const eng::Image* image = element->GetNode()->GetComponent<eng::Image>())
+          units.insert(image->picture);
+    ASSERT_FALSE(units.empty());
+    for (const std::string& unit : units)
+      EXPECT_TRUE(ahead.contains(unit)) << unit << " was not decoded ahead";
+    EXPECT_EQ(ahead.contains("UIpicture/hand"), c.hand);
+    Stop();
+  }
 }
 
 // A panel opened while the worker has not come to its pictures yet decodes them itself, on

@@ -321,11 +321,12 @@ void TextureCache::Prefetch(std::vector<std::string> templates, std::vector<std:
   JoinPlatformEvents();
 }
 
-void TextureCache::PrefetchForStart(std::vector<std::string> templates) {
+void TextureCache::PrefetchForStart(std::vector<std::string> templates, std::vector<std::string> pictures) {
   // Held pictures are only good for the screen's density: none known, nothing to do ahead.
   if (screenDensity_ <= 0.0f) return;
   PictureWorker::Job job = NewJob();
   job.templates = std::move(templates);
+  job.pictures = std::move(pictures);
   job.shownOnly = true;
   job.keepFull = true;
   worker_.Queue(std::move(job));

@@ -112,10 +112,10 @@ class TextureCache {
   // the picture first (it then decoded it itself, without waiting for the worker).
   void Prefetch(std::vector<std::string> templates, std::vector<std::string> pictures = {});
   // The pictures of the shown nodes of templates the first frame draws (the main scene, the
-  // board's), decoded on the worker from now on while the game sets itself up. The first
-  // frame waits for a picture the worker is decoding rather than decode it a second time;
-  // any other it decodes itself.
-  void PrefetchForStart(std::vector<std::string> templates);
+  // board's) and those named (set by code, as the board's units are), decoded on the worker
+  // from now on while the game sets itself up. The first frame waits for a picture the worker
+  // is decoding rather than decode it a second time; any other it decodes itself.
+  void PrefetchForStart(std::vector<std::string> templates, std::vector<std::string> pictures = {});
   // Makes textures of the pictures the worker has decoded: the platform-events step.
   void TakeDecoded();
   // Drops the prefetching not done and joins the worker thread (at shutdown and on
