@@ -13,7 +13,8 @@ command -v ninja >/dev/null && GEN=(-G Ninja)
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCUPFUL_TSAN=ON -DCUPFUL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target "${TARGETS[@]}" -j "${JOBS:-$(nproc)}"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The findings proved to be no race (each explained there) are suppressed by .ci/tsan.supp.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/.ci/tsan.supp"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 for t in "${TARGETS[@]}"; do
   binary="$(find "$BUILD/tests" -type f -name "$t" -perm -u+x -print -quit)"

@@ -13,8 +13,33 @@
 namespace eng {
 
 void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+void PixelFormatDeleter::operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
+
+std::vector<PixelFormatPtr> HoldDecodeFormats() {
+  // What SDL_image makes of PNG and JPEG files (a palette's format is never shared), the
+  // four-byte orders kept as they are, and what every picture ends as.
+  static constexpr Uint32 kFormats[] = {
+      SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR24,    SDL_PIXELFORMAT_RGB888,  SDL_PIXELFORMAT_ABGR8888,
+      SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_ARGB8888};
+  std::vector<PixelFormatPtr> held;
+  for (Uint32 f : kFormats)
+    if (SDL_PixelFormat* format = SDL_AllocFormat(f)) held.emplace_back(format);
+  return held;
+}
 
 namespace {
+
+// What this file reads of a surface's pixel format. SDL keeps one SDL_PixelFormat per format
+// for the surfaces of every thread (its format cache, under a spin lock inside libSDL2), so
+// the decoding threads share these objects; they are written only before the cache hands
+// them out (HoldDecodeFormats keeps them from being made or freed while two threads decode).
+// Every read goes through here so the ThreadSanitizer suppression for that cache
+// (.ci/tsan.supp) names this one function.
+struct FormatFields {
+  Uint32 format = 0;
+  Uint32 alphaMask = 0;
+};
+FormatFields FormatOf(const SDL_Surface* s) { return {s->format->format, s->format->Amask}; }
 
 // Read at its size in one go, not through a growing buffer a byte at a time.
 std::vector<unsigned char> ReadFile(const std::string& file) {
@@ -30,20 +55,21 @@ std::vector<unsigned char> ReadFile(const std::string& file) {
 // every channel alike) and only then brought to ARGB8888, so a reduced picture is converted
 // at its reduced size.
 bool ResizableAsIs(SDL_Surface* s) {
-  const Uint32 f = s->format->format;
+  const Uint32 f = FormatOf(s).format;
   return (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_RGBA8888 ||
           f == SDL_PIXELFORMAT_BGRA8888) &&
          !SDL_HasColorKey(s);
 }
 
 bool AllOpaque(SDL_Surface* s) {
-  if (!s->format->Amask) return true;
+  const Uint32 alpha = FormatOf(s).alphaMask;
+  if (!alpha) return true;
   if (SDL_LockSurface(s) != 0) return false;
   bool opaque = true;
   for (int y = 0; y < s->h && opaque; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x)
-      if ((row[x] & s->format->Amask) != s->format->Amask) {
+      if ((row[x] & alpha) != alpha) {
         opaque = false;
         break;
       }
@@ -66,13 +92,14 @@ float HeldDensity(int fileDensity, bool oneDensityCopy, float screenDensity) {
 bool WantsOneDensityCopy(float screenDensity) { return screenDensity > 0.0f && screenDensity <= 1.0f; }
 
 SurfacePtr Resized(SDL_Surface* pixels, int w, int h) {
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format));
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, FormatOf(pixels).format));
   if (out && SDL_SoftStretchLinear(pixels, nullptr, out.get(), nullptr) == 0) return out;
   return nullptr;
 }
 
 SurfacePtr ToArgb(SurfacePtr pixels) {
-  if (!pixels || (pixels->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_HasColorKey(pixels.get())))
+  if (!pixels ||
+      (FormatOf(pixels.get()).format == SDL_PIXELFORMAT_ARGB8888 && !SDL_HasColorKey(pixels.get())))
     return pixels;
   return SurfacePtr(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_PixelFormat;
 
 namespace eng {
 
@@ -12,6 +13,17 @@ struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const;
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct PixelFormatDeleter {
+  void operator()(SDL_PixelFormat* f) const;
+};
+using PixelFormatPtr = std::unique_ptr<SDL_PixelFormat, PixelFormatDeleter>;
+
+// SDL's pixel-format objects for every format pictures are decoded to, held by the thread that
+// starts a decoding thread from before it starts until it is joined. SDL shares one such object
+// per format among all threads' surfaces and makes and frees it under a lock of its own that
+// ThreadSanitizer cannot see; held, none is made or freed while both threads decode.
+std::vector<PixelFormatPtr> HoldDecodeFormats();
 
 // The file a picture's pixels come from on a screen of the given density: its one-density
 // copy where the screen shows no more than that and the copy exists, else the picture itself.

@@ -71,6 +71,7 @@ void PictureWorker::Queue(Job job) {
   jobs_.push_back(std::move(job));
   if (!thread_.joinable()) {
     stop_ = false;
+    heldFormats_ = HoldDecodeFormats();
     thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_one();
@@ -151,6 +152,7 @@ void PictureWorker::Stop() {
   std::lock_guard lock(mutex_);
   // What the thread finished while it was being stopped.
   finished_.clear();
+  heldFormats_.clear();
   busy_ = false;
   idle_.notify_all();
 }

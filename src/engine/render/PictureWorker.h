@@ -90,6 +90,8 @@ class PictureWorker {
   bool held_ = false;
   // Reading a job or decoding a picture, outside the lock.
   bool busy_ = false;
+  // From before the thread starts until it is joined.
+  std::vector<PixelFormatPtr> heldFormats_;
   std::thread thread_;
 };
 

@@ -41,6 +41,16 @@ class PictureWorkerTest : public ::testing::Test {
     ASSERT_EQ(IMG_SavePNG(s, dir.File("UIpicture/" + name + ".png").c_str()), 0);
     SDL_FreeSurface(s);
   }
+  // A 32×32 picture of one colour, kept in the file in the given pixel format.
+  void Picture(const std::string& name, Uint32 format, SDL_Color colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, SDL_BITSPERPIXEL(format), format);
+    ASSERT_NE(s, nullptr);
+    if (s->format->palette) SDL_SetPaletteColors(s->format->palette, &colour, 1, 1);
+    SDL_FillRect(s, nullptr,
+                 s->format->palette ? 1 : SDL_MapRGBA(s->format, colour.r, colour.g, colour.b, colour.a));
+    ASSERT_EQ(IMG_SavePNG(s, dir.File(name + ".png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+  }
   void Text(const std::string& name, const std::string& text) { std::ofstream(dir.File(name)) << text; }
 
   eng::PictureWorker::Job Job(std::vector<std::string> templates, std::vector<std::string> pictures = {}) {
@@ -139,6 +149,55 @@ TEST_F(PictureWorkerTest, StopDropsWhatIsNotStartedAndNewWorkStartsAgain) {
   worker.Queue(Job({"Prefabs/Row"}));
   worker.WaitUntilIdle();
   EXPECT_EQ(Finished(worker), (std::set<std::string>{"UIpicture/row", "UIpicture/icon"}));
+}
+
+// A panel opened before the worker came to its pictures: the main thread decodes those it
+// cannot wait for while the worker decodes the rest, as the cache does. Every picture is
+// decoded once, on one thread or the other, with its own pixels, whichever pixel formats
+// the threads meet first. Under ThreadSanitizer this is the check of the hand-over.
+TEST_F(PictureWorkerTest, TheMainThreadDecodesAlongsideTheWorker) {
+  struct Kind {
+    const char* name;
+    Uint32 format;
+    Uint8 alpha;
+  };
+  const Kind kinds[] = {{"rgb", SDL_PIXELFORMAT_RGB24, 255},
+                        {"palette", SDL_PIXELFORMAT_INDEX8, 255},
+                        {"alpha", SDL_PIXELFORMAT_ABGR8888, 128}};
+  std::vector<std::string> names;
+  std::map<std::string, Uint32> argb;
+  for (int i = 0; i < 8; ++i)
+    for (const Kind& k : kinds) {
+      const std::string name = "UIpicture/" + std::string(k.name) + std::to_string(i);
+      const SDL_Color colour{static_cast<Uint8>(20 * i), 160, 240, k.alpha};
+      Picture(name, k.format, colour);
+      names.push_back(name);
+      argb[name] = Uint32{colour.a} << 24 | Uint32{colour.r} << 16 | Uint32{colour.g} << 8 | colour.b;
+    }
+  const eng::PictureWorker::Job job = Job({}, names);
+  eng::PictureWorker worker;
+  worker.Queue(job);
+  std::map<std::string, int> had;
+  // From the last, while the worker goes from the first: the two meet somewhere between.
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    std::optional<eng::DecodedPicture> d = worker.Claim(*it, true);
+    if (!d) {
+      const eng::PictureFile source = eng::FindPictureFile(job.roots, *it, job.screenDensity);
+      worker.NoteDecode(source.file);
+      d = eng::DecodePicture(*it, source, job.screenDensity, false);
+    }
+    ASSERT_NE(d->pixels, nullptr) << *it << ": " << d->error;
+    // ARGB8888 as asked (another order or size of pixel reads as another value).
+    EXPECT_EQ(*static_cast<const Uint32*>(d->pixels->pixels), argb[*it]) << *it;
+    EXPECT_EQ(d->opaque, (argb[*it] >> 24) == 255) << *it;
+    ++had[d->path];
+  }
+  worker.WaitUntilIdle();
+  EXPECT_TRUE(Finished(worker).empty());
+  EXPECT_EQ(had.size(), names.size());
+  for (const auto& [name, count] : had) EXPECT_EQ(count, 1) << name;
+  EXPECT_EQ(worker.DecodesByFile().size(), names.size());
+  for (const auto& [file, count] : worker.DecodesByFile()) EXPECT_EQ(count, 1) << file;
 }
 
 }  // namespace
