@@ -226,6 +226,7 @@ const std::string* HttpRequest::Header(std::string_view name) const {
   return nullptr;
 }
 
-size_t HttpRequest::InFlight() { return Shared().inFlight; }
+// Asked by every idle check: none in flight before the first request, and libcurl not opened for it.
+size_t HttpRequest::InFlight() { return g_transfersOpen ? Shared().inFlight : 0; }
 
 }  // namespace eng

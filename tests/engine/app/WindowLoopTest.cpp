@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -318,6 +320,27 @@ TEST(SceneIdleTest, IdleForIsTheSoonestDueTimeAndZeroWhileAnythingMoves) {
     EXPECT_NEAR(scene.IdleFor(kLimit), c.expected, 1e-3);
     Scene::SetCurrent(nullptr);
   }
+}
+
+// Libraries this process has mapped whose file name holds `part`.
+bool Mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// An idle window asks every frame whether a transfer is in flight: before the first request
+// the answer is none, and libcurl (with its TLS stack, some 6 MiB) stays unopened. Each test
+// runs in a process of its own, so nothing before it opened the library.
+TEST(SceneIdleTest, AskingForTransfersInFlightOpensNoHttpLibrary) {
+  ASSERT_FALSE(Mapped("libcurl"));
+  Scene scene;
+  Scene::SetCurrent(&scene);
+  scene.Frame(1.0f / 60.0f);
+  EXPECT_GT(scene.IdleFor(5.0), 0.0);
+  EXPECT_FALSE(Mapped("libcurl"));
+  Scene::SetCurrent(nullptr);
 }
 
 }  // namespace
