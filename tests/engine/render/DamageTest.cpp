@@ -231,6 +231,9 @@ class WindowDamageTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
+    // As the game shows a software window: its surface is not put on screen through OpenGL,
+    // which would load the GL driver (and its JIT, which deadlocks the leak checker's unwinder).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = SDL_CreateWindow("damage", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -246,6 +249,7 @@ class WindowDamageTest : public UiFixture {
     if (sdl) SDL_DestroyRenderer(sdl);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     UiFixture::TearDown();
   }
   std::vector<Uint8> Shown() const {
