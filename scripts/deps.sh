@@ -16,7 +16,7 @@ RUN=(
   nlohmann-json3-dev libtweeny-dev libsqlite3-dev
   fonts-dejavu-core fonts-wqy-microhei
   librsvg2-bin libpng-dev libvorbis-dev
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libboost-dev libpq-dev
+  libcurl4-openssl-dev libssl-dev libgcrypt20-dev libcpp-httplib-dev libboost-dev libpq-dev
 )
 PACKAGE=(file)
 TEST=(

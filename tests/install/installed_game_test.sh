@@ -34,6 +34,7 @@ case "$how" in
     grep -q "Depends:.*libsdl2-2.0-0" <<<"$info" || fail "the package does not depend on SDL: $info"
     grep -q "Depends:.*libsdl2-mixer-2.0-0" <<<"$info" || fail "the package does not depend on SDL_mixer: $info"
     grep -q "Depends:.*libcurl4" <<<"$info" || fail "the package does not depend on libcurl: $info"
+    grep -q "Depends:.*libgcrypt20" <<<"$info" || fail "the package does not depend on libgcrypt: $info"
     # The debug information is kept apart, under the binary's build id.
     ddeb="$(ls "$tmp"/cpack/*-dbgsym_*.ddeb 2>/dev/null | head -1)"
     [ -n "$ddeb" ] || fail "cpack made no -dbgsym package: $(ls "$tmp/cpack")"
@@ -65,6 +66,9 @@ grep -q '^Icon=cupful$' "$tmp/prefix/share/applications/cupful.desktop" || fail 
 ! grep -qaF "$source/" "$tmp/prefix/games/cupful" || fail "the installed binary names the source folder $source"
 ! readelf -S -W "$tmp/prefix/games/cupful" | grep -qE '\.(debug_|zdebug_)' ||
   fail "the installed binary keeps debug sections: $(readelf -S -W "$tmp/prefix/games/cupful" | grep -E 'debug' | head -3)"
+# Its digests are libgcrypt's, which SDL's dependencies load anyway: OpenSSL would be megabytes more.
+! readelf -d "$tmp/prefix/games/cupful" | grep -qE 'NEEDED.*lib(crypto|ssl)\.' ||
+  fail "the installed binary links OpenSSL: $(readelf -d "$tmp/prefix/games/cupful" | grep NEEDED)"
 
 # Moved after installing: the game finds its files from where it is, not where it was put.
 mv "$tmp/prefix" "$tmp/moved"

@@ -6,10 +6,19 @@
 namespace net_test {
 namespace {
 
+// RFC 1321's test suite, and more.
 TEST(Md5Test, KnownDigestsInLowerCaseHex) {
   EXPECT_EQ(eng::Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(eng::Md5Hex("a"), "0cc175b9c0f1b6a831c399e269772661");
   EXPECT_EQ(eng::Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(eng::Md5Hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
+  EXPECT_EQ(eng::Md5Hex("abcdefghijklmnopqrstuvwxyz"), "c3fcd3d76192e4007dfb496cca67e13b");
+  EXPECT_EQ(eng::Md5Hex("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+            "d174ab98d277d9f5a5611c2c9f419d9f");
+  EXPECT_EQ(eng::Md5Hex("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+            "57edf4a22be3c955ac49da2e2107b67a");
   EXPECT_EQ(eng::Md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_EQ(eng::Md5Hex(std::string("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
 }
 
 // The checksum is taken in two parts (text, then key) without joining them: every split of a

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PgCluster.h"
+#include "PlayerRecord.h"
 #include "RequestSigning.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
@@ -37,16 +38,6 @@ long GetStatus(const std::string& url, std::string* body = nullptr) {
   curl_easy_cleanup(curl);
   if (body) *body = text;
   return status;
-}
-
-StorageData Record(const std::string& deviceId, int maxLevel, const std::string& userId = "") {
-  StorageData r;
-  r.deviceId = deviceId;
-  r.userId = userId;
-  r.platform = "android";
-  r.maxLevel = maxLevel;
-  r.curLevel = maxLevel;
-  return r;
 }
 
 class PgServerTest : public ::testing::Test {
@@ -87,7 +78,7 @@ class PgServerTest : public ::testing::Test {
 TEST_F(PgServerTest, TwoInstancesServeOneAccountAndShareTheNonces) {
   auto a = Instance("a");
   auto b = Instance("b");
-  const nlohmann::json made = Login(*a, Record("device-1", 3));
+  const nlohmann::json made = Login(*a, PlayerRecord("device-1", 3));
   ASSERT_EQ(made["code"], 1) << made.dump();
   StorageData held;
   std::string error;
@@ -95,7 +86,7 @@ TEST_F(PgServerTest, TwoInstancesServeOneAccountAndShareTheNonces) {
   const std::string secret = made.value("secret", "");
   ASSERT_FALSE(secret.empty());
   // The other instance knows the account, its secret and its progress.
-  const nlohmann::json other = Login(*b, Record("device-2", 1, held.userId), secret);
+  const nlohmann::json other = Login(*b, PlayerRecord("device-2", 1, held.userId), secret);
   ASSERT_EQ(other["code"], 1) << other.dump();
   StorageData seen;
   ASSERT_TRUE(FromJson(other["data"].get<std::string>(), seen, error));
@@ -133,19 +124,19 @@ TEST_F(PgServerTest, TwoInstancesServeOneAccountAndShareTheNonces) {
 // recover by themselves.
 TEST_F(PgServerTest, ADatabaseThatGoesAwayFailsClearlyAndIsRecoveredFrom) {
   auto a = Instance("a");
-  ASSERT_EQ(Login(*a, Record("device-1", 1))["code"], 1);
+  ASSERT_EQ(Login(*a, PlayerRecord("device-1", 1))["code"], 1);
   std::string body;
   EXPECT_EQ(GetStatus(a->BaseUrl() + "health", &body), 200);
   EXPECT_EQ(body, "ready\n");
   ASSERT_TRUE(PgCluster::Shared().Stop());
-  const nlohmann::json refused = Login(*a, Record("device-2", 1));
+  const nlohmann::json refused = Login(*a, PlayerRecord("device-2", 1));
   EXPECT_EQ(refused["code"], 0) << refused.dump();
   EXPECT_NE(refused.value("reason", "").find("database"), std::string::npos) << refused.dump();
   EXPECT_EQ(GetStatus(a->BaseUrl() + "health", &body), 503);
   EXPECT_NE(body.find("database"), std::string::npos) << body;
   ASSERT_TRUE(PgCluster::Shared().Start());
   EXPECT_EQ(GetStatus(a->BaseUrl() + "health"), 200);
-  const nlohmann::json back = Login(*a, Record("device-2", 1));
+  const nlohmann::json back = Login(*a, PlayerRecord("device-2", 1));
   EXPECT_EQ(back["code"], 1) << back.dump();
   EXPECT_EQ(PgCluster::Shared().Sql(Db(), "SELECT count(*) FROM accounts").value, "2");
 }
@@ -161,7 +152,7 @@ TEST_F(PgServerTest, AnInstanceKilledMidTransactionLeavesNothingHalfWritten) {
   ASSERT_EQ(PQstatus(hold), CONNECTION_OK);
   PQclear(PQexec(hold, "BEGIN"));
   PQclear(PQexec(hold, "INSERT INTO devices(deviceId, userId) VALUES('device-x', 'held')"));
-  std::thread request([&] { Login(*a, Record("device-x", 5)); });
+  std::thread request([&] { Login(*a, PlayerRecord("device-x", 5)); });
   bool waiting = false;
   for (int i = 0; i < 500 && !waiting; ++i) {
     waiting = PgCluster::Shared()
@@ -178,7 +169,7 @@ TEST_F(PgServerTest, AnInstanceKilledMidTransactionLeavesNothingHalfWritten) {
   PQfinish(hold);
   EXPECT_EQ(PgCluster::Shared().Sql(Db(), "SELECT count(*) FROM accounts").value, "0");
   EXPECT_EQ(PgCluster::Shared().Sql(Db(), "SELECT count(*) FROM devices").value, "0");
-  const nlohmann::json again = Login(*b, Record("device-x", 5));
+  const nlohmann::json again = Login(*b, PlayerRecord("device-x", 5));
   ASSERT_EQ(again["code"], 1) << again.dump();
   EXPECT_EQ(PgCluster::Shared().Sql(Db(), "SELECT count(*) FROM accounts").value, "1");
   EXPECT_EQ(PgCluster::Shared().Sql(Db(), "SELECT count(*) FROM devices").value, "1");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameService.h"
+#include "PlayerRecord.h"
 #include "RequestSigning.h"
 #include "Signing.h"
 #include "SqliteStore.h"
@@ -65,16 +66,6 @@ class ServiceTest : public ::testing::Test {
     return text.value_or("");
   }
 
-  static StorageData Record(const std::string& deviceId, int maxLevel = 1, const std::string& userId = "") {
-    StorageData r;
-    r.deviceId = deviceId;
-    r.userId = userId;
-    r.platform = "android";
-    r.maxLevel = maxLevel;
-    r.curLevel = maxLevel;
-    return r;
-  }
-
   size_t Stored() {
     return static_cast<size_t>(store->AccountCount()) + store->AllFeedback().size() +
            store->AllLevelTimes().size();
@@ -88,8 +79,8 @@ class ServiceTest : public ::testing::Test {
 };
 
 TEST_F(ServiceTest, ANewPlayerGetsARandom128BitId) {
-  const StorageData a = Login(Record("device-a"));
-  const StorageData b = Login(Record("device-b"));
+  const StorageData a = Login(PlayerRecord("device-a"));
+  const StorageData b = Login(PlayerRecord("device-b"));
   EXPECT_TRUE(std::regex_match(a.userId, std::regex("[0-9a-f]{32}"))) << a.userId;
   EXPECT_NE(a.userId, b.userId);
   EXPECT_EQ(store->AccountCount(), 2);
@@ -99,13 +90,13 @@ TEST_F(ServiceTest, ANewPlayerGetsARandom128BitId) {
 
 // A reinstalled device (a new record, no id) is found by its device id and gets its progress back.
 TEST_F(ServiceTest, TheSameDeviceFindsItsAccount) {
-  StorageData first = Login(Record("device-a", 1));
+  StorageData first = Login(PlayerRecord("device-a", 1));
   first.maxLevel = 7;
   first.coin = 40;
   Login(first);
   const std::string secret = secrets[first.userId];
   secrets.clear();
-  const StorageData again = Login(Record("device-a", 1));
+  const StorageData again = Login(PlayerRecord("device-a", 1));
   EXPECT_EQ(again.userId, first.userId);
   // The reinstalled game gets the account's secret again.
   EXPECT_EQ(secrets[first.userId], secret);
@@ -115,16 +106,16 @@ TEST_F(ServiceTest, TheSameDeviceFindsItsAccount) {
 }
 
 TEST_F(ServiceTest, AKnownIdFindsItsAccountFromAnotherDevice) {
-  StorageData first = Login(Record("device-a", 3));
-  const StorageData other = Login(Record("device-b", 1, first.userId));
+  StorageData first = Login(PlayerRecord("device-a", 3));
+  const StorageData other = Login(PlayerRecord("device-b", 1, first.userId));
   EXPECT_EQ(other.userId, first.userId);
   EXPECT_EQ(other.maxLevel, 3);
   // The second device is linked to the account from now on.
-  EXPECT_EQ(Login(Record("device-b")).userId, first.userId);
+  EXPECT_EQ(Login(PlayerRecord("device-b")).userId, first.userId);
 }
 
 TEST_F(ServiceTest, AnUnknownIdIsNotTakenOnTrust) {
-  const StorageData held = Login(Record("device-a", 1, "made-up-id"));
+  const StorageData held = Login(PlayerRecord("device-a", 1, "made-up-id"));
   EXPECT_NE(held.userId, "made-up-id");
   EXPECT_EQ(held.userId.size(), 32u);
 }
@@ -165,7 +156,7 @@ TEST_F(ServiceTest, TheMoreProgressedRecordIsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StorageData stored = Login(Record("device-" + std::string(c.what), 5));
+    StorageData stored = Login(PlayerRecord("device-" + std::string(c.what), 5));
     stored.coin = 10;
     stored.elementList = {2, 3};
     stored.bgList = {2};
@@ -181,12 +172,12 @@ TEST_F(ServiceTest, TheMoreProgressedRecordIsKept) {
 
 // Refusals answer code 0 with a reason and store nothing.
 TEST_F(ServiceTest, RefusalsStoreNothing) {
-  const std::string record = ToJson(Record("device-a"));
+  const std::string record = ToJson(PlayerRecord("device-a"));
   const std::string sum = server::CalcSum(record, kKey);
   std::string upper = sum;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   auto recordWith = [](const char* key, const nlohmann::json& value) {
-    nlohmann::json j = nlohmann::json::parse(ToJson(Record("device-x")));
+    nlohmann::json j = nlohmann::json::parse(ToJson(PlayerRecord("device-x")));
     j[key] = value;
     return j.dump();
   };
@@ -256,12 +247,12 @@ TEST_F(ServiceTest, RefusalsStoreNothing) {
 // Knowing an account's id (and the key every game ships with) is not enough to read it,
 // overwrite it or speak for it: that takes the secret the account's own device was given.
 TEST_F(ServiceTest, AccountsOnlyTheirOwnerCanTouch) {
-  StorageData a = Record("device-a", 7);
+  StorageData a = PlayerRecord("device-a", 7);
   a.coin = 300;
   a = Login(a);
   const std::string heldBefore = RecordOf(a.userId);
-  const StorageData x = Login(Record("device-x"));
-  StorageData attack = Record("device-b", 50, a.userId);
+  const StorageData x = Login(PlayerRecord("device-x"));
+  StorageData attack = PlayerRecord("device-b", 50, a.userId);
   struct Case {
     const char* what;
     std::string endpoint;
@@ -287,7 +278,7 @@ TEST_F(ServiceTest, AccountsOnlyTheirOwnerCanTouch) {
   EXPECT_TRUE(store->AllFeedback().empty());
   EXPECT_TRUE(store->AllLevelTimes().empty());
   // Device B did not become A's.
-  EXPECT_NE(Login(Record("device-b")).userId, a.userId);
+  EXPECT_NE(Login(PlayerRecord("device-b")).userId, a.userId);
   // With the proof, A's own requests are taken.
   EXPECT_EQ(
       Post("suggest", nlohmann::json{{"userId", a.userId}, {"suggest", "hi"}}.dump(), secrets[a.userId]).code,
@@ -297,30 +288,30 @@ TEST_F(ServiceTest, AccountsOnlyTheirOwnerCanTouch) {
 // A device stays with the account it was first linked to: another account, even with its
 // own proof, cannot take it over, so the device's next restore still finds its own account.
 TEST_F(ServiceTest, ADeviceLinkToAnotherAccountNeedsItsProof) {
-  const StorageData a = Login(Record("device-a", 4));
-  const StorageData x = Login(Record("device-x"));
-  Login(Record("device-a", 1, x.userId));
-  const StorageData restored = Login(Record("device-a"));
+  const StorageData a = Login(PlayerRecord("device-a", 4));
+  const StorageData x = Login(PlayerRecord("device-x"));
+  Login(PlayerRecord("device-a", 1, x.userId));
+  const StorageData restored = Login(PlayerRecord("device-a"));
   EXPECT_EQ(restored.userId, a.userId);
   EXPECT_EQ(restored.maxLevel, 4);
   // A device that is linked to no account yet is linked by a proven request.
-  Login(Record("device-new", 1, x.userId));
-  EXPECT_EQ(Login(Record("device-new")).userId, x.userId);
+  Login(PlayerRecord("device-new", 1, x.userId));
+  EXPECT_EQ(Login(PlayerRecord("device-new")).userId, x.userId);
 }
 
 // A record from before the secrets (an id, no proof) is taken from the device the account
 // is linked to, and gets its secret.
 TEST_F(ServiceTest, AnAccountsOwnDeviceGetsItsSecretBack) {
-  const StorageData a = Login(Record("device-a", 4));
+  const StorageData a = Login(PlayerRecord("device-a", 4));
   const std::string secret = secrets[a.userId];
   secrets.clear();
-  const StorageData again = Login(Record("device-a", 5, a.userId));
+  const StorageData again = Login(PlayerRecord("device-a", 5, a.userId));
   EXPECT_EQ(again.maxLevel, 5);
   EXPECT_EQ(secrets[a.userId], secret);
 }
 
 TEST_F(ServiceTest, ReplayedAndStaleRequestsAreRefused) {
-  StorageData a = Login(Record("device-r", 3));
+  StorageData a = Login(PlayerRecord("device-r", 3));
   a.coin = 1;
   const std::string old = ToJson(a);
   const SignedHeaders first = SignRequest("login", old, kKey, secrets[a.userId], now);
@@ -352,7 +343,7 @@ TEST_F(ServiceTest, FloodsAreAnswered429AndStoreNothing) {
   int made = 0;
   Answer refused;
   for (int i = 0; i < 50; ++i) {
-    const Answer a = Post("login", ToJson(Record("flood-" + std::to_string(i))), "", "10.0.0.1");
+    const Answer a = Post("login", ToJson(PlayerRecord("flood-" + std::to_string(i))), "", "10.0.0.1");
     if (a.code == 1)
       ++made;
     else
@@ -363,11 +354,11 @@ TEST_F(ServiceTest, FloodsAreAnswered429AndStoreNothing) {
   EXPECT_EQ(refused.reason, "rate limit: too many accounts from this address; try again later");
   EXPECT_EQ(store->AccountCount(), made);
   // Another address is not held back; the first one gets more as time passes.
-  EXPECT_EQ(Post("login", ToJson(Record("other")), "", "10.0.0.2").code, 1);
+  EXPECT_EQ(Post("login", ToJson(PlayerRecord("other")), "", "10.0.0.2").code, 1);
   now += 60;
-  EXPECT_EQ(Post("login", ToJson(Record("later")), "", "10.0.0.1").code, 1);
+  EXPECT_EQ(Post("login", ToJson(PlayerRecord("later")), "", "10.0.0.1").code, 1);
 
-  const StorageData a = Login(Record("device-f"));
+  const StorageData a = Login(PlayerRecord("device-f"));
   size_t taken = 0;
   for (int i = 0; i < 20; ++i)
     taken +=
@@ -379,7 +370,7 @@ TEST_F(ServiceTest, FloodsAreAnswered429AndStoreNothing) {
 }
 
 TEST_F(ServiceTest, FeedbackAndLevelTimesAreStoredAsSent) {
-  const StorageData u1 = Login(Record("device-u1"));
+  const StorageData u1 = Login(PlayerRecord("device-u1"));
   const std::string secret = secrets[u1.userId];
   const std::string text = "关卡太难了 \"quoted\"\nsecond line";
   ASSERT_EQ(Post("suggest", nlohmann::json{{"userId", u1.userId}, {"suggest", text}}.dump(), secret).code, 1);
@@ -407,7 +398,8 @@ TEST_F(ServiceTest, ConcurrentLoginsAreEachKept) {
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i)
-        if (Post("login", ToJson(Record("dev-" + std::to_string(t) + "-" + std::to_string(i)))).code == 1)
+        if (Post("login", ToJson(PlayerRecord("dev-" + std::to_string(t) + "-" + std::to_string(i)))).code ==
+            1)
           ++good;
     });
   for (auto& th : threads) th.join();

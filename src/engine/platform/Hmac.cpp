@@ -1,27 +1,28 @@
 #include "engine/platform/Hmac.h"
 
-#include "engine/platform/Md5.h"
+#include <sys/random.h>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-
+#include <cerrno>
 #include <vector>
+
+#include "engine/platform/Digest.h"
+#include "engine/platform/Md5.h"
 
 namespace eng {
 
 std::string HmacSha256Hex(std::string_view key, std::string_view message) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length))
-    return std::string();
-  return LowerHex(digest, length);
+  return DigestHex(DigestKind::HmacSha256, {key, message});
 }
 
 std::string RandomHex(size_t bytes) {
   std::vector<unsigned char> buffer(bytes);
-  if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) return std::string();
+  // The kernel's generator: it blocks only until it is seeded, once after boot.
+  for (size_t filled = 0; filled < buffer.size();) {
+    const ssize_t got = getrandom(buffer.data() + filled, buffer.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::string();
+    filled += static_cast<size_t>(got);
+  }
   return LowerHex(buffer.data(), buffer.size());
 }
 

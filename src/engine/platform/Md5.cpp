@@ -1,23 +1,13 @@
 #include "engine/platform/Md5.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
+#include "engine/platform/Digest.h"
 
 namespace eng {
 
 std::string Md5Hex(std::string_view bytes) { return Md5Hex(bytes, std::string_view()); }
 
 std::string Md5Hex(std::string_view first, std::string_view second) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), first.data(), first.size()) != 1 ||
-      EVP_DigestUpdate(ctx.get(), second.data(), second.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
-    return std::string();
-  return LowerHex(digest, length);
+  return DigestHex(DigestKind::Md5, {first, second});
 }
 
 std::string LowerHex(const unsigned char* bytes, size_t count) {

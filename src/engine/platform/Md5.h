@@ -7,7 +7,7 @@
 namespace eng {
 
 // The MD5 digest (RFC 1321) of the bytes, as 32 lower-case hexadecimal digits; empty if
-// OpenSSL could not compute it.
+// it could not be computed.
 std::string Md5Hex(std::string_view bytes);
 // The same over `first` followed by `second`, without joining them first.
 std::string Md5Hex(std::string_view first, std::string_view second);
