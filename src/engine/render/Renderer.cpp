@@ -218,6 +218,10 @@ void Renderer::Record(const Scene& scene) {
   drawCalls_ = 0;
   textures_.NextFrame();
   textures_.SetScreenDensity(scene.Screen().canvasScale);
+  // The first frame may wait for pictures the start's worker is still decoding: its texts
+  // are made first, meanwhile.
+  if (!recorded_) RenderTexts(scene, *scene.Root(), Affine{}, Rect{}, 1.0f);
+  recorded_ = true;
   calls_->now.clear();
   calls_->clipOn = false;
   DrawNode(scene, *scene.Root(), Affine{}, Rect{}, 1.0f);
@@ -561,11 +565,10 @@ void Renderer::FillQuad(const Scene& scene, const Rect& r, const Affine& world, 
   calls_->Push(call);
 }
 
-void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world,
-                        float alpha) {
-  const Color c = text.color;
-  const float a = c.a * alpha;
-  if (text.text.empty() || a <= 0.0f) return;
+std::shared_ptr<Texture> Renderer::RenderText(const Scene& scene, const Text& text, const Rect& r,
+                                              const Affine& world, float alpha) {
+  const float a = text.color.a * alpha;
+  if (text.text.empty() || a <= 0.0f) return nullptr;
   const ScreenBox box = Place(scene, r, world);
   const float k = scene.Screen().canvasScale;
   const float scaleY = r.h > 0 ? box.h / (r.h * k) : std::sqrt(world.c * world.c + world.d * world.d);
@@ -600,8 +603,32 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, con
     // Even a failed render is remembered, so a broken text costs nothing on later frames.
     if (!cache.texture) cache.texture = std::make_shared<Texture>();
   }
-  const Texture* tex = cache.texture.get();
-  if (!tex->handle) return;
+  return cache.texture;
+}
+
+void Renderer::RenderTexts(const Scene& scene, const Node& node, const Affine& parentWorld,
+                           const Rect& parentRect, float parentAlpha) {
+  // The walk of DrawNode, texts only; a text a mask would cut away is made all the same.
+  if (!node.ActiveSelf()) return;
+  const Affine world = parentWorld * node.LocalMatrix(parentRect);
+  const Vec2 size = node.RectSize({parentRect.w, parentRect.h});
+  const Rect rect{-node.pivot.x * size.x, -node.pivot.y * size.y, size.x, size.y};
+  const float alpha = parentAlpha * node.alpha;
+  if (alpha <= 0.0f) return;
+  if (const Text* text = node.GetComponent<Text>(); text && text->enabled)
+    RenderText(scene, *text, rect, world, alpha);
+  for (const auto& child : node.Children()) RenderTexts(scene, *child, world, rect, alpha);
+}
+
+void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world,
+                        float alpha) {
+  std::shared_ptr<Texture> rendered = RenderText(scene, text, r, world, alpha);
+  const Texture* tex = rendered.get();
+  if (!tex || !tex->handle) return;
+  const ScreenBox box = Place(scene, r, world);
+  const TextAlign align = text.Align();
+  const Color c = text.color;
+  const float a = c.a * alpha;
   const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
   const float left = box.centre.x - box.w * 0.5f;
   float x = left + (box.w - tw) * 0.5f;
@@ -610,7 +637,7 @@ void Renderer::DrawText(const Scene& scene, const Text& text, const Rect& r, con
   ++drawCalls_;
   Call call;
   call.owner = &text;
-  call.picture = cache.texture;
+  call.picture = std::move(rendered);
   call.kind = box.Upright() ? Call::Kind::CopyF : Call::Kind::CopyTurned;
   call.colour = ToColour(c, a);
   call.texture = tex->handle;

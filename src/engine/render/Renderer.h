@@ -89,6 +89,13 @@ class Renderer {
   // r: the node's rect in its local coordinates.
   void DrawImage(const Scene& scene, const Image& image, const Rect& r, const Affine& world, float alpha);
   void DrawText(const Scene& scene, const Text& text, const Rect& r, const Affine& world, float alpha);
+  // The text's texture, made or remade when its text or size changed; null when it shows
+  // nothing.
+  std::shared_ptr<Texture> RenderText(const Scene& scene, const Text& text, const Rect& r,
+                                      const Affine& world, float alpha);
+  // Makes the textures of every shown text under the node ahead of drawing.
+  void RenderTexts(const Scene& scene, const Node& node, const Affine& parentWorld, const Rect& parentRect,
+                   float parentAlpha);
   void FillQuad(const Scene& scene, const Rect& r, const Affine& world, Color c, const void* owner);
   bool CoversOutput(const SDL_Rect& dst) const;
   // The surface pictures can be blended straight into (target_, or the window's surface),
@@ -110,6 +117,8 @@ class Renderer {
   std::unique_ptr<Calls> calls_;
   int drawCalls_ = 0;
   bool invalid_ = true;
+  // A frame has been recorded (the first makes its texts ahead).
+  bool recorded_ = false;
   bool software_ = false;
   bool fullRedraw_ = false;
   // The last frame drawn was drawn in regions (Calls::damage).
