@@ -32,6 +32,19 @@ struct ScreenBox {
   bool Upright() const { return !mirrored && std::fabs(angle) < 0.01; }
 };
 
+// A node's world matrix, its rect in its own coordinates and its alpha, from its parent's.
+struct NodePlace {
+  Affine world;
+  Rect rect;
+  float alpha;
+};
+NodePlace PlaceNode(const Node& node, const Affine& parentWorld, const Rect& parentRect, float parentAlpha) {
+  const Vec2 size = node.RectSize({parentRect.w, parentRect.h});
+  return {parentWorld * node.LocalMatrix(parentRect),
+          {-node.pivot.x * size.x, -node.pivot.y * size.y, size.x, size.y},
+          parentAlpha * node.alpha};
+}
+
 ScreenBox Place(const Scene& scene, const Rect& r, const Affine& m) {
   const float k = scene.Screen().canvasScale;
   const float sx = std::sqrt(m.a * m.a + m.b * m.b);
@@ -451,10 +464,7 @@ bool Renderer::CoversOutput(const SDL_Rect& dst) const {
 void Renderer::DrawNode(const Scene& scene, const Node& node, const Affine& parentWorld,
                         const Rect& parentRect, float parentAlpha) {
   if (!node.ActiveSelf()) return;
-  const Affine world = parentWorld * node.LocalMatrix(parentRect);
-  const Vec2 size = node.RectSize({parentRect.w, parentRect.h});
-  const Rect rect{-node.pivot.x * size.x, -node.pivot.y * size.y, size.x, size.y};
-  const float alpha = parentAlpha * node.alpha;
+  const auto [world, rect, alpha] = PlaceNode(node, parentWorld, parentRect, parentAlpha);
   if (alpha > 0.0f) {
     if (const Image* image = node.GetComponent<Image>(); image && image->enabled)
       DrawImage(scene, *image, rect, world, alpha);
@@ -610,10 +620,7 @@ void Renderer::RenderTexts(const Scene& scene, const Node& node, const Affine& p
                            const Rect& parentRect, float parentAlpha) {
   // The walk of DrawNode, texts only; a text a mask would cut away is made all the same.
   if (!node.ActiveSelf()) return;
-  const Affine world = parentWorld * node.LocalMatrix(parentRect);
-  const Vec2 size = node.RectSize({parentRect.w, parentRect.h});
-  const Rect rect{-node.pivot.x * size.x, -node.pivot.y * size.y, size.x, size.y};
-  const float alpha = parentAlpha * node.alpha;
+  const auto [world, rect, alpha] = PlaceNode(node, parentWorld, parentRect, parentAlpha);
   if (alpha <= 0.0f) return;
   if (const Text* text = node.GetComponent<Text>(); text && text->enabled)
     RenderText(scene, *text, rect, world, alpha);
