@@ -45,6 +45,14 @@ class PanelPictures : public GameEnv, protected HeadlessCanvas {
     }
   }
   eng::TextureCache& Cache() { return renderer->Textures(); }
+  // Frames until the panels' pictures are with the worker (they wait for the start's pictures
+  // to settle), then until it has decoded them all and the next frame has made them textures.
+  void PicturesAhead() {
+    for (int i = 0; i < 120 && Cache().PrefetchWaiting(); ++i) DrawnFrames(1);
+    ASSERT_FALSE(Cache().PrefetchWaiting()) << "the panels' pictures were never handed to the worker";
+    Cache().Worker().WaitUntilIdle();
+    DrawnFrames(1);
+  }
   int DecodesInAll() {
     int n = 0;
     for (const auto& [file, count] : Cache().Decodes()) n += count;
@@ -91,10 +99,7 @@ TEST_F(PanelPictures, EachPictureIsDecodedOnceAndPanelsOpenOnPicturesDecodedAhea
   Boot();
   ASSERT_GT(DecodesInAll(), 0);
   EXPECT_EQ(DecodedAgain(), "") << "at start";
-  // The worker begins after the first frame; its pictures become textures at the next one.
-  DrawnFrames(1);
-  Cache().Worker().WaitUntilIdle();
-  DrawnFrames(1);
+  PicturesAhead();
 
   struct Case {
     const char* what;
@@ -184,7 +189,7 @@ TEST_F(PanelPictures, APanelOpenedBeforeItsPicturesAreReadyDecodesThemItself) {
   ExpectPanelPicturesShown("SettingLayer");
   EXPECT_GT(DecodesInAll(), before);
   Cache().Worker().Hold(false);
-  Cache().Worker().WaitUntilIdle();
+  PicturesAhead();
   DrawnFrames(10);
   EXPECT_EQ(DecodedAgain(), "");
 }
@@ -198,9 +203,10 @@ TEST_F(PanelPictures, APanelLooksTheSameWhetherItsPicturesWereDecodedAheadOrOnIt
     if (!renderer) renderer = std::make_unique<eng::Renderer>(sdl, surface);
     Cache().Worker().Hold(!ahead);
     Boot();
-    DrawnFrames(1);
-    if (ahead) Cache().Worker().WaitUntilIdle();
-    DrawnFrames(1);
+    if (ahead)
+      PicturesAhead();
+    else
+      DrawnFrames(2);
     TapPath(std::string(kHud) + "settingBtn");
     DrawnFrames(40);
     // Inside the card only: the board behind it and its round corners show the gift's
