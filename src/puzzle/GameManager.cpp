@@ -170,14 +170,15 @@ levelkit::SolveAnswer GameManager::AskSolver(const levelkit::Board& board) const
 
 void GameManager::ReadLevelCfg() {
   // Without levels there is nothing to play: the game ends at start, as for a broken scene.
-  std::string text;
-  if (!eng::Resources::LoadText(kLevelFile, text)) {
+  // Viewed in place: a 10,000-level file is 2 MB, read once.
+  eng::FileView text;
+  if (!eng::Resources::ViewText(kLevelFile, text)) {
     eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + " is missing");
     return;
   }
   LevelListCfg parsed;
   std::string error;
-  if (!ParseLevelListCfg(text, parsed, error)) {
+  if (!ParseLevelListCfg(text.Text(), parsed, error)) {
     eng::EndWithError(std::string("QADEBUG GameManager level file ") + kLevelFile + ": " + error);
     return;
   }

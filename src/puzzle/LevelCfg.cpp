@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -13,32 +14,88 @@ LevelInfoCfg LevelArray::operator[](std::size_t level) const {
   LevelInfoCfg out;
   out.b.resize(GlassCount(level));
   for (std::size_t g = 0; g < out.b.size(); ++g) {
-    const std::span<const int> units = Units(level, g);
+    const UnitSpan units = Units(level, g);
     out.b[g].c.assign(units.begin(), units.end());
   }
-  out.par = pars_[level].pours;
-  out.parProven = pars_[level].proven;
+  out.par = levels_[level].par;
+  out.parProven = levels_[level].parProven;
   return out;
 }
 
-void LevelArray::push_back(const LevelInfoCfg& level) {
-  for (const GlassInfoCfg& glass : level.b) {
-    units_.insert(units_.end(), glass.c.begin(), glass.c.end());
-    glassEnd_.push_back(static_cast<std::uint32_t>(units_.size()));
+void LevelArray::Widen() {
+  wide_.assign(narrow_.begin(), narrow_.end());
+  std::vector<std::uint8_t>().swap(narrow_);
+  wideUnits_ = true;
+}
+
+void LevelArray::AppendUnits(const int* units, std::size_t count) {
+  if (!Wide()) {
+    bool fits = true;
+    for (std::size_t i = 0; i < count; ++i) fits = fits && units[i] >= 0 && units[i] <= 0xff;
+    if (fits) {
+      const std::size_t at = narrow_.size();
+      narrow_.resize(at + count);
+      for (std::size_t i = 0; i < count; ++i) narrow_[at + i] = static_cast<std::uint8_t>(units[i]);
+      return;
+    }
+    Widen();
   }
-  levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
-  pars_.push_back(ParCfg::Of(level.par, level.parProven));
+  wide_.insert(wide_.end(), units, units + count);
+}
+
+void LevelArray::AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses, int par,
+                          bool parProven) {
+  LevelAt& at = levels_.emplace_back();
+  at.firstGlass = static_cast<std::uint32_t>(unitEnd_.size());
+  at.firstUnit = static_cast<std::uint32_t>(UnitCount());
+  std::size_t end = 0;
+  for (std::size_t g = 0; g < glasses; ++g) {
+    end = std::min(end + glassUnits[g], kMaxLevelUnits);
+    unitEnd_.push_back(static_cast<std::uint16_t>(end));
+  }
+  AppendUnits(units, end);
+  SetPar(levels_.size() - 1, par, parProven);
+}
+
+void LevelArray::push_back(const LevelInfoCfg& level) {
+  LevelAt& at = levels_.emplace_back();
+  at.firstGlass = static_cast<std::uint32_t>(unitEnd_.size());
+  at.firstUnit = static_cast<std::uint32_t>(UnitCount());
+  std::size_t end = 0;
+  for (const GlassInfoCfg& glass : level.b) {
+    const std::size_t count = std::min(glass.c.size(), kMaxLevelUnits - end);
+    AppendUnits(glass.c.data(), count);
+    end += count;
+    unitEnd_.push_back(static_cast<std::uint16_t>(end));
+  }
+  SetPar(levels_.size() - 1, level.par, level.parProven);
 }
 
 void LevelArray::resize(std::size_t levels) {
-  pars_.resize(levels);
-  if (levels > size()) {
-    levelEnd_.resize(levels, static_cast<std::uint32_t>(glassEnd_.size()));
+  if (levels >= size()) {
+    const LevelAt past{static_cast<std::uint32_t>(unitEnd_.size()), static_cast<std::uint32_t>(UnitCount())};
+    levels_.resize(levels, past);
     return;
   }
-  levelEnd_.resize(levels);
-  glassEnd_.resize(levelEnd_.empty() ? 0 : levelEnd_.back());
-  units_.resize(glassEnd_.empty() ? 0 : glassEnd_.back());
+  const LevelAt cut = levels_[levels];
+  levels_.resize(levels);
+  unitEnd_.resize(cut.firstGlass);
+  if (!Wide()) {
+    narrow_.resize(cut.firstUnit);
+  } else {
+    wide_.resize(cut.firstUnit);
+  }
+}
+
+bool operator==(const LevelArray& x, const LevelArray& y) {
+  if (x.levels_ != y.levels_ || x.unitEnd_ != y.unitEnd_ || x.UnitCount() != y.UnitCount()) return false;
+  if (!x.Wide() && !y.Wide()) return x.narrow_ == y.narrow_;
+  for (std::size_t i = 0; i < x.UnitCount(); ++i) {
+    const int a = !x.Wide() ? x.narrow_[i] : x.wide_[i];
+    const int b = !y.Wide() ? y.narrow_[i] : y.wide_[i];
+    if (a != b) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -399,7 +456,7 @@ void AppendLevel(std::string& out, const LevelArray& levels, std::size_t level) 
       out += ',';
     }
     out += "{\"c\":[";
-    const std::span<const int> units = levels.Units(level, glass);
+    const LevelArray::UnitSpan units = levels.Units(level, glass);
     for (std::size_t unit = 0; unit < units.size(); ++unit) {
       if (unit > 0) {
         out += ',';

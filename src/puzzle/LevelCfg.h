@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <compare>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <span>
 #include <string_view>
@@ -26,9 +28,11 @@ struct LevelInfoCfg {
   bool parProven = true;
 };
 
-// The levels of a file, packed: every glass's units one after another, and where each glass
-// and each level ends. 10,000 levels then take three heap blocks instead of some 140,000, and
-// a start reads them without touching a block per level. It reads like a
+// The levels of a file, packed: every glass's units one after another, a byte each while
+// every colour fits one (the full width once one does not), how many units each glass holds
+// and where each level starts. 10,000 levels then take four heap blocks instead of some
+// 140,000, and about a quarter of the memory four bytes a unit took: a start reading them
+// touches a few hundred fresh pages fewer, each a page fault. It reads like a
 // std::vector<LevelInfoCfg> that hands out copies; the board reads a glass in place.
 class LevelArray {
  public:
@@ -51,12 +55,77 @@ class LevelArray {
     std::size_t at_ = 0;
   };
 
+  // One glass's units in place, bottom first, read as ints whichever width holds them.
+  class UnitSpan {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::random_access_iterator_tag;
+      using value_type = int;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = int;
+      iterator() = default;
+      iterator(const std::uint8_t* narrow, const int* wide) : narrow_(narrow), wide_(wide) {}
+      int operator*() const { return wide_ ? *wide_ : *narrow_; }
+      int operator[](difference_type n) const { return *(*this + n); }
+      iterator& operator+=(difference_type n) {
+        if (wide_) {
+          wide_ += n;
+        } else {
+          narrow_ += n;
+        }
+        return *this;
+      }
+      iterator& operator-=(difference_type n) { return *this += -n; }
+      iterator& operator++() { return *this += 1; }
+      iterator operator++(int) {
+        iterator was = *this;
+        *this += 1;
+        return was;
+      }
+      iterator& operator--() { return *this += -1; }
+      iterator operator--(int) {
+        iterator was = *this;
+        *this += -1;
+        return was;
+      }
+      friend iterator operator+(iterator i, difference_type n) { return i += n; }
+      friend iterator operator+(difference_type n, iterator i) { return i += n; }
+      friend iterator operator-(iterator i, difference_type n) { return i += -n; }
+      friend difference_type operator-(const iterator& x, const iterator& y) {
+        return x.wide_ ? x.wide_ - y.wide_ : x.narrow_ - y.narrow_;
+      }
+      friend bool operator==(const iterator& x, const iterator& y) {
+        return x.narrow_ == y.narrow_ && x.wide_ == y.wide_;
+      }
+      friend auto operator<=>(const iterator& x, const iterator& y) { return (x - y) <=> 0; }
+
+     private:
+      const std::uint8_t* narrow_ = nullptr;
+      const int* wide_ = nullptr;
+    };
+
+    UnitSpan() = default;
+    UnitSpan(const std::uint8_t* narrow, const int* wide, std::size_t count)
+        : first_(narrow, wide), count_(count) {}
+    iterator begin() const { return first_; }
+    iterator end() const { return first_ + static_cast<std::ptrdiff_t>(count_); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    int operator[](std::size_t unit) const { return first_[static_cast<std::ptrdiff_t>(unit)]; }
+
+   private:
+    iterator first_;
+    std::size_t count_ = 0;
+  };
+
   LevelArray() = default;
   LevelArray(std::initializer_list<LevelInfoCfg> levels) {
     for (const LevelInfoCfg& level : levels) push_back(level);
   }
 
-  std::size_t size() const { return levelEnd_.size(); }
+  std::size_t size() const { return levels_.size(); }
   bool empty() const { return size() == 0; }
   LevelInfoCfg operator[](std::size_t level) const;
   LevelInfoCfg back() const { return (*this)[size() - 1]; }
@@ -64,15 +133,21 @@ class LevelArray {
   const_iterator end() const { return {this, size()}; }
 
   // A level's glasses and one glass's units, in place.
-  std::size_t GlassCount(std::size_t level) const { return levelEnd_[level] - FirstGlass(level); }
-  int Par(std::size_t level) const { return pars_[level].pours; }
-  bool ParProven(std::size_t level) const { return pars_[level].proven; }
-  std::span<const int> Units(std::size_t level, std::size_t glass) const {
-    const std::size_t g = FirstGlass(level) + glass;
-    const std::size_t first = g == 0 ? 0 : glassEnd_[g - 1];
-    return {units_.data() + first, glassEnd_[g] - first};
+  std::size_t GlassCount(std::size_t level) const { return GlassEnd(level) - levels_[level].firstGlass; }
+  int Par(std::size_t level) const { return levels_[level].par; }
+  bool ParProven(std::size_t level) const { return levels_[level].parProven; }
+  UnitSpan Units(std::size_t level, std::size_t glass) const {
+    const LevelAt& at = levels_[level];
+    const std::size_t g = at.firstGlass + glass;
+    const std::size_t first = at.firstUnit + (glass == 0 ? 0 : unitEnd_[g - 1]);
+    const std::size_t count = at.firstUnit + unitEnd_[g] - first;
+    return wideUnits_ ? UnitSpan(nullptr, wide_.data() + first, count)
+                      : UnitSpan(narrow_.data() + first, nullptr, count);
   }
 
+  // A level holds at most kMaxLevelUnits units (a file's holds 60 at the most); push_back
+  // cuts a longer one there.
+  static constexpr std::size_t kMaxLevelUnits = 0xffff;
   void push_back(const LevelInfoCfg& level);
   // Levels past the end are cut off; new ones have no glasses.
   void resize(std::size_t levels);
@@ -80,41 +155,49 @@ class LevelArray {
 
   // Building in place, for readers: a level at a time, as its units one after another and
   // how many each glass holds. Far cheaper than a call per glass for a 10,000-level file.
-  void ReserveUnits(std::size_t units) { units_.reserve(units); }
+  // The room asked for up front is taken only as it is filled (pages never written stay
+  // untouched), so a reader asks for what its file could hold at the most.
+  void Reserve(std::size_t levels, std::size_t glasses, std::size_t units) {
+    levels_.reserve(levels);
+    unitEnd_.reserve(glasses);
+    if (!wideUnits_) narrow_.reserve(units);
+  }
   void AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses, int par = 0,
-                bool parProven = true) {
-    const std::size_t first = units_.size();
-    auto at = static_cast<std::uint32_t>(first);
-    for (std::size_t g = 0; g < glasses; ++g) glassEnd_.push_back(at += glassUnits[g]);
-    units_.insert(units_.end(), units, units + (at - first));
-    levelEnd_.push_back(static_cast<std::uint32_t>(glassEnd_.size()));
-    pars_.push_back(ParCfg::Of(par, parProven));
+                bool parProven = true);
+  void SetPar(std::size_t level, int par, bool parProven) {
+    levels_[level].par = par;
+    levels_[level].parProven = parProven || par <= 0;
   }
-  void SetPar(std::size_t level, int par, bool parProven) { pars_[level] = ParCfg::Of(par, parProven); }
 
-  friend bool operator==(const LevelArray& x, const LevelArray& y) {
-    return x.units_ == y.units_ && x.glassEnd_ == y.glassEnd_ && x.levelEnd_ == y.levelEnd_ &&
-           x.pars_ == y.pars_;
-  }
+  friend bool operator==(const LevelArray& x, const LevelArray& y);
 
  private:
-  struct ParCfg {
-    int pours = 0;
-    bool proven = true;
-    // No par recorded (0) has nothing unproven about it, as the file says it.
-    static ParCfg Of(int par, bool parProven) { return {par, parProven || par <= 0}; }
-    bool operator==(const ParCfg&) const = default;
+  // Where a level's glasses and units start. No par recorded (0) has nothing unproven about
+  // it, as the file says it.
+  struct LevelAt {
+    std::uint32_t firstGlass = 0;
+    std::uint32_t firstUnit = 0;
+    int par = 0;
+    bool parProven = true;
+    bool operator==(const LevelAt&) const = default;
   };
 
-  std::size_t FirstGlass(std::size_t level) const { return level == 0 ? 0 : levelEnd_[level - 1]; }
+  std::size_t GlassEnd(std::size_t level) const {
+    return level + 1 < levels_.size() ? levels_[level + 1].firstGlass : unitEnd_.size();
+  }
+  bool Wide() const { return wideUnits_; }
+  std::size_t UnitCount() const { return wideUnits_ ? wide_.size() : narrow_.size(); }
+  // From bytes to ints, once a unit does not fit a byte.
+  void Widen();
+  void AppendUnits(const int* units, std::size_t count);
 
-  std::vector<int> units_;
-  // glassEnd_[g] is where glass g's units end and glass g + 1's begin, levelEnd_[n] the same
-  // for level n's glasses. An empty (or moved-from) array is a valid one with no levels.
-  std::vector<std::uint32_t> glassEnd_;
-  std::vector<std::uint32_t> levelEnd_;
-  // One per level.
-  std::vector<ParCfg> pars_;
+  std::vector<LevelAt> levels_;
+  // unitEnd_[g] is where glass g's units end, counted from its level's first unit.
+  std::vector<std::uint16_t> unitEnd_;
+  // Every unit, in one of the two: narrow_ while each fits a byte, wide_ after.
+  std::vector<std::uint8_t> narrow_;
+  std::vector<int> wide_;
+  bool wideUnits_ = false;
 };
 
 // All levels; level n is a[n - 1].

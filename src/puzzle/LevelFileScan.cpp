@@ -16,9 +16,11 @@ class Scanner {
     if (!Key('{', 'a') || !Take('[')) {
       return false;
     }
-    // A unit takes two characters at the least ("1,"): one block holds them all, and the
-    // pages it never fills are never touched.
-    levels.ReserveUnits(static_cast<std::size_t>(end - at) / 2);
+    // Room for all a file of this length could hold, so nothing is copied as it grows: a
+    // unit takes two characters at the least ("1,"), a glass nine ({"c":[]},), a level
+    // sixteen. The pages never filled are never touched.
+    const auto size = static_cast<std::size_t>(end - at);
+    levels.Reserve(size / 16 + 1, size / 9 + 1, size / 2 + 1);
     do {
       if (!Level(levels)) {
         return false;

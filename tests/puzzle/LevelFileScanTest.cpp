@@ -43,6 +43,8 @@ TEST(LevelFileScan, ReadsTheToolsFormAsAJsonReaderDoes) {
       R"({"a":[{"b":[{"c":[1,2,1,2]},{"c":[2,1,2,1]},{"c":[]}]}]})",
       " {\n \"a\" : [ { \"b\" : [ { \"c\" : [ 0 , 20 ] } ] } ] }\r\n\t",
       R"({"a":[{"b":[{"c":[999999999]}]}]})",
+      // A colour past a byte after levels that all fit one.
+      R"({"a":[{"b":[{"c":[1,2]}]},{"b":[{"c":[3]},{"c":[300,4]}]},{"b":[{"c":[5]}]}]})",
       // Glasses that start in the tool's form and leave it halfway, with a long tail so the
       // quick glass reader takes them first.
       R"({"a":[{"b":[{"c":[12,100,3]},{"c":[1 ,2]},{"c":[4,5] },{"c":[]}]},{"b":[{"c":[0,6]}]}]})",
@@ -104,50 +106,71 @@ TEST(LevelFileScan, DeclinesAnythingElseAndLeavesTheListAsItWas) {
 }
 
 // The packed list hands back what went in, also glasses longer than a board's (tools make
-// them), and cutting it short or growing it keeps every level before the cut whole.
+// them) and colours that do not fit the byte a unit takes while all do (the list widens),
+// and cutting it short or growing it keeps every level before the cut whole.
 TEST(LevelArray, HoldsLevelsAsTheyWentIn) {
-  const std::vector<LevelInfoCfg> levels = {
+  const std::vector<LevelInfoCfg> byteWide = {
       LevelInfoCfg{{GlassInfoCfg{{1, 2, 1, 2}}, GlassInfoCfg{}, GlassInfoCfg{{3}}}},
       LevelInfoCfg{{GlassInfoCfg{{4, 5, 6, 7, 8, 9}}}},
       LevelInfoCfg{},
       LevelInfoCfg{{GlassInfoCfg{{20}}, GlassInfoCfg{{19, 19}}}},
+      LevelInfoCfg{{GlassInfoCfg{{0, 255}}}},
   };
-  const auto asLists = [](const LevelArray& array) {
-    std::vector<std::vector<std::vector<int>>> out;
-    for (std::size_t n = 0; n < array.size(); ++n) {
-      auto& glasses = out.emplace_back();
-      for (std::size_t g = 0; g < array.GlassCount(n); ++g) {
-        const std::span<const int> units = array.Units(n, g);
-        glasses.emplace_back(units.begin(), units.end());
+  for (const int wide : {256, -1, 999999999}) {
+    std::vector<LevelInfoCfg> levels = byteWide;
+    levels.push_back(LevelInfoCfg{{GlassInfoCfg{{7}}, GlassInfoCfg{{wide, 3}}}});
+    levels.push_back(LevelInfoCfg{{GlassInfoCfg{{1, 2}}}});
+    SCOPED_TRACE(wide);
+    const auto asLists = [](const LevelArray& array) {
+      std::vector<std::vector<std::vector<int>>> out;
+      for (std::size_t n = 0; n < array.size(); ++n) {
+        auto& glasses = out.emplace_back();
+        for (std::size_t g = 0; g < array.GlassCount(n); ++g) {
+          const LevelArray::UnitSpan units = array.Units(n, g);
+          glasses.emplace_back(units.begin(), units.end());
+        }
       }
-    }
-    return out;
-  };
-  const auto want = [&](std::size_t count) {
-    std::vector<std::vector<std::vector<int>>> out;
-    for (std::size_t n = 0; n < count; ++n) {
-      auto& glasses = out.emplace_back();
-      if (n < levels.size())
-        for (const GlassInfoCfg& glass : levels[n].b) glasses.push_back(glass.c);
-    }
-    return out;
-  };
+      return out;
+    };
+    const auto want = [&](std::size_t count) {
+      std::vector<std::vector<std::vector<int>>> out;
+      for (std::size_t n = 0; n < count; ++n) {
+        auto& glasses = out.emplace_back();
+        if (n < levels.size())
+          for (const GlassInfoCfg& glass : levels[n].b) glasses.push_back(glass.c);
+      }
+      return out;
+    };
 
-  LevelArray array;
-  for (const LevelInfoCfg& level : levels) array.push_back(level);
-  EXPECT_EQ(asLists(array), want(levels.size()));
-  LevelListCfg list;
-  list.a = array;
-  EXPECT_EQ(AsLists(list), want(levels.size())) << "read back as copies";
+    LevelArray array;
+    for (const LevelInfoCfg& level : levels) array.push_back(level);
+    EXPECT_EQ(asLists(array), want(levels.size()));
+    LevelListCfg list;
+    list.a = array;
+    EXPECT_EQ(AsLists(list), want(levels.size())) << "read back as copies";
 
-  for (const std::size_t count : {std::size_t{6}, std::size_t{4}, std::size_t{2}, std::size_t{0}}) {
-    LevelArray cut = array;
-    cut.resize(count);
-    EXPECT_EQ(asLists(cut), want(count)) << count << " levels";
-    cut.push_back(levels[3]);
-    ASSERT_EQ(cut.size(), count + 1);
-    EXPECT_EQ(cut.back().b.size(), 2u) << "a level added after the cut stands on its own";
-    EXPECT_EQ(cut.back().b[1].c, (std::vector<int>{19, 19}));
+    for (const std::size_t count :
+         {std::size_t{9}, std::size_t{6}, std::size_t{4}, std::size_t{2}, std::size_t{0}}) {
+      LevelArray cut = array;
+      cut.resize(count);
+      EXPECT_EQ(asLists(cut), want(count)) << count << " levels";
+      cut.push_back(levels[3]);
+      ASSERT_EQ(cut.size(), count + 1);
+      EXPECT_EQ(cut.back().b.size(), 2u) << "a level added after the cut stands on its own";
+      EXPECT_EQ(cut.back().b[1].c, (std::vector<int>{19, 19}));
+    }
+
+    // The same levels are the same list whether it widened on the way or not.
+    LevelArray narrow;
+    for (const LevelInfoCfg& level : byteWide) narrow.push_back(level);
+    LevelArray widened = array;
+    widened.resize(byteWide.size());
+    EXPECT_TRUE(widened == narrow);
+    EXPECT_TRUE(narrow == widened);
+    widened.push_back(levels[5]);
+    EXPECT_FALSE(widened == narrow);
+    narrow.push_back(levels[5]);
+    EXPECT_TRUE(widened == narrow);
   }
 }
 

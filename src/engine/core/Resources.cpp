@@ -116,4 +116,12 @@ bool LoadText(std::string_view path, std::string& out) {
   return true;
 }
 
+bool ViewText(std::string_view path, FileView& out) {
+  const std::string file = FindFile(path, {".json", ".txt"});
+  FileView view;
+  if (file.empty() || !view.Open(file)) return false;
+  out = std::move(view);
+  return true;
+}
+
 }  // namespace eng::Resources

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/FileView.h"
+
 namespace eng::Resources {
 
 // Folders searched in order for a resource path ("Prefabs/Glass", "Cfg/levelCfg").
@@ -28,5 +30,7 @@ std::string FindFileIn(const std::vector<std::string>& roots, std::string_view p
                        std::initializer_list<std::string_view> extensions);
 // A text resource (.json or .txt); false when absent or unreadable.
 bool LoadText(std::string_view path, std::string& out);
+// The same viewed in place rather than copied, for a large one read once (the level file).
+bool ViewText(std::string_view path, FileView& out);
 
 }  // namespace eng::Resources

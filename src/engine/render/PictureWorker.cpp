@@ -1,5 +1,6 @@
 #include "engine/render/PictureWorker.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -68,13 +69,45 @@ std::vector<PictureWorker::Item> PictureWorker::Expand(const Job& job) {
 
 void PictureWorker::Queue(Job job) {
   std::lock_guard lock(mutex_);
+  const bool start = job.start;
   jobs_.push_back(std::move(job));
   if (!thread_.joinable()) {
     stop_ = false;
     heldFormats_ = HoldDecodeFormats();
     thread_ = std::thread([this] { Run(); });
   }
-  wake_.notify_one();
+  if (start) {
+    const ThreadPlacement away = ThreadPlacement::AwayFromCaller();
+    // On a second free CPU only: beside the first on one CPU it would only take turns.
+    if (away.Count() >= 2 && !startOver_ && !startHelper_.joinable())
+      startHelper_ = std::thread([this] { RunStartHelper(); });
+    away.Apply(thread_);
+    away.Apply(startHelper_);
+  } else {
+    startOver_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool PictureWorker::IsDecoding(std::string_view path) const {
+  return std::find(decoding_.begin(), decoding_.end(), path) != decoding_.end();
+}
+
+void PictureWorker::DecodeNext(std::unique_lock<std::mutex>& lock) {
+  Item item = std::move(items_.front());
+  items_.pop_front();
+  if (claimed_.contains(item.path)) return;
+  decoding_.push_back(item.path);
+  ++busy_;
+  lock.unlock();
+  DecodedPicture decoded = DecodePicture(item.path, item.source, item.screenDensity, item.keepFull);
+  lock.lock();
+  ++decodes_[item.source.file];
+  // Claimed while it was being decoded: the claim is waiting for it, or took it over.
+  if (decoded.pixels) finished_.push_back(std::move(decoded));
+  decoding_.erase(std::find(decoding_.begin(), decoding_.end(), item.path));
+  --busy_;
+  decoded_.notify_all();
 }
 
 void PictureWorker::Run() {
@@ -82,41 +115,43 @@ void PictureWorker::Run() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || (!held_ && (!jobs_.empty() || !items_.empty())); });
     if (stop_) return;
-    busy_ = true;
     if (!jobs_.empty()) {
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++busy_;
       lock.unlock();
+      // The start is over: any free CPU will do.
+      if (!job.start) ThreadPlacement::Anywhere().ApplyToThisThread();
       std::vector<Item> items = Expand(job);
       lock.lock();
       for (Item& item : items)
         // Once queued is enough: another job naming the picture adds nothing.
         if (!claimed_.contains(item.path) && queued_.insert(item.path).second)
           items_.push_back(std::move(item));
+      --busy_;
+      // The start's helper may take some of them.
+      wake_.notify_all();
     } else {
-      Item item = std::move(items_.front());
-      items_.pop_front();
-      if (!claimed_.contains(item.path)) {
-        decoding_ = item.path;
-        lock.unlock();
-        DecodedPicture decoded = DecodePicture(item.path, item.source, item.screenDensity, item.keepFull);
-        lock.lock();
-        ++decodes_[item.source.file];
-        // Claimed while it was being decoded: the claim is waiting for it, or took it over.
-        if (decoded.pixels) finished_.push_back(std::move(decoded));
-        decoding_.clear();
-        decoded_.notify_all();
-      }
+      DecodeNext(lock);
     }
-    busy_ = false;
-    if (jobs_.empty() && items_.empty()) idle_.notify_all();
+    if (jobs_.empty() && items_.empty() && busy_ == 0) idle_.notify_all();
+  }
+}
+
+void PictureWorker::RunStartHelper() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || startOver_ || (!held_ && !items_.empty()); });
+    if (stop_ || startOver_) return;
+    DecodeNext(lock);
+    if (jobs_.empty() && items_.empty() && busy_ == 0) idle_.notify_all();
   }
 }
 
 std::optional<DecodedPicture> PictureWorker::Claim(std::string_view path, bool waitIfDecoding) {
   std::unique_lock lock(mutex_);
   claimed_.emplace(path);
-  if (waitIfDecoding) decoded_.wait(lock, [&] { return decoding_ != path; });
+  if (waitIfDecoding) decoded_.wait(lock, [&] { return !IsDecoding(path); });
   for (auto it = finished_.begin(); it != finished_.end(); ++it) {
     if (it->path != path) continue;
     DecodedPicture found = std::move(*it);
@@ -149,11 +184,13 @@ void PictureWorker::Stop() {
     wake_.notify_all();
   }
   if (thread_.joinable()) thread_.join();
+  if (startHelper_.joinable()) startHelper_.join();
   std::lock_guard lock(mutex_);
-  // What the thread finished while it was being stopped.
+  // What the threads finished while they were being stopped.
   finished_.clear();
   heldFormats_.clear();
-  busy_ = false;
+  startOver_ = false;
+  busy_ = 0;
   idle_.notify_all();
 }
 
@@ -164,13 +201,14 @@ bool PictureWorker::HasFinished() const {
 
 bool PictureWorker::Idle() const {
   std::lock_guard lock(mutex_);
-  return held_ || (jobs_.empty() && items_.empty() && !busy_);
+  return held_ || (jobs_.empty() && items_.empty() && busy_ == 0);
 }
 
 void PictureWorker::WaitUntilIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock,
-             [this] { return held_ || !thread_.joinable() || (jobs_.empty() && items_.empty() && !busy_); });
+  idle_.wait(lock, [this] {
+    return held_ || !thread_.joinable() || (jobs_.empty() && items_.empty() && busy_ == 0);
+  });
 }
 
 void PictureWorker::Hold(bool on) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/ThreadPlacement.h"
 #include "engine/render/PictureDecode.h"
 
 namespace eng {
@@ -17,7 +18,10 @@ namespace eng {
 // Pictures decoded ahead of need on a thread of their own: the pictures named in templates
 // (each node's Image "picture", templates placed inside them included) and pictures named
 // outright. It reads files and makes surfaces only; textures are the main thread's. Its
-// thread starts with the first work and is joined by Stop and by the destructor.
+// thread starts with the first work and is joined by Stop and by the destructor. While the
+// start's jobs come, the worker keeps off the CPU of the thread that queued them and a second
+// thread decodes beside the first (where another CPU is free for it); it ends with the first
+// job that is not the start's.
 class PictureWorker {
  public:
   struct Job {
@@ -32,6 +36,8 @@ class PictureWorker {
     bool shownOnly = false;
     // Keep the full pixels of reduced pictures, for the resized copies their first frames make.
     bool keepFull = false;
+    // Pictures the first frame waits for (see the class comment).
+    bool start = false;
   };
 
   PictureWorker() = default;
@@ -70,6 +76,11 @@ class PictureWorker {
     bool keepFull = false;
   };
   void Run();
+  // The second thread of the start: pictures only, no jobs.
+  void RunStartHelper();
+  // Decodes the first waiting item (the lock held on entry and on return).
+  void DecodeNext(std::unique_lock<std::mutex>& lock);
+  bool IsDecoding(std::string_view path) const;
   // The job's pictures, those of its templates first, each once, without those held.
   static std::vector<Item> Expand(const Job& job);
 
@@ -77,8 +88,8 @@ class PictureWorker {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::condition_variable decoded_;
-  // The picture being decoded, empty when none.
-  std::string decoding_;
+  // The pictures being decoded, one a thread.
+  std::vector<std::string> decoding_;
   // Jobs wait to be read into items on the worker's thread: reading templates is its work too.
   std::deque<Job> jobs_;
   std::deque<Item> items_;
@@ -88,11 +99,14 @@ class PictureWorker {
   std::map<std::string, int> decodes_;
   bool stop_ = false;
   bool held_ = false;
-  // Reading a job or decoding a picture, outside the lock.
-  bool busy_ = false;
+  // A job that is not the start's was queued: the start's helper thread ends.
+  bool startOver_ = false;
+  // Threads reading a job or decoding a picture, outside the lock.
+  int busy_ = 0;
   // From before the thread starts until it is joined.
   std::vector<PixelFormatPtr> heldFormats_;
   std::thread thread_;
+  std::thread startHelper_;
 };
 
 }  // namespace eng

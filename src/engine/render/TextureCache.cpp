@@ -333,6 +333,7 @@ void TextureCache::PrefetchForStart(std::vector<std::string> templates, std::vec
   job.pictures = std::move(pictures);
   job.shownOnly = true;
   job.keepFull = true;
+  job.start = true;
   worker_.Queue(std::move(job));
   JoinPlatformEvents();
 }

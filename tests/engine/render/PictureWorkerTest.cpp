@@ -152,9 +152,11 @@ TEST_F(PictureWorkerTest, StopDropsWhatIsNotStartedAndNewWorkStartsAgain) {
 }
 
 // A panel opened before the worker came to its pictures: the main thread decodes those it
-// cannot wait for while the worker decodes the rest, as the cache does. Every picture is
-// decoded once, on one thread or the other, with its own pixels, whichever pixel formats
-// the threads meet first. Under ThreadSanitizer this is the check of the hand-over.
+// cannot wait for while the worker decodes the rest, as the cache does; a start's job has a
+// second thread decoding beside the first (where the machine has a CPU for it), the first
+// frame waiting for what either is decoding. Every picture is decoded once, on one thread or
+// another, with its own pixels, whichever pixel formats the threads meet first. Under
+// ThreadSanitizer this is the check of the hand-over.
 TEST_F(PictureWorkerTest, TheMainThreadDecodesAlongsideTheWorker) {
   struct Kind {
     const char* name;
@@ -174,30 +176,63 @@ TEST_F(PictureWorkerTest, TheMainThreadDecodesAlongsideTheWorker) {
       names.push_back(name);
       argb[name] = Uint32{colour.a} << 24 | Uint32{colour.r} << 16 | Uint32{colour.g} << 8 | colour.b;
     }
-  const eng::PictureWorker::Job job = Job({}, names);
-  eng::PictureWorker worker;
-  worker.Queue(job);
-  std::map<std::string, int> had;
-  // From the last, while the worker goes from the first: the two meet somewhere between.
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    std::optional<eng::DecodedPicture> d = worker.Claim(*it, true);
-    if (!d) {
-      const eng::PictureFile source = eng::FindPictureFile(job.roots, *it, job.screenDensity);
-      worker.NoteDecode(source.file);
-      d = eng::DecodePicture(*it, source, job.screenDensity, false);
+  for (const bool start : {false, true}) {
+    SCOPED_TRACE(start ? "the start's job" : "a panel's job");
+    eng::PictureWorker::Job job = Job({}, names);
+    job.start = start;
+    eng::PictureWorker worker;
+    worker.Queue(job);
+    std::map<std::string, int> had;
+    // From the last, while the worker goes from the first: they meet somewhere between.
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      std::optional<eng::DecodedPicture> d = worker.Claim(*it, true);
+      if (!d) {
+        const eng::PictureFile source = eng::FindPictureFile(job.roots, *it, job.screenDensity);
+        worker.NoteDecode(source.file);
+        d = eng::DecodePicture(*it, source, job.screenDensity, false);
+      }
+      ASSERT_NE(d->pixels, nullptr) << *it << ": " << d->error;
+      // ARGB8888 as asked (another order or size of pixel reads as another value).
+      EXPECT_EQ(*static_cast<const Uint32*>(d->pixels->pixels), argb[*it]) << *it;
+      EXPECT_EQ(d->opaque, (argb[*it] >> 24) == 255) << *it;
+      ++had[d->path];
     }
-    ASSERT_NE(d->pixels, nullptr) << *it << ": " << d->error;
-    // ARGB8888 as asked (another order or size of pixel reads as another value).
-    EXPECT_EQ(*static_cast<const Uint32*>(d->pixels->pixels), argb[*it]) << *it;
-    EXPECT_EQ(d->opaque, (argb[*it] >> 24) == 255) << *it;
-    ++had[d->path];
+    worker.WaitUntilIdle();
+    EXPECT_TRUE(Finished(worker).empty());
+    EXPECT_EQ(had.size(), names.size());
+    for (const auto& [name, count] : had) EXPECT_EQ(count, 1) << name;
+    EXPECT_EQ(worker.DecodesByFile().size(), names.size());
+    for (const auto& [file, count] : worker.DecodesByFile()) EXPECT_EQ(count, 1) << file;
   }
-  worker.WaitUntilIdle();
-  EXPECT_TRUE(Finished(worker).empty());
-  EXPECT_EQ(had.size(), names.size());
-  for (const auto& [name, count] : had) EXPECT_EQ(count, 1) << name;
-  EXPECT_EQ(worker.DecodesByFile().size(), names.size());
-  for (const auto& [file, count] : worker.DecodesByFile()) EXPECT_EQ(count, 1) << file;
+}
+
+// The start's jobs and then a panel's, as the game queues them: the second thread ends with
+// the panel's job and the first decodes the rest; each picture once, and a stop in between
+// leaves the next start with both threads again.
+TEST_F(PictureWorkerTest, TheStartsJobsAndThenAPanelsEachPictureOnce) {
+  eng::PictureWorker worker;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first start" : "after a stop");
+    eng::PictureWorker::Job first = Job({"Prefabs/Row"});
+    first.start = true;
+    eng::PictureWorker::Job board = Job({}, {"UIpicture/button"});
+    board.start = true;
+    worker.Queue(std::move(first));
+    worker.Queue(std::move(board));
+    worker.Queue(Job({"Prefabs/Panel"}));
+    worker.WaitUntilIdle();
+    const std::set<std::string> all{"UIpicture/panel", "UIpicture/button", "UIpicture/hidden",
+                                    "UIpicture/row", "UIpicture/icon"};
+    EXPECT_EQ(Finished(worker), all);
+    // The count of decodes runs on over a stop: once more each.
+    std::set<std::string> decoded;
+    for (const auto& [file, count] : worker.DecodesByFile()) {
+      EXPECT_EQ(count, round + 1) << file;
+      decoded.insert("UIpicture/" + std::filesystem::path(file).stem().string());
+    }
+    EXPECT_EQ(decoded, all);
+    worker.Stop();
+  }
 }
 
 }  // namespace
