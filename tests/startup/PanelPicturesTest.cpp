@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -222,31 +223,37 @@ TEST_F(PanelPictures, APanelLooksTheSameWhetherItsPicturesWereDecodedAheadOrOnIt
   EXPECT_TRUE(shown[0] == shown[1]) << "the settings differ";
 }
 
-// The number of threads of this process.
-int Threads() {
+// The number of threads of this process with the name, or all of them.
+int Threads(const char* name = nullptr) {
   int n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(entry.path() / "comm"), comm);
+    if (!name || comm == name) ++n;
+  }
   return n;
 }
 
-// The worker thread ends with the cache that owns it and with ResetContext, even while it
-// still has pictures to decode.
-TEST_F(PanelPictures, TheWorkerThreadEndsWithItsCacheAndWithResetContext) {
+// The worker's threads end with the cache that owns them and with ResetContext, even while
+// they still have pictures to decode (the start's second thread among them, until the panels'
+// pictures come), and no other thread does.
+TEST_F(PanelPictures, TheWorkerThreadsEndWithTheirCacheAndWithResetContext) {
   // The cache destroyed first: ResetContext takes the store the second start needs.
   for (const bool byReset : {false, true}) {
     SCOPED_TRACE(byReset ? "ResetContext" : "the cache destroyed");
     if (!renderer) renderer = std::make_unique<eng::Renderer>(sdl, surface);
-    const int before = Threads();
     Start();
     Cache().Worker().Hold(true);
     DrawnFrames(2);
     const int running = Threads();
-    EXPECT_GT(running, before);
+    const int workers = Threads(eng::PictureWorker::kThreadName);
+    EXPECT_GE(workers, 1);
     if (byReset)
       eng::ResetContext();
     else
       renderer.reset();
-    EXPECT_EQ(Threads(), running - 1);
+    EXPECT_EQ(Threads(eng::PictureWorker::kThreadName), 0);
+    EXPECT_EQ(Threads(), running - workers);
     Stop();
   }
 }
