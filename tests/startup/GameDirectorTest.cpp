@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GameEnv.h"
@@ -17,6 +18,7 @@
 #include "app/ScreenOrientation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Options.h"
+#include "engine/ui/CanvasScaler.h"
 #include "net/NetManager.h"
 #include "puzzle/GameManager.h"
 #include "services/AdManager.h"
@@ -117,6 +119,19 @@ TEST_F(StartupTest, BringsManagersUpInTheirOrder) {
   // Created managers live under the scene root, named as the one-instance base names them.
   EXPECT_NE(scene->Find("NetManager (Singleton)"), nullptr);
   EXPECT_NE(scene->Find("PlatformUtil (Singleton)"), nullptr);
+}
+
+// The application decodes the main scene's pictures ahead at the scale its canvas is read to
+// have from the file; on a phone's screen that is the scale the woken scene has (a pad's
+// canvas is refitted as it wakes, and the picture worker drops what it did for the other).
+TEST_F(StartupTest, TheMainScenesCanvasScaleIsReadAheadAsItWakes) {
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const float ahead = eng::TemplateCanvasScale("Scenes/Main", static_cast<float>(w), static_cast<float>(h));
+    Restart(w, h);
+    EXPECT_GT(ahead, 0.0f);
+    EXPECT_EQ(ahead, scene->Screen().canvasScale);
+  }
 }
 
 TEST_F(StartupTest, PadShapedScreensStartTheLevelInTheFirstPerFrameStep) {

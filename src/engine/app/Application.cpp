@@ -34,8 +34,10 @@
 #include "engine/render/Damage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererChoice.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/TextInput.h"
 
 namespace eng {
@@ -104,6 +106,11 @@ class App final : public AutomationHost, private FrameHost {
   bool StartUp();
   bool OpenStore();
   bool OpenVideo();
+  // The scene, empty, sized to the renderer's output.
+  void MakeScene();
+  // The main scene's shown pictures, decoded on the picture worker while the rest starts,
+  // at the density its canvas will show them at.
+  void PrefetchMainScene();
   bool LoadMainScene();
   void PumpEvents();
   // True when the frame was presented (it differed from the last one). `idle`: the share of
@@ -305,18 +312,42 @@ bool App::StartUp() {
     for (std::string& r : Resources::DefaultRoots()) roots.push_back(std::move(r));
     Resources::SetRoots(std::move(roots));
   }
-  if (!OpenStore() || !OpenVideo()) return false;
+  if (opts_.headless) {
+    // No GL probe for the store to overlap: the renderer comes first, so the main scene's
+    // pictures are decoded while the store opens.
+    if (!OpenVideo()) return false;
+    MakeScene();
+    PrefetchMainScene();
+    if (!OpenStore()) return false;
+  } else {
+    if (!OpenStore() || !OpenVideo()) return false;
+    MakeScene();
+    PrefetchMainScene();
+  }
   SetLaunchOptions(opts_);
   // Headless runs have nobody to listen: the players keep their state without a device.
   Audio::Setup(!opts_.headless);
   Rumble::Setup(!opts_.headless);
-
-  scene_ = std::make_unique<Scene>();
-  Scene::SetCurrent(scene_.get());
-  UpdateScreenSize();
   if (settings_.beforeScene) settings_.beforeScene();
   // A manager woken by the scene may have found that the game cannot go on.
   return LoadMainScene() && PendingEndError() == nullptr;
+}
+
+void App::MakeScene() {
+  scene_ = std::make_unique<Scene>();
+  Scene::SetCurrent(scene_.get());
+  UpdateScreenSize();
+}
+
+void App::PrefetchMainScene() {
+  TextureCache* cache = TextureCache::Current();
+  const ScreenInfo& screen = scene_->Screen();
+  const float scale = TemplateCanvasScale(settings_.mainScene, static_cast<float>(screen.width),
+                                          static_cast<float>(screen.height));
+  if (!cache || scale <= 0.0f) return;
+  // What the canvas sets as it wakes; set now, the worker decodes at that density.
+  cache->SetScreenDensity(scale);
+  cache->PrefetchForStart({settings_.mainScene});
 }
 
 void App::UpdateScreenSize() {

@@ -70,17 +70,27 @@ std::vector<PictureWorker::Item> PictureWorker::Expand(const Job& job) {
 void PictureWorker::Queue(Job job) {
   std::lock_guard lock(mutex_);
   const bool start = job.start;
+  if (job.screenDensity != density_) {
+    // Made for a screen this one no longer is (a pad's canvas refitted as it woke): dropped,
+    // and the pictures may be queued again for this one.
+    const float density = job.screenDensity;
+    std::erase_if(jobs_, [&](const Job& j) { return j.screenDensity != density; });
+    items_.clear();
+    queued_.clear();
+    std::erase_if(finished_, [&](const DecodedPicture& d) { return d.screenDensity != density; });
+    density_ = density;
+  }
   jobs_.push_back(std::move(job));
   if (!thread_.joinable()) {
     stop_ = false;
     heldFormats_ = HoldDecodeFormats();
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] { Run(false); });
   }
   if (start) {
     const ThreadPlacement away = ThreadPlacement::AwayFromCaller();
     // On a second free CPU only: beside the first on one CPU it would only take turns.
     if (away.Count() >= 2 && !startOver_ && !startHelper_.joinable())
-      startHelper_ = std::thread([this] { RunStartHelper(); });
+      startHelper_ = std::thread([this] { Run(true); });
     away.Apply(thread_);
     away.Apply(startHelper_);
   } else {
@@ -104,18 +114,22 @@ void PictureWorker::DecodeNext(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   ++decodes_[item.source.file];
   // Claimed while it was being decoded: the claim is waiting for it, or took it over.
-  if (decoded.pixels) finished_.push_back(std::move(decoded));
+  if (decoded.pixels && item.screenDensity == density_) finished_.push_back(std::move(decoded));
   decoding_.erase(std::find(decoding_.begin(), decoding_.end(), item.path));
   --busy_;
   decoded_.notify_all();
+  if (jobs_.empty() && items_.empty() && busy_ == 0) idle_.notify_all();
 }
 
-void PictureWorker::Run() {
+void PictureWorker::Run(bool startHelper) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || (!held_ && (!jobs_.empty() || !items_.empty())); });
-    if (stop_) return;
+    wake_.wait(lock, [&] {
+      return stop_ || (startHelper && startOver_) || (!held_ && (!jobs_.empty() || !items_.empty()));
+    });
+    if (stop_ || (startHelper && startOver_)) return;
     if (!jobs_.empty()) {
+      // Either thread reads a job: the first may be busy with a large picture for a while.
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
       ++busy_;
@@ -126,32 +140,30 @@ void PictureWorker::Run() {
       lock.lock();
       for (Item& item : items)
         // Once queued is enough: another job naming the picture adds nothing.
-        if (!claimed_.contains(item.path) && queued_.insert(item.path).second)
+        if (item.screenDensity == density_ && !claimed_.contains(item.path) &&
+            queued_.insert(item.path).second)
           items_.push_back(std::move(item));
       --busy_;
-      // The start's helper may take some of them.
+      // The other thread, and a claim waiting for a picture, may take some of them.
       wake_.notify_all();
+      decoded_.notify_all();
+      if (jobs_.empty() && items_.empty() && busy_ == 0) idle_.notify_all();
     } else {
       DecodeNext(lock);
     }
-    if (jobs_.empty() && items_.empty() && busy_ == 0) idle_.notify_all();
-  }
-}
-
-void PictureWorker::RunStartHelper() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return stop_ || startOver_ || (!held_ && !items_.empty()); });
-    if (stop_ || startOver_) return;
-    DecodeNext(lock);
-    if (jobs_.empty() && items_.empty() && busy_ == 0) idle_.notify_all();
   }
 }
 
 std::optional<DecodedPicture> PictureWorker::Claim(std::string_view path, bool waitIfDecoding) {
   std::unique_lock lock(mutex_);
   claimed_.emplace(path);
-  if (waitIfDecoding) decoded_.wait(lock, [&] { return !IsDecoding(path); });
+  // Rather than idle until another thread has it, the waiting thread decodes what is queued.
+  while (waitIfDecoding && IsDecoding(path)) {
+    if (!held_ && !items_.empty())
+      DecodeNext(lock);
+    else
+      decoded_.wait(lock, [&] { return !IsDecoding(path) || (!held_ && !items_.empty()); });
+  }
   for (auto it = finished_.begin(); it != finished_.end(); ++it) {
     if (it->path != path) continue;
     DecodedPicture found = std::move(*it);

@@ -48,7 +48,8 @@ class PictureWorker {
   void Queue(Job job);
   // The picture for the path if it is decoded and not yet taken; either way the worker leaves
   // it alone from now on, as the main thread has it. With `waitIfDecoding`, a picture the
-  // worker is decoding right now is waited for rather than decoded a second time.
+  // worker is decoding right now is waited for rather than decoded a second time, the caller
+  // decoding the pictures queued next meanwhile.
   std::optional<DecodedPicture> Claim(std::string_view path, bool waitIfDecoding = false);
   // The pictures decoded and not yet taken.
   std::vector<DecodedPicture> TakeFinished();
@@ -75,9 +76,8 @@ class PictureWorker {
     float screenDensity = 0.0f;
     bool keepFull = false;
   };
-  void Run();
-  // The second thread of the start: pictures only, no jobs.
-  void RunStartHelper();
+  // The thread's loop; the start's second thread ends once the start is over.
+  void Run(bool startHelper);
   // Decodes the first waiting item (the lock held on entry and on return).
   void DecodeNext(std::unique_lock<std::mutex>& lock);
   bool IsDecoding(std::string_view path) const;
@@ -97,6 +97,8 @@ class PictureWorker {
   std::set<std::string, std::less<>> queued_;
   std::vector<DecodedPicture> finished_;
   std::map<std::string, int> decodes_;
+  // The screen density of the last job: work for any other is dropped.
+  float density_ = 0.0f;
   bool stop_ = false;
   bool held_ = false;
   // A job that is not the start's was queued: the start's helper thread ends.

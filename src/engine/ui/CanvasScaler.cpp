@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Resources.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
@@ -24,6 +27,37 @@ float CanvasScale(float screenW, float screenH, Vec2 reference, float match) {
   const float logW = std::log2(screenW / reference.x);
   const float logH = std::log2(screenH / reference.y);
   return std::exp2(Lerp(logW, logH, m));
+}
+
+float TemplateCanvasScale(std::string_view path, float screenW, float screenH) {
+  std::string text;
+  if (!Resources::LoadText(path, text)) return 0.0f;
+  const nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
+  if (tree.is_discarded()) return 0.0f;
+  float scale = 0.0f;
+  // In file order, which is the order they wake in: the last one's scale is the one left.
+  std::vector<const nlohmann::json*> nodes{&tree};
+  while (!nodes.empty()) {
+    const nlohmann::json& node = *nodes.back();
+    nodes.pop_back();
+    if (!node.is_object()) continue;
+    if (auto components = node.find("components"); components != node.end() && components->is_array())
+      for (const nlohmann::json& c : *components) {
+        if (!c.is_object() || c.value("type", std::string()) != CanvasScaler::kTypeName) continue;
+        // Fields left out keep the component's defaults, as building the tree would.
+        const CanvasScaler defaults;
+        Vec2 reference = defaults.referenceResolution;
+        float match = defaults.match;
+        if (auto r = c.find("referenceResolution");
+            r != c.end() && r->is_array() && r->size() == 2 && (*r)[0].is_number() && (*r)[1].is_number())
+          reference = {(*r)[0].get<float>(), (*r)[1].get<float>()};
+        if (auto m = c.find("match"); m != c.end() && m->is_number()) match = m->get<float>();
+        scale = CanvasScale(screenW, screenH, reference, match);
+      }
+    if (auto children = node.find("children"); children != node.end() && children->is_array())
+      for (auto it = children->rbegin(); it != children->rend(); ++it) nodes.push_back(&*it);
+  }
+  return scale;
 }
 
 void CanvasScaler::Apply() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -23,5 +25,10 @@ class CanvasScaler : public Component {
 };
 
 float CanvasScale(float screenW, float screenH, Vec2 reference, float match);
+
+// The canvas scale a template's tree sets on a screen of that size as it wakes, read from the
+// file before the tree is built (templates placed in it not read): for its pictures to be
+// decoded at that density ahead. 0 when the file has no CanvasScaler or cannot be read.
+float TemplateCanvasScale(std::string_view path, float screenW, float screenH);
 
 }  // namespace eng

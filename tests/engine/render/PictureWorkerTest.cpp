@@ -151,6 +151,42 @@ TEST_F(PictureWorkerTest, StopDropsWhatIsNotStartedAndNewWorkStartsAgain) {
   EXPECT_EQ(Finished(worker), (std::set<std::string>{"UIpicture/row", "UIpicture/icon"}));
 }
 
+// The start's first job is made for the density the scene's file gives, and a pad refits its
+// canvas as it wakes: a job for another density drops the work for the old one, queued or
+// finished, and the pictures are decoded again for the new one, each handed over once.
+TEST_F(PictureWorkerTest, AJobForAnotherScreenDensityDropsTheOldOnesWork) {
+  struct Case {
+    const char* what;
+    bool oldOnesFinished;
+  };
+  for (const Case c : {Case{"still queued", false}, Case{"already finished", true}}) {
+    SCOPED_TRACE(c.what);
+    eng::PictureWorker worker;
+    if (!c.oldOnesFinished) worker.Hold(true);
+    eng::PictureWorker::Job first = Job({"Prefabs/Row"});
+    first.start = true;
+    worker.Queue(std::move(first));
+    if (c.oldOnesFinished) worker.WaitUntilIdle();
+    eng::PictureWorker::Job refitted = Job({"Prefabs/Panel"});
+    refitted.screenDensity = 0.5f;
+    refitted.start = true;
+    worker.Queue(std::move(refitted));
+    worker.Hold(false);
+    worker.WaitUntilIdle();
+    std::map<std::string, float> densities;
+    for (const eng::DecodedPicture& d : worker.TakeFinished()) {
+      EXPECT_FALSE(densities.contains(d.path)) << d.path << " handed over twice";
+      densities[d.path] = d.screenDensity;
+    }
+    const std::map<std::string, float> expected{{"UIpicture/panel", 0.5f},
+                                                {"UIpicture/button", 0.5f},
+                                                {"UIpicture/hidden", 0.5f},
+                                                {"UIpicture/row", 0.5f},
+                                                {"UIpicture/icon", 0.5f}};
+    EXPECT_EQ(densities, expected);
+  }
+}
+
 // A panel opened before the worker came to its pictures: the main thread decodes those it
 // cannot wait for while the worker decodes the rest, as the cache does; a start's job has a
 // second thread decoding beside the first (where the machine has a CPU for it), the first
