@@ -80,6 +80,8 @@ class Game {
     Frame();
     ui->ClosePanel("GetBgLayer");
     Frame();
+    // The pictures decoded ahead go to the worker once the start's pictures have settled.
+    for (int i = 0; i < 120 && renderer->Textures().PrefetchWaiting(); ++i) Frame();
     renderer->Textures().Worker().WaitUntilIdle();
     for (int i = 0; i < 30; ++i) Frame();
   }

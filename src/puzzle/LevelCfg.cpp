@@ -43,17 +43,18 @@ void LevelArray::AppendUnits(const int* units, std::size_t count) {
   wide_.insert(wide_.end(), units, units + count);
 }
 
-void LevelArray::AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses, int par,
-                          bool parProven) {
+void LevelArray::AddLevel(const std::uint8_t* units, const std::uint16_t* unitEnds, std::size_t glasses,
+                          int par, bool parProven) {
   LevelAt& at = levels_.emplace_back();
   at.firstGlass = static_cast<std::uint32_t>(unitEnd_.size());
   at.firstUnit = static_cast<std::uint32_t>(UnitCount());
-  std::size_t end = 0;
-  for (std::size_t g = 0; g < glasses; ++g) {
-    end = std::min(end + glassUnits[g], kMaxLevelUnits);
-    unitEnd_.push_back(static_cast<std::uint16_t>(end));
+  unitEnd_.insert(unitEnd_.end(), unitEnds, unitEnds + glasses);
+  const std::size_t count = glasses == 0 ? 0 : unitEnds[glasses - 1];
+  if (wideUnits_) {
+    wide_.insert(wide_.end(), units, units + count);
+  } else {
+    narrow_.insert(narrow_.end(), units, units + count);
   }
-  AppendUnits(units, end);
   SetPar(levels_.size() - 1, par, parProven);
 }
 

@@ -162,7 +162,9 @@ class LevelArray {
     unitEnd_.reserve(glasses);
     if (!wideUnits_) narrow_.reserve(units);
   }
-  void AddLevel(const int* units, const std::uint8_t* glassUnits, std::size_t glasses, int par = 0,
+  // A level given as its units one after another, a byte each, and where each glass's units
+  // end counted from the level's first.
+  void AddLevel(const std::uint8_t* units, const std::uint16_t* unitEnds, std::size_t glasses, int par = 0,
                 bool parProven = true);
   void SetPar(std::size_t level, int par, bool parProven) {
     levels_[level].par = par;

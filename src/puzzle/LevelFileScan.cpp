@@ -1,12 +1,65 @@
 #include "puzzle/LevelFileScan.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#if defined(__SSE2__)
+// A glass's units as the tool writes them, between its "[" and "]": one- or two-digit numbers
+// and the commas between them, at most 11 characters ("10,10,10,10"). Their shape, a bit per
+// character (1 a digit) under a bit marking the length, says where each unit starts and
+// whether it has two digits; kShapes holds that for every shape the tool can write and
+// nothing for the rest (an empty unit, three digits, a fifth unit), which the paths that
+// read a character at a time then take.
+constexpr int kShapeMaxLength = 11;
+
+struct GlassShape {
+  bool valid = false;
+  std::uint8_t count = 0;
+  // Where a unit of two digits starts, a bit per character: its first may not be a zero.
+  std::uint16_t twoDigitStarts = 0;
+  // Where unit i's value is among the character's digit values (0 to 15) and the two-digit
+  // values starting at each character (16 to 31).
+  std::uint8_t value[LEVEL_MAX_WATER_NUM] = {};
+};
+
+constexpr std::array<GlassShape, 2u << kShapeMaxLength> MakeShapes() {
+  std::array<GlassShape, 2u << kShapeMaxLength> shapes{};
+  for (int length = 0; length <= kShapeMaxLength; ++length) {
+    for (unsigned digits = 0; digits < (1u << length); ++digits) {
+      GlassShape shape;
+      shape.valid = true;
+      // Each unit runs from `start` to the next comma or the end.
+      for (int start = 0; shape.valid && length > 0 && start <= length;) {
+        int stop = start;
+        while (stop < length && (digits >> stop & 1u)) ++stop;
+        const int run = stop - start;
+        shape.valid = run >= 1 && run <= 2 && shape.count < LEVEL_MAX_WATER_NUM;
+        if (shape.valid) {
+          const int unit = shape.count++;
+          shape.value[unit] = static_cast<std::uint8_t>(run == 2 ? 16 + start : start);
+          if (run == 2) shape.twoDigitStarts |= static_cast<std::uint16_t>(1u << start);
+        }
+        start = stop + 1;
+      }
+      if (shape.valid) shapes[digits | (1u << length)] = shape;
+    }
+  }
+  return shapes;
+}
+
+constexpr std::array<GlassShape, 2u << kShapeMaxLength> kShapes = MakeShapes();
+#endif
 
 class Scanner {
  public:
@@ -96,10 +149,64 @@ class Scanner {
     return at > first && !more && !leadingZero && (at == end || (*at != '.' && *at != 'e' && *at != 'E'));
   }
 
-  // A glass exactly as the tool writes it, `{"c":[12,3]}` with one- or two-digit units: the
-  // bulk of any file, read with no bounds check per character. Anything else leaves `at` where
-  // it was for the careful path.
-  bool TightGlass(int* units, int& count) {
+#if defined(__SSE2__)
+  // A glass exactly as the tool writes it, `{"c":[12,3]}`: the bulk of any file, its units
+  // read sixteen characters at once and their shape looked up. Anything else leaves `at`
+  // where it was for the paths below. Writes four units whatever the glass holds.
+  bool QuickGlass(std::uint8_t* units, int& count) {
+    if (end - at < 6 + 16) {
+      return false;
+    }
+    std::uint64_t open = 0;
+    std::memcpy(&open, at, sizeof open);
+    std::uint64_t want = 0;
+    std::memcpy(&want, "{\"c\":[\0\0", sizeof want);
+    // The six characters of `{"c":[`, the first six bytes on a little-endian processor (as
+    // every one with SSE2 is); the two after them are the units'.
+    if (((open ^ want) & 0x0000ffffffffffffull) != 0) {
+      return false;
+    }
+    const char* const c = at + 6;
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    const __m128i value = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+    // A digit's value is at most 9 as an unsigned byte; anything else wraps past it.
+    const auto digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value)));
+    const auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8(','))));
+    const auto closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8(']'))));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('0'))));
+    const int length = std::countr_zero(closes | 0x10000u);
+    if (length > kShapeMaxLength) {
+      return false;
+    }
+    const unsigned inside = (1u << length) - 1;
+    if (((digits | commas) & inside) != inside || c[length + 1] != '}') {
+      return false;
+    }
+    const GlassShape& shape = kShapes[(digits & inside) | (1u << length)];
+    // JSON has no leading zeros ("07").
+    if (!shape.valid || (zeros & shape.twoDigitStarts) != 0) {
+      return false;
+    }
+    // Each character's digit, and ten times it plus the next one's: a unit is one of the two.
+    const __m128i twice = _mm_add_epi8(value, value);
+    const __m128i eightTimes = _mm_add_epi8(_mm_add_epi8(twice, twice), _mm_add_epi8(twice, twice));
+    const __m128i pairs = _mm_add_epi8(_mm_add_epi8(eightTimes, twice), _mm_srli_si128(value, 1));
+    alignas(16) std::uint8_t values[32];
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), value);
+    _mm_store_si128(reinterpret_cast<__m128i*>(values + 16), pairs);
+    for (int i = 0; i < LEVEL_MAX_WATER_NUM; ++i) units[i] = values[shape.value[i]];
+    count = shape.count;
+    at = c + length + 2;
+    return true;
+  }
+#else
+  bool QuickGlass(std::uint8_t*, int&) { return false; }
+#endif
+
+  // The same without reading ahead, near the end of the text or where the processor has no
+  // sixteen-byte compares: one- or two-digit units, no bounds check per character.
+  bool TightGlass(std::uint8_t* units, int& count) {
     // The longest such glass, {"c":[10,10,10,10]}, and the character after it.
     constexpr std::ptrdiff_t kLongest = 20;
     if (end - at < kLongest || std::memcmp(at, "{\"c\":[", 6) != 0) {
@@ -119,10 +226,10 @@ class Scanner {
           if (d0 == 0) {
             return false;
           }
-          units[count++] = static_cast<int>(d0 * 10 + d1);
+          units[count++] = static_cast<std::uint8_t>(d0 * 10 + d1);
           p += 2;
         } else {
-          units[count++] = static_cast<int>(d0);
+          units[count++] = static_cast<std::uint8_t>(d0);
           p += 1;
         }
         if (*p == ']') {
@@ -141,9 +248,10 @@ class Scanner {
     return true;
   }
 
-  // One glass into `units`, its count into `count`.
-  bool Glass(int* units, int& count) {
-    if (TightGlass(units, count)) {
+  // One glass into `units`, its count into `count`. A colour past a byte is left to the
+  // full reader, as the level tool never writes one.
+  bool Glass(std::uint8_t* units, int& count) {
+    if (QuickGlass(units, count) || TightGlass(units, count)) {
       return true;
     }
     count = 0;
@@ -152,10 +260,11 @@ class Scanner {
     }
     if (!Take(']')) {
       do {
-        if (count == LEVEL_MAX_WATER_NUM || !Unit(units[count])) {
+        int value = 0;
+        if (count == LEVEL_MAX_WATER_NUM || !Unit(value) || value > 0xff) {
           return false;
         }
-        ++count;
+        units[count++] = static_cast<std::uint8_t>(value);
       } while (Take(','));
       if (!Take(']')) {
         return false;
@@ -165,8 +274,9 @@ class Scanner {
   }
 
   bool Level(LevelArray& levels) {
-    int units[LEVEL_MAX_GLASS_NUM * LEVEL_MAX_WATER_NUM];
-    std::uint8_t glassUnits[LEVEL_MAX_GLASS_NUM];
+    // The quick path writes four units for any glass, which fifteen glasses of four have room for.
+    std::uint8_t units[LEVEL_MAX_GLASS_NUM * LEVEL_MAX_WATER_NUM];
+    std::uint16_t ends[LEVEL_MAX_GLASS_NUM];
     int held = 0;
     int glasses = 0;
     if (!Key('{', 'b') || !Take('[')) {
@@ -177,8 +287,8 @@ class Scanner {
       if (glasses == LEVEL_MAX_GLASS_NUM || !Glass(units + held, count)) {
         return false;
       }
-      glassUnits[glasses++] = static_cast<std::uint8_t>(count);
       held += count;
+      ends[glasses++] = static_cast<std::uint16_t>(held);
     } while (Take(','));
     if (!Take(']')) {
       return false;
@@ -200,7 +310,7 @@ class Scanner {
     if (!Take('}')) {
       return false;
     }
-    levels.AddLevel(units, glassUnits, static_cast<std::size_t>(glasses), par, parProven);
+    levels.AddLevel(units, ends, static_cast<std::size_t>(glasses), par, parProven);
     return true;
   }
 

@@ -42,9 +42,6 @@ TEST(LevelFileScan, ReadsTheToolsFormAsAJsonReaderDoes) {
       shipped.str(),
       R"({"a":[{"b":[{"c":[1,2,1,2]},{"c":[2,1,2,1]},{"c":[]}]}]})",
       " {\n \"a\" : [ { \"b\" : [ { \"c\" : [ 0 , 20 ] } ] } ] }\r\n\t",
-      R"({"a":[{"b":[{"c":[999999999]}]}]})",
-      // A colour past a byte after levels that all fit one.
-      R"({"a":[{"b":[{"c":[1,2]}]},{"b":[{"c":[3]},{"c":[300,4]}]},{"b":[{"c":[5]}]}]})",
       // Glasses that start in the tool's form and leave it halfway, with a long tail so the
       // quick glass reader takes them first.
       R"({"a":[{"b":[{"c":[12,100,3]},{"c":[1 ,2]},{"c":[4,5] },{"c":[]}]},{"b":[{"c":[0,6]}]}]})",
@@ -62,6 +59,62 @@ TEST(LevelFileScan, ReadsTheToolsFormAsAJsonReaderDoes) {
   }
 }
 
+// Every glass the tool can write, none to four units of one or two digits, read where the
+// quick path reads sixteen characters at once (a long tail after it) and where it cannot
+// (the file's last glass).
+TEST(LevelFileScan, ReadsEveryGlassTheToolWrites) {
+  const int values[] = {0, 7, 10, 20, 99};
+  std::vector<std::vector<int>> glasses{{}};
+  for (std::size_t from = 0; glasses.back().size() < 4;) {
+    const std::size_t to = glasses.size();
+    for (std::size_t g = from; g < to; ++g)
+      for (int value : values) {
+        std::vector<int> longer = glasses[g];
+        longer.push_back(value);
+        glasses.push_back(longer);
+      }
+    from = to;
+  }
+  std::string text = R"({"a":[)";
+  for (std::size_t g = 0; g < glasses.size(); ++g) {
+    text += g ? "," : "";
+    text += R"({"b":[{"c":[)";
+    for (std::size_t u = 0; u < glasses[g].size(); ++u)
+      text += (u ? "," : "") + std::to_string(glasses[g][u]);
+    text += R"(]},{"c":[1,2,3,4]}],"par":5})";
+  }
+  for (std::size_t g = 0; g < glasses.size(); ++g) {
+    std::string last = R"({"a":[{"b":[{"c":[)";
+    for (std::size_t u = 0; u < glasses[g].size(); ++u)
+      last += (u ? "," : "") + std::to_string(glasses[g][u]);
+    last += "]}]}]}";
+    LevelListCfg list;
+    ASSERT_TRUE(ScanPlainLevelFile(last, list)) << last;
+    EXPECT_EQ(AsLists(list), AsJson(last)) << last;
+  }
+  text += "]}";
+  LevelListCfg list;
+  ASSERT_TRUE(ScanPlainLevelFile(text, list));
+  EXPECT_EQ(AsLists(list), AsJson(text));
+}
+
+// The level tool writes colours 1 to 20: one past a byte is left to the full reader, which
+// reads it as it is, also after levels the quick reader would have taken.
+TEST(LevelFileScan, LeavesAColourPastAByteToTheFullReader) {
+  const std::string files[] = {
+      R"({"a":[{"b":[{"c":[999999999]}]}]})",
+      R"({"a":[{"b":[{"c":[1,2]}]},{"b":[{"c":[3]},{"c":[300,4]}]},{"b":[{"c":[5]}]}]})",
+      R"({"a":[{"b":[{"c":[255,256]}]}]})",
+  };
+  for (const std::string& text : files) {
+    LevelListCfg list;
+    EXPECT_FALSE(ScanPlainLevelFile(text, list)) << text;
+    std::string error;
+    ASSERT_TRUE(ParseLevelListCfg(text, list, error)) << error;
+    EXPECT_EQ(AsLists(list), AsJson(text)) << text;
+  }
+}
+
 TEST(LevelFileScan, DeclinesAnythingElseAndLeavesTheListAsItWas) {
   const std::string sixteen = [] {
     std::string s = R"({"a":[{"b":[)";
@@ -75,6 +128,16 @@ TEST(LevelFileScan, DeclinesAnythingElseAndLeavesTheListAsItWas) {
       R"({"a":[{"b":[]}]})",
       R"({"a":[{"b":[{}]}]})",
       R"({"a":[{"b":[{"c":[1,2,3,4,5]}]}]})",
+      // The same faults in glasses with a long tail after them, where the quick path looks.
+      R"({"a":[{"b":[{"c":[1,2,3,4,5]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[1,,2]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[,1]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[1,]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[07]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[1,05]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[256]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[1,2]]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
+      R"({"a":[{"b":[{"c":[1,x]},{"c":[1,2,3,4]},{"c":[1,2,3,4]}]}]})",
       R"({"a":[{"b":[{"c":[-1]}]}]})",
       R"({"a":[{"b":[{"c":[1.5]}]}]})",
       R"({"a":[{"b":[{"c":[1e2]}]}]})",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +46,14 @@ class PanelPictures : public GameEnv, protected HeadlessCanvas {
     }
   }
   eng::TextureCache& Cache() { return renderer->Textures(); }
+  // Frames until the panels' pictures are with the worker (they wait for the start's pictures
+  // to settle), then until it has decoded them all and the next frame has made them textures.
+  void PicturesAhead() {
+    for (int i = 0; i < 120 && Cache().PrefetchWaiting(); ++i) DrawnFrames(1);
+    ASSERT_FALSE(Cache().PrefetchWaiting()) << "the panels' pictures were never handed to the worker";
+    Cache().Worker().WaitUntilIdle();
+    DrawnFrames(1);
+  }
   int DecodesInAll() {
     int n = 0;
     for (const auto& [file, count] : Cache().Decodes()) n += count;
@@ -91,10 +100,7 @@ TEST_F(PanelPictures, EachPictureIsDecodedOnceAndPanelsOpenOnPicturesDecodedAhea
   Boot();
   ASSERT_GT(DecodesInAll(), 0);
   EXPECT_EQ(DecodedAgain(), "") << "at start";
-  // The worker begins after the first frame; its pictures become textures at the next one.
-  DrawnFrames(1);
-  Cache().Worker().WaitUntilIdle();
-  DrawnFrames(1);
+  PicturesAhead();
 
   struct Case {
     const char* what;
@@ -184,7 +190,7 @@ TEST_F(PanelPictures, APanelOpenedBeforeItsPicturesAreReadyDecodesThemItself) {
   ExpectPanelPicturesShown("SettingLayer");
   EXPECT_GT(DecodesInAll(), before);
   Cache().Worker().Hold(false);
-  Cache().Worker().WaitUntilIdle();
+  PicturesAhead();
   DrawnFrames(10);
   EXPECT_EQ(DecodedAgain(), "");
 }
@@ -198,9 +204,10 @@ TEST_F(PanelPictures, APanelLooksTheSameWhetherItsPicturesWereDecodedAheadOrOnIt
     if (!renderer) renderer = std::make_unique<eng::Renderer>(sdl, surface);
     Cache().Worker().Hold(!ahead);
     Boot();
-    DrawnFrames(1);
-    if (ahead) Cache().Worker().WaitUntilIdle();
-    DrawnFrames(1);
+    if (ahead)
+      PicturesAhead();
+    else
+      DrawnFrames(2);
     TapPath(std::string(kHud) + "settingBtn");
     DrawnFrames(40);
     // Inside the card only: the board behind it and its round corners show the gift's
@@ -216,31 +223,37 @@ TEST_F(PanelPictures, APanelLooksTheSameWhetherItsPicturesWereDecodedAheadOrOnIt
   EXPECT_TRUE(shown[0] == shown[1]) << "the settings differ";
 }
 
-// The number of threads of this process.
-int Threads() {
+// The number of threads of this process with the name, or all of them.
+int Threads(const char* name = nullptr) {
   int n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(entry.path() / "comm"), comm);
+    if (!name || comm == name) ++n;
+  }
   return n;
 }
 
-// The worker thread ends with the cache that owns it and with ResetContext, even while it
-// still has pictures to decode.
-TEST_F(PanelPictures, TheWorkerThreadEndsWithItsCacheAndWithResetContext) {
+// The worker's threads end with the cache that owns them and with ResetContext, even while
+// they still have pictures to decode (the start's second thread among them, until the panels'
+// pictures come), and no other thread does.
+TEST_F(PanelPictures, TheWorkerThreadsEndWithTheirCacheAndWithResetContext) {
   // The cache destroyed first: ResetContext takes the store the second start needs.
   for (const bool byReset : {false, true}) {
     SCOPED_TRACE(byReset ? "ResetContext" : "the cache destroyed");
     if (!renderer) renderer = std::make_unique<eng::Renderer>(sdl, surface);
-    const int before = Threads();
     Start();
     Cache().Worker().Hold(true);
     DrawnFrames(2);
     const int running = Threads();
-    EXPECT_GT(running, before);
+    const int workers = Threads(eng::PictureWorker::kThreadName);
+    EXPECT_GE(workers, 1);
     if (byReset)
       eng::ResetContext();
     else
       renderer.reset();
-    EXPECT_EQ(Threads(), running - 1);
+    EXPECT_EQ(Threads(eng::PictureWorker::kThreadName), 0);
+    EXPECT_EQ(Threads(), running - workers);
     Stop();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,13 @@ std::vector<PixelFormatPtr> HoldDecodeFormats() {
   for (Uint32 f : kFormats)
     if (SDL_PixelFormat* format = SDL_AllocFormat(f)) held.emplace_back(format);
   return held;
+}
+
+void KeepPictureBuffersApart() {
+  // glibc's own starting value; setting it stops it from moving.
+  static constexpr int kLargeBlock = 128 * 1024;
+  static const bool set = mallopt(M_MMAP_THRESHOLD, kLargeBlock) == 1;
+  (void)set;
 }
 
 namespace {

@@ -25,6 +25,12 @@ using PixelFormatPtr = std::unique_ptr<SDL_PixelFormat, PixelFormatDeleter>;
 // ThreadSanitizer cannot see; held, none is made or freed while both threads decode.
 std::vector<PixelFormatPtr> HoldDecodeFormats();
 
+// Makes every large block of memory (a picture's pixels, a decode buffer) a mapping of its
+// own, given back to the system when freed. glibc otherwise raises that size to the largest
+// block freed so far (a backdrop's 4 MiB), and from then on freed pixels stay in the heap of
+// the thread that made them, the picture worker's included. For the whole process, once.
+void KeepPictureBuffersApart();
+
 // The file a picture's pixels come from on a screen of the given density: its one-density
 // copy where the screen shows no more than that and the copy exists, else the picture itself.
 struct PictureFile {

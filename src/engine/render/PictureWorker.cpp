@@ -1,5 +1,7 @@
 #include "engine/render/PictureWorker.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,9 @@
 namespace eng {
 
 namespace {
+
+// Named, so a thread list (top, a debugger, the tests) tells the worker's threads apart.
+void NameThisThread() { pthread_setname_np(pthread_self(), PictureWorker::kThreadName); }
 
 // The pictures of one template file and of the templates placed in it, in file order.
 void PicturesOfTemplate(const std::vector<std::string>& roots, const std::string& path, bool shownOnly,
@@ -122,6 +127,7 @@ void PictureWorker::DecodeNext(std::unique_lock<std::mutex>& lock) {
 }
 
 void PictureWorker::Run(bool startHelper) {
+  NameThisThread();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] {

@@ -40,6 +40,9 @@ class PictureWorker {
     bool start = false;
   };
 
+  // The name of its threads.
+  static constexpr const char* kThreadName = "cupful-pictures";
+
   PictureWorker() = default;
   ~PictureWorker();
   PictureWorker(const PictureWorker&) = delete;

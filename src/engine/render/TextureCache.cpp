@@ -64,6 +64,9 @@ constexpr size_t kMaxSizedCopies = 4;
 // Frames a reduced picture keeps its full pixels after loading or after the last new size
 // asked of it; one shown at a steady size has its resized copy made by then.
 constexpr unsigned long long kFullPixelsFrames = 8;
+// The panels' pictures wait for the start's full pixels to go (their peaks would add up), but
+// no longer than this many frames: a picture asked a new size every frame keeps its own.
+constexpr unsigned long long kPanelsAtTheLatest = 60;
 
 // A streaming texture of the pixels (of the format, ARGB8888 or RGB888: the same bytes), with
 // where the software renderer keeps them in `rows`: it locks a streaming texture by handing
@@ -132,6 +135,7 @@ TextureCache* TextureCache::Current() { return g_cache; }
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
   g_cache = this;
+  KeepPictureBuffersApart();
   SDL_RendererInfo info;
   software_ =
       renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -367,14 +371,16 @@ PictureWorker::Job TextureCache::NewJob() const {
 }
 
 void TextureCache::StartPrefetch() {
-  // After the first frame: the start is not slowed by the worker.
+  // After the first frame, so the start is not slowed by the worker, and once the start's
+  // pictures have let their full pixels go, so the two never take memory at once.
   if (!waitingJob_ || frame_ == 0) return;
+  panelsAhead_ = true;
+  if (fullPixelsHeld_ && frame_ < kPanelsAtTheLatest) return;
   PictureWorker::Job job = NewJob();
   // A panel's pictures keep only their reduced pixels: the full ones of every panel held
   // until it opens would be several times what the panels show. One drawn at another size
   // than it is held at has its copy resized from the pixels held.
   job.keepFull = false;
-  panelsAhead_ = true;
   job.templates = std::move(waitingJob_->templates);
   job.pictures = std::move(waitingJob_->pictures);
   waitingJob_.reset();

@@ -107,7 +107,8 @@ class TextureCache {
   void NextFrame();
 
   // Pictures a player may need soon: those of the templates (a panel's, its list items') and
-  // those named. After the first frame they are decoded on the cache's worker thread; at each
+  // those named. Once the first frames' pictures have let their full pixels go (a few frames
+  // after the first, a second at most) they are decoded on the cache's worker thread; at each
   // frame's platform-events step the decoded ones become textures, unless something showed
   // the picture first (it then decoded it itself, without waiting for the worker).
   void Prefetch(std::vector<std::string> templates, std::vector<std::string> pictures = {});
@@ -122,6 +123,11 @@ class TextureCache {
   // ResetContext); a later Prefetch starts it again.
   void StopWorker();
   PictureWorker& Worker() { return worker_; }
+  // Prefetching asked for and not yet handed to the worker: it waits for the first frame and
+  // for the start's pictures to let their full pixels go (a few frames, a second at most).
+  bool PrefetchWaiting() const { return waitingJob_.has_value(); }
+  // Some picture still holds the full pixels it was decoded with (see Texture::fullPixels).
+  bool HoldsFullPixels() const { return fullPixelsHeld_; }
   // How many times each picture file was decoded, by this thread and the worker.
   std::map<std::string, int> Decodes() const { return worker_.DecodesByFile(); }
 
@@ -154,8 +160,9 @@ class TextureCache {
   float screenDensity_ = 0.0f;
   // Prefetch asked for before the first frame was drawn.
   std::optional<PictureWorker::Job> waitingJob_;
-  // Once the panels' pictures are on their way, a picture decoded here keeps only its reduced
-  // pixels too, as the worker's do: which thread decoded it never changes how it is drawn.
+  // Once the panels' pictures are due (on their way, or waiting for the start's to settle), a
+  // picture decoded here keeps only its reduced pixels too, as the worker's do: which thread
+  // decoded it never changes how it is drawn.
   bool panelsAhead_ = false;
   // Keeps the platform-events step from reaching a cache that is gone.
   std::shared_ptr<TextureCache*> self_;

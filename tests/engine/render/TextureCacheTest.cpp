@@ -137,4 +137,49 @@ TEST_F(TextureCacheTest, PicturesOfEveryPixelFormatKeepColourAndAlpha) {
   }
 }
 
+// Prefetched pictures reach the worker only once the pictures of the first frames have let
+// their full pixels go, so the two are never held at once; and within a second of frames
+// even while a picture asked a new size every frame keeps its own.
+TEST_F(TextureCacheTest, PrefetchWaitsForTheFullPixelsOfTheFirstFramesASecondAtMost) {
+  eng::Resources::SetRoots({CUPFUL_GENERATED_RESOURCES});
+  struct Case {
+    const char* what;
+    bool resizedEveryFrame;
+  };
+  for (const Case& c :
+       {Case{"pictures at steady sizes", false}, Case{"a picture resized every frame", true}}) {
+    SCOPED_TRACE(c.what);
+    // A cache that has drawn nothing yet.
+    renderer = std::make_unique<eng::Renderer>(sdl, surface);
+    eng::TextureCache& cache = renderer->Textures();
+    // Reduced to the screen's density on load, drawn at another size: its copy is resized
+    // from the full pixels.
+    eng::Node* n = Box(canvas, c.what, 0, 0, 150, 150);
+    n->GetComponent<eng::Image>()->SetPicture("UIpicture/btn_setup");
+    cache.Prefetch({}, {"UIpicture/panel_title"});
+    int handedAt = 0;
+    bool heldFull = false;
+    for (int frame = 1; frame <= 90 && !handedAt; ++frame) {
+      if (c.resizedEveryFrame) n->size = {150.0f + static_cast<float>(frame), 150};
+      scene.Frame(1.0f / 60.0f);
+      if (!cache.PrefetchWaiting()) {
+        handedAt = frame;
+        EXPECT_EQ(cache.HoldsFullPixels(), c.resizedEveryFrame) << "handed over at frame " << frame;
+      }
+      renderer->Draw(scene);
+      heldFull = heldFull || cache.HoldsFullPixels();
+    }
+    EXPECT_TRUE(heldFull) << "the picture never held its full pixels";
+    ASSERT_GT(handedAt, 0) << "never handed to the worker";
+    if (c.resizedEveryFrame)
+      EXPECT_EQ(handedAt, 61);
+    else
+      EXPECT_LT(handedAt, 20);
+    cache.Worker().WaitUntilIdle();
+    scene.Frame(1.0f / 60.0f);
+    EXPECT_EQ(cache.Decodes().size(), 2u) << "each picture decoded once, by one thread";
+    n->SetActive(false);
+  }
+}
+
 }  // namespace
