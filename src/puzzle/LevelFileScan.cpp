@@ -14,6 +14,7 @@
 
 namespace {
 
+#if defined(__SSE2__)
 // A glass's units as the tool writes them, between its "[" and "]": one- or two-digit numbers
 // and the commas between them, at most 11 characters ("10,10,10,10"). Their shape, a bit per
 // character (1 a digit) under a bit marking the length, says where each unit starts and
@@ -58,6 +59,7 @@ constexpr std::array<GlassShape, 2u << kShapeMaxLength> MakeShapes() {
 }
 
 constexpr std::array<GlassShape, 2u << kShapeMaxLength> kShapes = MakeShapes();
+#endif
 
 class Scanner {
  public:
