@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -166,6 +167,52 @@ TEST_F(RenderTest, TextIsRenderedOnceUntilItChanges) {
   renderer->Draw(scene);
   EXPECT_EQ(text->rendered.text, "Level 13");
   EXPECT_EQ(text->rendered.fontKind, 0);
+}
+
+// The first frame makes its texts before its pictures (it may wait for the start's pictures
+// meanwhile) by the drawing's own rules: every text it shows has its texture then, kept by the
+// next frame, and the hidden ones none.
+TEST_F(RenderTest, TheFirstFrameMakesTheTextsItShowsAndNoOthers) {
+  struct Case {
+    const char* name;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"plain", true},     {"scaled", true},     {"turned", true},    {"masked away, made anyway", true},
+      {"inactive", false}, {"faded out", false}, {"disabled", false}, {"empty", false}};
+  std::vector<eng::Text*> texts;
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    eng::Node* holder = canvas->CreateChild(name + " holder");
+    holder->size = {400, 100};
+    eng::Node* n = holder->CreateChild(name);
+    n->size = {400, 100};
+    auto* text = n->AddComponent<eng::Text>();
+    text->SetText(name == "empty" ? "" : "Level 7");
+    text->size = 40;
+    if (name == "scaled") holder->localScale = {2, 2, 1};
+    if (name == "turned") holder->rotation = 30.0f;
+    if (name == "masked away, made anyway") {
+      holder->size = {0, 0};
+      holder->AddComponent<eng::RectMask>();
+    }
+    if (name == "inactive") n->SetActive(false);
+    if (name == "faded out") holder->alpha = 0.0f;
+    if (name == "disabled") text->enabled = false;
+    texts.push_back(text);
+  }
+  renderer->Draw(scene);
+  std::vector<const eng::Texture*> made;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(texts[i]->rendered.texture != nullptr, cases[i].shown);
+    made.push_back(texts[i]->rendered.texture.get());
+  }
+  renderer->Draw(scene);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(texts[i]->rendered.texture.get(), made[i]) << "made again on the next frame";
+  }
 }
 
 TEST_F(RenderTest, ScreenshotIsAPngOfTheOutputSize) {
