@@ -41,6 +41,9 @@ fi
 panel_rows headless "$WORK/panels_headless.json"
 panel_rows "in a window" "$WORK/panels_window.json"
 
+# The start rows need the headless pairs (none with WINDOW_ONLY=1).
+((PAIRS > 0)) || return 0
+
 # A first start: a new data folder each run.
 for ((i = 0; i < PAIRS; ++i)); do
   run game_first "$MEASURE" "$GAME" --headless --data-dir "$WORK/first-$i" --resources "$WORK/shipped" --frames 1
