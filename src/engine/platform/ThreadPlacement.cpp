@@ -3,6 +3,7 @@
 #ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 #include <cstring>
@@ -14,9 +15,16 @@ static_assert(sizeof(cpu_set_t) <= sizeof(unsigned long[16]));
 
 namespace {
 
-bool ProcessCpus(cpu_set_t& set) {
+// The calling thread's CPUs.
+bool ThreadCpus(cpu_set_t& set) {
   CPU_ZERO(&set);
   return sched_getaffinity(0, sizeof set, &set) == 0;
+}
+
+// The process's: its main thread's, as a helper asking for them may be kept off some.
+bool ProcessCpus(cpu_set_t& set) {
+  CPU_ZERO(&set);
+  return sched_getaffinity(getpid(), sizeof set, &set) == 0;
 }
 
 }  // namespace
@@ -25,7 +33,7 @@ ThreadPlacement ThreadPlacement::AwayFromCaller() {
   ThreadPlacement p;
   cpu_set_t set;
   const int here = sched_getcpu();
-  if (!ProcessCpus(set) || here < 0 || !CPU_ISSET(here, &set) || CPU_COUNT(&set) < 2) return p;
+  if (!ThreadCpus(set) || here < 0 || !CPU_ISSET(here, &set) || CPU_COUNT(&set) < 2) return p;
   CPU_CLR(here, &set);
   std::memcpy(p.bits_, &set, sizeof set);
   p.set_ = true;

@@ -14,13 +14,15 @@ class ThreadPlacement {
  public:
   // Read on the busy thread.
   static ThreadPlacement AwayFromCaller();
-  // Every CPU the process may use: undoes AwayFromCaller once the busy part is over.
+  // Every CPU the process may use (its main thread's), whichever thread asks: undoes
+  // AwayFromCaller once the busy part is over.
   static ThreadPlacement Anywhere();
 
   bool Empty() const { return !set_; }
   // The CPUs the placement allows; 0 when empty.
   int Count() const;
-  // Moves the thread (at once, running or not). Either side may call it.
+  // Moves the thread at once. Either side may call it, while the thread has not ended: the
+  // handle of one that has (not yet joined) moves the caller instead.
   void Apply(std::thread& thread) const;
   void ApplyToThisThread() const;
 

@@ -97,7 +97,8 @@ void PictureWorker::Queue(Job job) {
     if (away.Count() >= 2 && !startOver_ && !startHelper_.joinable())
       startHelper_ = std::thread([this] { Run(true); });
     away.Apply(thread_);
-    away.Apply(startHelper_);
+    // Only while it runs: the handle of a thread that has ended names the caller instead.
+    if (!startOver_) away.Apply(startHelper_);
   } else {
     startOver_ = true;
   }

@@ -43,7 +43,13 @@ float TemplateCanvasScale(std::string_view path, float screenW, float screenH) {
     if (!node.is_object()) continue;
     if (auto components = node.find("components"); components != node.end() && components->is_array())
       for (const nlohmann::json& c : *components) {
-        if (!c.is_object() || c.value("type", std::string()) != CanvasScaler::kTypeName) continue;
+        // Read without value(), which throws on a type that is not a text: building the tree
+        // names that fault.
+        if (!c.is_object()) continue;
+        const auto type = c.find("type");
+        if (type == c.end() || !type->is_string() ||
+            type->get_ref<const std::string&>() != CanvasScaler::kTypeName)
+          continue;
         // Fields left out keep the component's defaults, as building the tree would.
         const CanvasScaler defaults;
         Vec2 reference = defaults.referenceResolution;

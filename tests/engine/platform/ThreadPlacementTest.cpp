@@ -60,6 +60,29 @@ TEST(ThreadPlacement, AHelperKeepsOffItsMakersCpuUntilLetGo) {
   done = true;
   helper.join();
 }
+
+// A helper kept off its maker's CPU that lets itself go gets every CPU of the process back,
+// not only those it was kept on.
+TEST(ThreadPlacement, AHelperLettingItselfGoGetsEveryCpuBack) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one CPU: nothing is kept off";
+  std::atomic<bool> placed{false}, letGo{false};
+  cpu_set_t after;
+  CPU_ZERO(&after);
+  std::thread helper([&] {
+    while (!placed) std::this_thread::yield();
+    eng::ThreadPlacement::Anywhere().ApplyToThisThread();
+    sched_getaffinity(0, sizeof after, &after);
+    letGo = true;
+  });
+  eng::ThreadPlacement::AwayFromCaller().Apply(helper);
+  placed = true;
+  helper.join();
+  ASSERT_TRUE(letGo);
+  EXPECT_TRUE(CPU_EQUAL(&after, &mine)) << CPU_COUNT(&after) << " of " << CPU_COUNT(&mine) << " CPUs";
+}
 #endif
 
 }  // namespace

@@ -2,12 +2,18 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -270,5 +276,57 @@ TEST_F(PictureWorkerTest, TheStartsJobsAndThenAPanelsEachPictureOnce) {
     worker.Stop();
   }
 }
+
+#ifdef __linux__
+// The ids of the worker's threads, found by their name.
+std::vector<int> WorkerThreads() {
+  std::vector<int> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(entry.path() / "comm"), comm);
+    if (comm == eng::PictureWorker::kThreadName) ids.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return ids;
+}
+
+// Once the start is over the worker may run on every CPU again, and a start's job queued after
+// that (a scene loaded again) moves no other thread: the one queuing keeps all its CPUs.
+TEST_F(PictureWorkerTest, TheStartsPlacementIsUndoneAndMovesNoOtherThread) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one CPU: nothing is kept off";
+  struct Restore {
+    cpu_set_t set;
+    ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+  } restore{mine};
+  eng::PictureWorker worker;
+  eng::PictureWorker::Job start = Job({"Prefabs/Row"});
+  start.start = true;
+  worker.Queue(std::move(start));
+  worker.Queue(Job({"Prefabs/Panel"}));
+  worker.WaitUntilIdle();
+  // The start's second thread (on three CPUs or more) ends with the panel's job; it may take
+  // a moment to be gone.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (WorkerThreads().size() > 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(WorkerThreads().size(), 1u);
+  cpu_set_t placed;
+  CPU_ZERO(&placed);
+  ASSERT_EQ(sched_getaffinity(WorkerThreads().front(), sizeof placed, &placed), 0);
+  EXPECT_TRUE(CPU_EQUAL(&placed, &mine)) << CPU_COUNT(&placed) << " of " << CPU_COUNT(&mine) << " CPUs";
+
+  eng::PictureWorker::Job again = Job({}, {"UIpicture/icon"});
+  again.start = true;
+  worker.Queue(std::move(again));
+  worker.WaitUntilIdle();
+  cpu_set_t caller;
+  CPU_ZERO(&caller);
+  ASSERT_EQ(sched_getaffinity(0, sizeof caller, &caller), 0);
+  EXPECT_TRUE(CPU_EQUAL(&caller, &mine)) << CPU_COUNT(&caller) << " of " << CPU_COUNT(&mine) << " CPUs";
+  worker.Stop();
+}
+#endif
 
 }  // namespace

@@ -40,6 +40,7 @@ TEST(CanvasScaler, TheScaleReadFromTheFileIsTheOneTheBuiltTreeSets) {
       {"no scaler", R"({"name": "S", "children": [{"name": "a", "components": [{"type": "Image"}]}]})",
        false},
       {"not JSON", R"({"name": "S", "children": [)", false},
+      {"a component's type not a text", R"({"name": "S", "components": [{"type": 5}]})", false},
       {"no file", nullptr, false},
   };
   eng::test::TempDir dir;
