@@ -44,14 +44,17 @@ panel_rows "in a window" "$WORK/panels_window.json"
 # The start rows need the headless pairs (none with WINDOW_ONLY=1).
 ((PAIRS > 0)) || return 0
 
-# A first start: a new data folder each run.
+# A first start (a new data folder each run), in pairs with the floor's start as the rows
+# above are: the machine's pace drifts between the table's runs and these.
 for ((i = 0; i < PAIRS; ++i)); do
   run game_first "$MEASURE" "$GAME" --headless --data-dir "$WORK/first-$i" --resources "$WORK/shipped" --frames 1
+  run floor_first floor --frames 1
 done
 gfirst=$(col game_first 1 | median)
-r_first=$(ratio "$gfirst" "$fs")
+ffirst=$(col floor_first 1 | median)
+r_first=$(ratio "$gfirst" "$ffirst")
 r_start1x=$(ratio "$gs" "$f1s")
 cat <<EOF
 | cold start against the floor reading the 1× copies (\`--one-density-copies\`) | $(ms <<<"$gs") ms | $(ms <<<"$f1s") ms | ${r_start1x}× | ≤ 1.0× | $(verdict "$r_start1x" 1.0) |
-| first start: a new store, the record made, the gift notice shown | $(ms <<<"$gfirst") ms [$(col game_first 1 | range | ms_range)] | $(ms <<<"$fs") ms | ${r_first}× | ≤ 1.3× | $(verdict "$r_first" 1.3) |
+| first start: a new store, the record made, the gift notice shown | $(ms <<<"$gfirst") ms [$(col game_first 1 | range | ms_range)] | $(ms <<<"$ffirst") ms [$(col floor_first 1 | range | ms_range)] | ${r_first}× | ≤ 1.3× | $(verdict "$r_first" 1.3) |
 EOF
