@@ -443,6 +443,12 @@ Node* Instantiate(const Node& original, Node* parent) {
 
 bool TemplateExists(std::string_view path) { return !Resources::FindFile(path, {".json"}).empty(); }
 
+std::shared_ptr<const Json> ParsedTemplate(std::string_view path) {
+  std::shared_ptr<const Json> json;
+  std::string what;
+  return LoadJson(path, json, what) == LoadResult::Ok ? json : nullptr;
+}
+
 void ClearTemplateCache() { Cache().clear(); }
 
 }  // namespace eng

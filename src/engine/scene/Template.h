@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -38,6 +40,10 @@ Node* Instantiate(std::string_view path, Node* parent);
 std::unique_ptr<Node> CloneTree(const Node& original);
 // The copy built under parent (appended last), woken if parent is in the scene.
 Node* Instantiate(const Node& original, Node* parent);
+
+// A template's parsed file, read once and kept as building keeps it (none when it is missing
+// or not valid JSON; building it names the fault): for reading a field before the tree is built.
+std::shared_ptr<const nlohmann::json> ParsedTemplate(std::string_view path);
 
 // Whether a template file exists for the path.
 bool TemplateExists(std::string_view path);

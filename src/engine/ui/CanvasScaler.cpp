@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Resources.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 
 namespace eng {
 
@@ -30,13 +30,12 @@ float CanvasScale(float screenW, float screenH, Vec2 reference, float match) {
 }
 
 float TemplateCanvasScale(std::string_view path, float screenW, float screenH) {
-  std::string text;
-  if (!Resources::LoadText(path, text)) return 0.0f;
-  const nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
-  if (tree.is_discarded()) return 0.0f;
+  // The parse the scene is then built from.
+  const std::shared_ptr<const nlohmann::json> tree = ParsedTemplate(path);
+  if (!tree) return 0.0f;
   float scale = 0.0f;
   // In file order, which is the order they wake in: the last one's scale is the one left.
-  std::vector<const nlohmann::json*> nodes{&tree};
+  std::vector<const nlohmann::json*> nodes{tree.get()};
   while (!nodes.empty()) {
     const nlohmann::json& node = *nodes.back();
     nodes.pop_back();
